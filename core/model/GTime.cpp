@@ -1,0 +1,42 @@
+#include "core/model/GTime.h"
+
+#include "core/model/Hashing.h"
+#include "core/model/JSONFields.h"
+
+namespace nivlet {
+
+JSONValue GTime::json() const
+{
+    JSONValue::Object members;
+    members.insert(QStringLiteral("date"), date ? JSONValue(*date) : JSONValue());
+    members.insert(QStringLiteral("dateTime"), dateTime ? JSONValue(*dateTime) : JSONValue());
+    JSONFields::insertIfPresent(members, "timeZone", timeZone);
+    return members;
+}
+
+size_t qHash(const GTime& time, size_t seed)
+{
+    return hashMembers(seed, time.date, time.dateTime, time.timeZone);
+}
+
+JSONValue toJSON(const GTime& time)
+{
+    JSONValue::Object members;
+    JSONFields::insertIfPresent(members, "date", time.date);
+    JSONFields::insertIfPresent(members, "dateTime", time.dateTime);
+    JSONFields::insertIfPresent(members, "timeZone", time.timeZone);
+    return members;
+}
+
+GTime gTimeFromJSON(const JSONValue& json)
+{
+    constexpr const char* record = "GTime";
+    const auto& members = JSONFields::object(json, record);
+    return {
+        .date = JSONFields::optionalString(members, "date", record),
+        .dateTime = JSONFields::optionalString(members, "dateTime", record),
+        .timeZone = JSONFields::optionalString(members, "timeZone", record),
+    };
+}
+
+} // namespace nivlet

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <exception>
+
+namespace nivlet {
+
+// The base of every error the program throws on purpose. The description is what a toast shows,
+// so it must never carry a token, code or secret.
+class NivletError : public std::exception {
+public:
+    virtual QString localizedDescription() const = 0;
+    const char* what() const noexcept override;
+
+private:
+    mutable QByteArray m_what;
+};
+
+} // namespace nivlet

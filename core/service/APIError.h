@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/model/NivletError.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace nivlet {
+
+// The failure of one calendar request: the HTTP status (0 when the answer was not HTTP), the text for the user,
+// and the API's machine-readable reason of its first listed error.
+class APIError : public NivletError {
+public:
+    APIError(int status_, QString message_, std::optional<QString> reason_ = std::nullopt)
+        : status(status_)
+        , message(std::move(message_))
+        , reason(std::move(reason_))
+    {
+    }
+
+    int status = 0;
+    QString message;
+    std::optional<QString> reason;
+
+    // 429, or 403 with one of the rate-limit reasons.
+    bool isRateLimited() const;
+    // 404, or 403 without a rate-limit reason.
+    bool isAccessDenied() const;
+    static bool isRateLimitReason(const QString& reason);
+
+    QString localizedDescription() const override { return message; }
+
+    friend bool operator==(const APIError& a, const APIError& b)
+    {
+        return a.status == b.status && a.message == b.message && a.reason == b.reason;
+    }
+};
+
+} // namespace nivlet
