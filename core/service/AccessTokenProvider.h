@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+
+namespace nivlet {
+
+// Whatever hands the calendar client its bearer tokens; the token holder implements it, tests fake it.
+class AccessTokenProvider {
+public:
+    virtual ~AccessTokenProvider() = default;
+
+    // A valid access token, refreshed first when it is about to expire or when forceRefresh is set.
+    // Throws OAuthError (notSignedIn, sessionExpired, notConfigured, ...) when no token can be had.
+    virtual QCoro::Task<QString> accessToken(bool forceRefresh) = 0;
+};
+
+} // namespace nivlet
