@@ -9,11 +9,12 @@
 #include "core/model/ResponseStatus.h"
 #include "core/service/APIError.h"
 
-#include <QCoroTask>
 #include <QList>
 #include <QMap>
 #include <QString>
 #include <QTimeZone>
+
+#include <QCoroTask>
 
 #include <variant>
 
