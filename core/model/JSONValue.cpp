@@ -3,6 +3,7 @@
 #include <QHashFunctions>
 
 #include <algorithm>
+#include <map>
 
 namespace nivlet {
 
@@ -28,6 +29,33 @@ bool textsEqual(const QString& a, const QString& b)
 size_t hashText(const QString& text, size_t seed)
 {
     return isAscii(text) ? ::qHash(text, seed) : ::qHash(text.normalized(QString::NormalizationForm_C), seed);
+}
+
+std::map<QString, const JSONValue*> byCanonicalKey(const JSONValue::Object& members)
+{
+    std::map<QString, const JSONValue*> result;
+    for (auto it = members.cbegin(); it != members.cend(); ++it) {
+        result.insert_or_assign(it.key().normalized(QString::NormalizationForm_C), &it.value());
+    }
+    return result;
+}
+
+// Objects are equal as maps: the same key set, with equal values per key.
+bool objectsEqual(const JSONValue::Object& x, const JSONValue::Object& y)
+{
+    if (x.size() != y.size()) {
+        return false;
+    }
+    // Both maps are sorted by key, so the usual case of identical keys is one walk.
+    if (std::equal(x.keyBegin(), x.keyEnd(), y.keyBegin())) {
+        return std::equal(x.cbegin(), x.cend(), y.cbegin());
+    }
+    // Keys that differ only in how their accents are composed name the same member.
+    const auto canonicalX = byCanonicalKey(x);
+    const auto canonicalY = byCanonicalKey(y);
+    return canonicalX.size() == canonicalY.size()
+        && std::equal(canonicalX.cbegin(), canonicalX.cend(), canonicalY.cbegin(),
+            [](const auto& a, const auto& b) { return a.first == b.first && *a.second == *b.second; });
 }
 
 } // namespace
@@ -125,22 +153,14 @@ bool operator==(const JSONValue& a, const JSONValue& b)
         return a.isTrue() == b.isTrue();
     case JSONValue::Kind::null:
         return true;
-    case JSONValue::Kind::array:
-        return *a.ifArray() == *b.ifArray();
-    case JSONValue::Kind::object: {
-        const auto& x = *a.ifObject();
-        const auto& y = *b.ifObject();
-        if (x.size() != y.size()) {
-            return false;
-        }
-        for (auto it = x.cbegin(); it != x.cend(); ++it) {
-            const auto* other = b.member(it.key());
-            if (!other || !(*other == it.value())) {
-                return false;
-            }
-        }
-        return true;
+    case JSONValue::Kind::array: {
+        // Element by element even for shared lists: a NaN element keeps a list unequal to itself.
+        const auto& x = *a.ifArray();
+        const auto& y = *b.ifArray();
+        return x.size() == y.size() && std::equal(x.cbegin(), x.cend(), y.cbegin());
     }
+    case JSONValue::Kind::object:
+        return objectsEqual(*a.ifObject(), *b.ifObject());
     }
     return false;
 }
