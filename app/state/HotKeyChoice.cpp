@@ -1,0 +1,81 @@
+#include "app/state/HotKeyChoice.h"
+
+#include "core/model/JSONError.h"
+#include "core/model/Localized.h"
+
+#include <QHashFunctions>
+
+namespace nivlet {
+
+QString rawValue(HotKeyChoice choice)
+{
+    switch (choice) {
+    case HotKeyChoice::none:
+        return QStringLiteral("none");
+    case HotKeyChoice::controlOptionSpace:
+        return QStringLiteral("controlOptionSpace");
+    case HotKeyChoice::optionCommandK:
+        return QStringLiteral("optionCommandK");
+    case HotKeyChoice::controlCommandC:
+        return QStringLiteral("controlCommandC");
+    case HotKeyChoice::controlOptionC:
+        return QStringLiteral("controlOptionC");
+    }
+    return {};
+}
+
+std::optional<HotKeyChoice> hotKeyChoiceFromRawValue(const QString& raw)
+{
+    for (auto choice : allHotKeyChoices()) {
+        if (rawValue(choice) == raw) {
+            return choice;
+        }
+    }
+    return std::nullopt;
+}
+
+QList<HotKeyChoice> allHotKeyChoices()
+{
+    return { HotKeyChoice::none, HotKeyChoice::controlOptionSpace, HotKeyChoice::optionCommandK,
+        HotKeyChoice::controlCommandC, HotKeyChoice::controlOptionC };
+}
+
+QString displayName(HotKeyChoice choice)
+{
+    // The case names keep the other platform's modifiers: Option is Alt here and Command is Super.
+    switch (choice) {
+    case HotKeyChoice::none:
+        return localized("なし");
+    case HotKeyChoice::controlOptionSpace:
+        return QStringLiteral("Ctrl+Alt+Space");
+    case HotKeyChoice::optionCommandK:
+        return QStringLiteral("Alt+Super+K");
+    case HotKeyChoice::controlCommandC:
+        return QStringLiteral("Ctrl+Super+C");
+    case HotKeyChoice::controlOptionC:
+        return QStringLiteral("Ctrl+Alt+C");
+    }
+    return {};
+}
+
+size_t qHash(HotKeyChoice choice, size_t seed)
+{
+    return qHash(rawValue(choice), seed);
+}
+
+JSONValue toJSON(HotKeyChoice choice)
+{
+    return rawValue(choice);
+}
+
+HotKeyChoice hotKeyChoiceFromJSON(const JSONValue& json)
+{
+    const QString* raw = json.ifString();
+    const auto choice = raw ? hotKeyChoiceFromRawValue(*raw) : std::nullopt;
+    if (!choice) {
+        throw JSONError(QStringLiteral("HotKeyChoice: not a hot-key name"));
+    }
+    return *choice;
+}
+
+} // namespace nivlet

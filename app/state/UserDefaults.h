@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <optional>
+#include <variant>
+
+namespace nivlet {
+
+// The settings store: one JSON file per store in the program's configuration folder, read once when the
+// store is opened and written back whole, atomically, on every change. Each entry keeps its kind (integer,
+// double, Boolean, text, list of texts or data), so a value is never mistaken for one of another kind.
+// The standard store is "Nivlet"; named stores (a prefix and a UUID) hold the settings of other kinds of runs.
+// Entries this store cannot read are kept as they are and written back unchanged.
+class UserDefaults {
+public:
+    using Value = std::variant<qint64, double, bool, QString, QList<QString>, QByteArray>;
+
+    static QString standardName() { return QStringLiteral("Nivlet"); }
+    // $XDG_CONFIG_HOME/Nivlet: the folder of every store.
+    static QString defaultFolder();
+    // Letters, digits, ".", "-" and "_", not starting with ".": a plain file name in the folder.
+    static bool isValidName(const QString& name);
+    // The prefix followed by a new UUID in upper-case hexadecimal with hyphens.
+    static QString uniqueName(const QString& prefix);
+
+    static UserDefaults standard(const QString& folder = defaultFolder());
+    // Absent for a name that is not valid or is the standard store's.
+    static std::optional<UserDefaults> named(const QString& name, const QString& folder = defaultFolder());
+    // A named store holding every entry of the standard store, written at once.
+    static std::optional<UserDefaults> copyOfStandard(const QString& name, const QString& folder = defaultFolder());
+    // Deletes a named store's file; false when the name is not a named store's or the file stays.
+    static bool removeNamed(const QString& name, const QString& folder = defaultFolder());
+    // Deletes every entry of the folder whose name begins with the prefix, except the standard store;
+    // failures are ignored. A prefix that is not a valid name removes nothing.
+    static void removeAllNamed(const QString& prefix, const QString& folder = defaultFolder());
+
+    UserDefaults(UserDefaults&&) = default;
+    UserDefaults& operator=(UserDefaults&&) = default;
+    UserDefaults(const UserDefaults&) = delete;
+    UserDefaults& operator=(const UserDefaults&) = delete;
+
+    QString name() const { return m_name; }
+    QString filePath() const { return m_filePath; }
+
+    // The entry as stored; absent when missing or unreadable.
+    std::optional<Value> value(const QString& key) const;
+
+    // Readings with the conversions between kinds that keep the value exactly; absent otherwise.
+    // An integer reads a whole double within range and a Boolean as 0 or 1; a double reads an integer
+    // it can hold exactly and a Boolean as 0 or 1; a Boolean reads an integer or double 0 or 1.
+    std::optional<qint64> integerValue(const QString& key) const;
+    std::optional<double> doubleValue(const QString& key) const;
+    std::optional<bool> boolValue(const QString& key) const;
+    std::optional<QString> stringValue(const QString& key) const;
+    std::optional<QList<QString>> stringArrayValue(const QString& key) const;
+    std::optional<QByteArray> dataValue(const QString& key) const;
+
+    // Each change writes the file; the result says whether the write succeeded. The value is held either way.
+    bool setInteger(const QString& key, qint64 value);
+    bool setDouble(const QString& key, double value); // NaN and the infinities are kept too
+    bool setBool(const QString& key, bool value);
+    bool setString(const QString& key, const QString& value);
+    bool setStringArray(const QString& key, const QList<QString>& value);
+    bool setData(const QString& key, const QByteArray& value);
+    bool remove(const QString& key);
+
+private:
+    UserDefaults(const QString& folder, QString name);
+
+    bool put(const QString& key, const QString& type, const QJsonValue& value);
+    bool write() const;
+
+    QString m_folder;
+    QString m_name;
+    QString m_filePath;
+    QJsonObject m_entries;
+};
+
+} // namespace nivlet
