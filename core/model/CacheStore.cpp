@@ -21,10 +21,12 @@ QStringView extension(QStringView name)
     return dot > 0 ? name.sliced(dot + 1) : QStringView();
 }
 
-// Files and links only: a folder of another program that happens to match a name is never emptied.
+// A link goes as itself, never what it points to.
 void removeEntry(const QFileInfo& entry)
 {
-    if (entry.isSymLink() || !entry.isDir()) {
+    if (entry.isDir() && !entry.isSymLink()) {
+        QDir(entry.filePath()).removeRecursively();
+    } else {
         QFile::remove(entry.filePath());
     }
 }
