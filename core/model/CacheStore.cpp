@@ -69,8 +69,9 @@ void CacheStore::clear() const
 
 void CacheStore::prune(int keep) const
 {
-    const QFileInfoList entries = QDir(m_directory).entryInfoList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    const QFileInfoList entries
+        = QDir(m_directory)
+              .entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
 
     struct WeekFile {
         QFileInfo entry;
@@ -84,7 +85,8 @@ void CacheStore::prune(int keep) const
             removeEntry(entry);
         } else if (name.startsWith(u"week-") && kind == u"json") {
             const QDateTime modified = entry.lastModified();
-            weekFiles.append({ entry, modified.isValid() ? std::optional(modified.toMSecsSinceEpoch()) : std::nullopt });
+            weekFiles.append(
+                { entry, modified.isValid() ? std::optional(modified.toMSecsSinceEpoch()) : std::nullopt });
         }
     }
     if (weekFiles.size() <= keep) {

@@ -5,10 +5,11 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace nivlet::FileStoreIO {
 
@@ -44,7 +45,7 @@ private:
 
 bool isDirectory(const QByteArray& path)
 {
-    struct stat status { };
+    struct stat status {};
     return ::stat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
@@ -126,7 +127,7 @@ void syncFolder(const QByteArray& folder)
 std::optional<QByteArray> read(const QString& path)
 {
     const QByteArray file = QFile::encodeName(path);
-    struct stat status { };
+    struct stat status {};
     if (::stat(file.constData(), &status) != 0) {
         if (errno == ENOENT || errno == ENOTDIR) {
             return std::nullopt;
@@ -180,7 +181,7 @@ void write(const QString& path, const QByteArray& bytes, bool keepBackup)
     ::unlink(temporary.constData()); // a leftover of an interrupted save; a failure shows in the next step
     writeTemporary(temporary, bytes, path);
 
-    struct stat status { };
+    struct stat status {};
     if (keepBackup && ::stat(file.constData(), &status) == 0) {
         // Refuse before the old backup is touched: a failed save must leave the backup as it was.
         if (S_ISDIR(status.st_mode)) {

@@ -1,4 +1,5 @@
 #include "core/model/CacheStore.h"
+
 #include "core/model/JSONError.h"
 #include "core/model/WeekCache.h"
 #include "tests/core/model/FileFixtures.h"
@@ -35,7 +36,8 @@ WeekCache week(double weekStart)
     return { .weekStart = { weekStart },
         .savedAt = { 1736129647 }, // 2025-01-06T02:14:07Z
         .eventsByCalendar = {
-            { QStringLiteral("alice@example.com"), { event("alice@example.com", "a1"), event("alice@example.com", "a2") } },
+            { QStringLiteral("alice@example.com"),
+                { event("alice@example.com", "a1"), event("alice@example.com", "a2") } },
             { QStringLiteral("room@resource.example.com"), {} },
         } };
 }
@@ -49,8 +51,8 @@ protected:
     CacheStore cache() const { return CacheStore(folder()); }
     QStringList names() const
     {
-        return QDir(folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-            QDir::Name);
+        return QDir(folder()).entryList(
+            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     }
     // Saves the weeks starting i weeks after the Tokyo Monday, each file modified at 1000 + i seconds.
     void saveWeeks(int count) const
@@ -190,8 +192,8 @@ TEST_F(WeekFiles, TidyingRemovesBackupsAndLeftoversAndLeavesForeignFiles)
     ASSERT_TRUE(QDir().mkpath(outside));
     writeFile(outside + QStringLiteral("/keep.txt"), "mine");
     ASSERT_TRUE(QFile::link(outside, folder() + QStringLiteral("/linked.tmp")));
-    for (const char* name : { "week-5.json.bak", "notes.tmp", ".hidden.tmp", "week-1.JSON", "notes.json",
-             "Week-2.json", "week-3.json.old", ".tmp", "readme" }) {
+    for (const char* name : { "week-5.json.bak", "notes.tmp", ".hidden.tmp", "week-1.JSON", "notes.json", "Week-2.json",
+             "week-3.json.old", ".tmp", "readme" }) {
         writeFile(folder() + QLatin1Char('/') + QLatin1String(name), "x");
     }
 

@@ -1,8 +1,9 @@
+#include "core/model/JSONFileStore.h"
+
 #include "core/model/FileStoreError.h"
 #include "core/model/FileStoreIO.h"
 #include "core/model/GroupsFile.h"
 #include "core/model/JSONError.h"
-#include "core/model/JSONFileStore.h"
 #include "core/model/LegacyImport.h"
 #include "core/model/NivletJSON.h"
 #include "tests/core/model/FileFixtures.h"
@@ -13,11 +14,10 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <functional>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace nivlet;
 using namespace nivlet::test;
@@ -110,8 +110,7 @@ TEST_F(GroupsStore, WritesPrettyJSONWithSortedKeysAndReadsPastUnknownMembers)
     const auto id = text.indexOf("\"id\""), members = text.indexOf("\"memberIds\""), name = text.indexOf("\"name\"");
     EXPECT_TRUE(id >= 0 && id < members && members < name) << text.constData();
 
-    writeFile(path(),
-        R"({"version": 2, "groups": [{"name": "x", "id": "g", "memberIds": [], "colour": "#ffffff"}]})");
+    writeFile(path(), R"({"version": 2, "groups": [{"name": "x", "id": "g", "memberIds": [], "colour": "#ffffff"}]})");
     const GroupsFile expected { { { .id = QStringLiteral("g"), .name = QStringLiteral("x"), .memberIds = {} } } };
     EXPECT_EQ(store().load(), expected);
 }
@@ -119,14 +118,10 @@ TEST_F(GroupsStore, WritesPrettyJSONWithSortedKeysAndReadsPastUnknownMembers)
 TEST_F(GroupsStore, DamagedFileThrowsAndIsLeftAsItIs)
 {
     const QByteArray cases[] = {
-        "",
-        "   \n",
+        "", "   \n",
         R"({"groups": [{"id": "g1", "name": "x", "memberIds": [)", // cut short
         QByteArray("\x00\xff\xfe\x89PNG\r\n\x1a\n", 12), // binary
-        "[]",
-        "null",
-        "{}",
-        R"({"groups": {}})",
+        "[]", "null", "{}", R"({"groups": {}})",
         R"({"groups": [{"id": "g1", "name": "x"}]})", // a group without its members
         R"({"groups": [{"id": "g1", "name": 7, "memberIds": []}]})",
         "{\"groups\": []}\n{}", // two documents
@@ -265,19 +260,25 @@ TEST_F(GroupsStore, FolderThatCannotBeCreatedFailsTheSave)
 
 TEST_F(GroupsStore, ReadOnlyFolderFailsWithTheGenericWriteError)
 {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "permissions do not stop root";
-    }
     store().save(groups("一"));
-    ASSERT_EQ(::chmod(QFile::encodeName(folder()).constData(), 0500), 0);
-    try {
-        store().save(groups("二"));
-        ADD_FAILURE() << "saved into a read-only folder";
-    } catch (const FileStoreError& error) {
-        EXPECT_TRUE(error.isGenericWriteFailure());
+    store().save(groups("二"));
+    const QByteArray file = readFile(path());
+    const QByteArray previous = readFile(backup());
+    {
+        const ReadOnlyFolder readOnly(folder());
+        if (!readOnly.isReadOnly()) {
+            GTEST_SKIP() << "this file system cannot make a folder read-only for root";
+        }
+        try {
+            store().save(groups("三"));
+            ADD_FAILURE() << "saved into a read-only folder";
+        } catch (const FileStoreError& error) {
+            EXPECT_TRUE(error.isGenericWriteFailure());
+        }
     }
-    ::chmod(QFile::encodeName(folder()).constData(), 0700);
-    EXPECT_EQ(store().load(), groups("一"));
+    EXPECT_EQ(readFile(path()), file);
+    EXPECT_EQ(readFile(backup()), previous);
+    EXPECT_FALSE(QFileInfo::exists(temporary()));
 }
 
 TEST_F(GroupsStore, LinkedFileIsReadButNeverWrittenThrough)
@@ -342,13 +343,14 @@ TEST(LegacyImport, ReadsGroupsAndSwallowsEveryFailure)
     const QString path = folder.filePath(QStringLiteral("groups.json"));
 
     writeFile(path, R"({"groups": [{"id": "g1", "name": "開発", "memberIds": ["a@example.com"]}]})");
-    const QList<CalGroup> expected { { .id = QStringLiteral("g1"),
-        .name = QStringLiteral("開発"),
-        .memberIds = { QStringLiteral("a@example.com") } } };
+    const QList<CalGroup> expected {
+        { .id = QStringLiteral("g1"), .name = QStringLiteral("開発"), .memberIds = { QStringLiteral("a@example.com") } }
+    };
     EXPECT_EQ(LegacyImport::loadPellaryGroups(path), expected);
 
     EXPECT_EQ(LegacyImport::loadPellaryGroups(folder.filePath(QStringLiteral("missing.json"))), std::nullopt);
-    for (const QByteArray& bytes : { QByteArray(), QByteArray("{\"groups\": ["), QByteArray("{}"), QByteArray("\x89PNG") }) {
+    for (const QByteArray& bytes :
+        { QByteArray(), QByteArray("{\"groups\": ["), QByteArray("{}"), QByteArray("\x89PNG") }) {
         writeFile(path, bytes);
         EXPECT_EQ(LegacyImport::loadPellaryGroups(path), std::nullopt) << bytes.constData();
     }
