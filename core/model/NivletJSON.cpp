@@ -20,7 +20,6 @@ JSONValue decode(QByteArrayView utf8)
     return JSONValue::decode(utf8);
 }
 
-// FIXME(rebase): replace with the shared RFC 3339 reader and writer once they are on main.
 QString dateText(Instant date)
 {
     const auto seconds = static_cast<qint64>(std::floor(date.secondsSince1970));
