@@ -20,12 +20,11 @@ ChipStyle chipStyle(const QString& base, bool isPast, const CalEvent& event)
     if (invited && (!answer || answer == QLatin1String("needsAction"))) {
         return { .background = white, .foreground = edge, .border = edge };
     }
+    if (answer == QLatin1String("tentative") && isPast) {
+        return { .background = tint(base, 0.15), .foreground = darkText, .border = edge, .dashed = true };
+    }
     if (answer == QLatin1String("tentative")) {
-        return isPast
-            ? ChipStyle { .background = tint(base, 0.15), .foreground = darkText, .border = edge, .dashed = true }
-            : ChipStyle {
-                  .background = tint(base, 0.25), .foreground = darken(base, 0.35), .border = edge, .dashed = true
-              };
+        return { .background = tint(base, 0.25), .foreground = darken(base, 0.35), .border = edge, .dashed = true };
     }
     if (isPast) {
         const QString faded = tint(base, 0.3);
