@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <vector>
 
 namespace nivlet {
 
@@ -153,16 +154,17 @@ private:
     {
         enter(m_p);
         ++m_p;
-        JSONValue::Array elements;
         skipSpace();
         if (m_p != m_end && *m_p == ']') {
             ++m_p;
             --m_depth;
-            return elements;
+            return JSONValue::Array();
         }
+        // Collected apart first, so the list is allocated once at its final size.
+        const size_t first = m_elements.size();
         for (;;) {
             skipSpace();
-            elements.append(readValue());
+            m_elements.push_back(readValue());
             skipSpace();
             if (m_p == m_end) {
                 fail(m_p, "the input ends inside an array");
@@ -177,19 +179,25 @@ private:
             }
         }
         --m_depth;
+        JSONValue::Array elements;
+        elements.reserve(static_cast<qsizetype>(m_elements.size() - first));
+        for (auto it = m_elements.begin() + static_cast<std::ptrdiff_t>(first); it != m_elements.end(); ++it) {
+            elements.append(std::move(*it));
+        }
+        m_elements.resize(first);
         return elements;
     }
 
     JSONValue readObject()
     {
         enter(m_p);
-        ++m_p;
+        const unsigned char* start = m_p++;
         std::map<QString, JSONValue> members;
         skipSpace();
         if (m_p != m_end && *m_p == '}') {
             ++m_p;
             --m_depth;
-            return JSONValue::Object(std::move(members));
+            return JSONValue::Object();
         }
         for (;;) {
             skipSpace();
@@ -199,7 +207,7 @@ private:
             if (*m_p != '"') {
                 fail(m_p, "a member name in quotes was expected");
             }
-            QString key = readKey();
+            QString key = readString();
             skipSpace();
             if (m_p == m_end || *m_p != ':') {
                 fail(m_p, "':' was expected after the member name");
@@ -222,27 +230,64 @@ private:
             }
         }
         --m_depth;
-        return JSONValue::Object(std::move(members));
+        return shareRepeated(start, JSONValue::Object(std::move(members)));
     }
 
-    // Member names repeat throughout a document: short ASCII names are shared rather than allocated again.
-    QString readKey()
+    // Small objects recur word for word throughout an answer (reminders, creators, organizers, the times of a
+    // series): the same text gives one shared value instead of another set of map nodes.
+    JSONValue shareRepeated(const unsigned char* start, JSONValue object)
+    {
+        const auto length = m_p - start;
+        if (length > SharedObject::maxLength) {
+            return object;
+        }
+        const uint64_t hash = hashBytes(start, length);
+        auto& entry = m_sharedObjects[hash % m_sharedObjects.size()];
+        if (entry.hash == hash && entry.length == length && std::memcmp(entry.text, start, length) == 0) {
+            return entry.object;
+        }
+        entry = { start, length, hash, object };
+        return object;
+    }
+
+    static uint64_t hashBytes(const unsigned char* bytes, qsizetype length)
+    {
+        uint64_t hash = static_cast<uint64_t>(length) * 0x9E3779B97F4A7C15u;
+        qsizetype i = 0;
+        for (; i + 8 <= length; i += 8) {
+            uint64_t word;
+            std::memcpy(&word, bytes + i, 8);
+            hash = (hash ^ word) * 0xFF51AFD7ED558CCDu;
+            hash ^= hash >> 32;
+        }
+        uint64_t tail = 0;
+        std::memcpy(&tail, bytes + i, static_cast<size_t>(length - i));
+        hash = (hash ^ tail) * 0xFF51AFD7ED558CCDu;
+        return hash ^ (hash >> 29);
+    }
+
+    // Member names and many values (kinds, states, addresses) repeat throughout a document: short ASCII texts are
+    // shared rather than allocated again.
+    QString readString()
     {
         const unsigned char* start = m_p + 1;
         const unsigned char* p = start;
         while (p != m_end && plainStringBytes[*p]) {
             ++p;
         }
+        if (p == m_end || *p != '"') {
+            return readEscapedString(start, p);
+        }
+        m_p = p + 1;
         const auto length = p - start;
-        if (p == m_end || *p != '"' || length > KeyCacheEntry::capacity) {
-            return readString();
+        if (length > SharedText::capacity) {
+            return QString::fromLatin1(reinterpret_cast<const char*>(start), length);
         }
         uint32_t hash = 2166136261u;
         for (const unsigned char* q = start; q != p; ++q) {
             hash = (hash ^ *q) * 16777619u;
         }
-        auto& entry = m_keyCache[hash % m_keyCache.size()];
-        m_p = p + 1;
+        auto& entry = m_sharedTexts[hash % m_sharedTexts.size()];
         if (entry.length != length || std::memcmp(entry.bytes, start, length) != 0) {
             entry.length = static_cast<unsigned char>(length);
             std::memcpy(entry.bytes, start, length);
@@ -251,18 +296,9 @@ private:
         return entry.text;
     }
 
-    QString readString()
+    // The string at start runs on past p, the first byte that needs more than copying.
+    QString readEscapedString(const unsigned char* start, const unsigned char* p)
     {
-        const unsigned char* start = m_p + 1;
-        const unsigned char* p = start;
-        while (p != m_end && plainStringBytes[*p]) {
-            ++p;
-        }
-        if (p != m_end && *p == '"') {
-            m_p = p + 1;
-            return QString::fromLatin1(reinterpret_cast<const char*>(start), p - start);
-        }
-
         // Find the closing quote first, so the text can be written into one buffer of the right size.
         const unsigned char* close = p;
         for (;;) {
@@ -538,7 +574,7 @@ private:
         return magnitude + (negativeExponent ? -exponent : exponent) <= 0;
     }
 
-    struct KeyCacheEntry {
+    struct SharedText {
         static constexpr qsizetype capacity = 32;
         unsigned char length = 0;
         unsigned char bytes[capacity] {};
@@ -549,7 +585,17 @@ private:
     const unsigned char* m_p;
     const unsigned char* m_end;
     int m_depth = 0;
-    std::array<KeyCacheEntry, 256> m_keyCache;
+    struct SharedObject {
+        static constexpr qsizetype maxLength = 512;
+        const unsigned char* text = nullptr;
+        qsizetype length = 0;
+        uint64_t hash = 0;
+        JSONValue object;
+    };
+
+    std::array<SharedText, 512> m_sharedTexts;
+    std::array<SharedObject, 512> m_sharedObjects;
+    std::vector<JSONValue> m_elements; // the elements of the arrays being read, innermost last
 };
 
 // Appends to a byte array through a raw pointer, growing it in large steps.

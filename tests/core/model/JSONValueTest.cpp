@@ -95,12 +95,30 @@ TEST(JSONValueDecode, GivesEachKindItsOwnCase)
         { "{\"b\": 2, \"a\": 1}", JSONValue::object({ { "a", 1 }, { "b", 2 } }), JSONValue::Kind::object },
         { "{\"a\": 1, \"a\": 2}", JSONValue::object({ { "a", 2 } }), JSONValue::Kind::object }, // the last one wins
         { "{\"a\\u0062\": 1}", JSONValue::object({ { "ab", 1 } }), JSONValue::Kind::object },
+        // Repeated texts and objects are shared while reading; each element must still be its own.
+        { R"([{"a": "x"}, {"a": "x"}, {"a": "y"}, {"a":"x"}, "ab", "ab", "ba"])",
+            JSONValue::array({ JSONValue::object({ { "a", "x" } }), JSONValue::object({ { "a", "x" } }),
+                JSONValue::object({ { "a", "y" } }), JSONValue::object({ { "a", "x" } }), "ab", "ab", "ba" }),
+            JSONValue::Kind::array },
     };
     for (const auto& c : cases) {
         const JSONValue value = decoded(c.json);
         EXPECT_EQ(value.kind(), c.kind) << c.json;
         EXPECT_EQ(value, c.expected) << c.json;
     }
+}
+
+TEST(JSONValueDecode, ManySmallTextsAndObjectsKeepTheirOwnValues)
+{
+    QByteArray json = "[";
+    JSONValue::Array expected;
+    for (int i = 0; i < 5000; ++i) {
+        const QByteArray number = QByteArray::number(i % 1500);
+        json += (i ? ",{\"k" : "{\"k") + number + "\": \"v" + number + "\"}";
+        expected.append(JSONValue::object({ { "k" + QString::number(i % 1500), "v" + QString::number(i % 1500) } }));
+    }
+    json += "]";
+    EXPECT_EQ(JSONValue::decode(json), JSONValue(expected));
 }
 
 TEST(JSONValueDecode, ReadsStringsExactly)
