@@ -36,6 +36,8 @@ struct CalEvent {
     QString key() const { return calendarId + keySeparator + id; }
     bool isAllDay() const { return start.isAllDay(); }
     std::optional<Attendee> selfAttendee() const;
+    std::optional<Instant> startDate(const GregorianCalendar& calendar) const { return start.instant(calendar); }
+    std::optional<Instant> endDate(const GregorianCalendar& calendar) const { return end.instant(calendar); }
 
     friend bool operator==(const CalEvent&, const CalEvent&) = default;
 };

@@ -1,9 +1,22 @@
 #include "core/model/GTime.h"
 
+#include "core/model/DateOnly.h"
 #include "core/model/Hashing.h"
+#include "core/model/ISO8601.h"
 #include "core/model/JSONFields.h"
 
 namespace nivlet {
+
+std::optional<Instant> GTime::instant(const GregorianCalendar& in) const
+{
+    if (dateTime) {
+        return ISO8601::parse(*dateTime);
+    }
+    if (date) {
+        return DateOnly::parse(*date, in);
+    }
+    return std::nullopt;
+}
 
 JSONValue GTime::json() const
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/model/GregorianCalendar.h"
+#include "core/model/Instant.h"
 #include "core/model/JSONValue.h"
 
 #include <QString>
@@ -16,6 +18,9 @@ struct GTime {
     std::optional<QString> timeZone; // e.g. "Asia/Tokyo"
 
     bool isAllDay() const { return date && !dateTime; }
+    // The date-time when present (and absent when it does not read, whatever the date says), else the start of
+    // the date's day in the calendar.
+    std::optional<Instant> instant(const GregorianCalendar& in) const;
     // The request form: "date" and "dateTime" always present (null when absent), "timeZone" only when known.
     JSONValue json() const;
 
