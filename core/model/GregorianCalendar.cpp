@@ -37,9 +37,10 @@ constexpr qint64 secondsPerDay = 86400;
 constexpr qint64 secondLimit = 10'000'000'000'000LL;
 constexpr qint64 dayLimit = secondLimit / secondsPerDay;
 
+// The span of the explicit transitions in the system's zone files; later ones Qt derives from a rule, with
+// artefacts at the end of 32-bit time, so those years are left to QTimeZone itself.
 constexpr qint64 tableFrom = -2208988800LL; // 1900-01-01T00:00:00Z
-constexpr qint64 tableSplit = 2145916800LL; // 2038-01-01T00:00:00Z
-constexpr qint64 tableTo = 4102444800LL; // 2100-01-01T00:00:00Z
+constexpr qint64 tableTo = 2147483647LL; // 2038-01-19T03:14:07Z
 
 qint64 clampedSecond(double seconds)
 {
@@ -60,18 +61,15 @@ std::shared_ptr<const GregorianCalendar::ZoneTable> buildTable(const QTimeZone& 
     table->validFrom = tableFrom;
     table->validTo = tableTo;
     table->initialOffset = qtOffset(zone, tableFrom);
-    // Qt lists the transitions computed from a zone's rule only when asked for a range past the explicit ones.
-    for (const auto& [from, to] : { std::pair { tableFrom, tableSplit }, std::pair { tableSplit, tableTo } }) {
-        const auto transitions = zone.transitions(QDateTime::fromSecsSinceEpoch(from, QTimeZone::utc()),
-            QDateTime::fromSecsSinceEpoch(to - 1, QTimeZone::utc()));
-        for (const auto& transition : transitions) {
-            const qint64 at = transition.atUtc.toSecsSinceEpoch();
-            if (at <= tableFrom || (!table->times.empty() && at <= table->times.back())) {
-                continue;
-            }
-            table->times.push_back(at);
-            table->offsets.push_back(transition.offsetFromUtc);
+    const auto transitions = zone.transitions(QDateTime::fromSecsSinceEpoch(tableFrom, QTimeZone::utc()),
+        QDateTime::fromSecsSinceEpoch(tableTo - 1, QTimeZone::utc()));
+    for (const auto& transition : transitions) {
+        const qint64 at = transition.atUtc.toSecsSinceEpoch();
+        if (at <= tableFrom || at >= tableTo || (!table->times.empty() && at <= table->times.back())) {
+            continue;
         }
+        table->times.push_back(at);
+        table->offsets.push_back(transition.offsetFromUtc);
     }
     // Trust the table only where it agrees with QTimeZone; a zone file of another shape falls back to Qt.
     for (qint64 second = 0; second < tableTo; second += 182 * secondsPerDay + 7 * 3600) {
@@ -177,7 +175,9 @@ qint64 GregorianCalendar::resolve(qint64 localSecond) const
 std::optional<Instant> GregorianCalendar::date(qint64 year, qint64 month, qint64 day) const
 {
     constexpr qint64 fieldLimit = 1'000'000'000'000LL;
-    if (std::abs(year) > dayLimit / 365 || std::abs(month) > fieldLimit || std::abs(day) > fieldLimit) {
+    constexpr qint64 yearLimit = dayLimit / 366;
+    if (year < -yearLimit || year > yearLimit || month < -fieldLimit || month > fieldLimit || day < -fieldLimit
+        || day > fieldLimit) {
         return std::nullopt;
     }
     const qint64 monthIndex = month - 1;
