@@ -61,7 +61,8 @@ Interval WeekCalendar::weekRange(Instant weekStart) const
 Instant WeekCalendar::date(Instant onDay, int minutes) const
 {
     if (minutes >= 1440) {
-        return calendar.addingDays(calendar.startOfDay(onDay), 1);
+        // The next day's start, also after a day whose skipped midnight made it start late.
+        return calendar.startOfDay(calendar.addingDays(calendar.startOfDay(onDay), 1));
     }
     return calendar.settingTime(onDay, std::max(minutes, 0) * qint64(60));
 }

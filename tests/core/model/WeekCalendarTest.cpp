@@ -90,6 +90,7 @@ TEST(WeekCalendar, TimeOfDay)
         // Midnight itself is skipped.
         { "America/Santiago", "2024-09-08T12:00:00-03:00", 0, "2024-09-08T01:00:00-03:00" },
         { "America/Santiago", "2024-09-07T12:00:00-04:00", 1440, "2024-09-08T01:00:00-03:00" },
+        { "America/Santiago", "2024-09-08T12:00:00-03:00", 1440, "2024-09-09T00:00:00-03:00" },
         // Before the fall back at midnight, 23:30 happens twice.
         { "America/Santiago", "2024-04-06T12:00:00-03:00", 1410, "2024-04-06T23:30:00-03:00" },
         // Half-hour clock changes.
