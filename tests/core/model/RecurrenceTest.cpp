@@ -127,6 +127,12 @@ TEST(Recurrence, SplitDividesDatedLinesAndCopiesOthers)
             "garbage",
         }));
 
+    // Empty value lists leave no line on either side.
+    const auto emptyLists = Recurrence::split(
+        lines({ "EXDATE:", "RDATE;TZID=Asia/Tokyo:,,", "EXDATE" }), at("2025-01-14T00:30:00Z"), false, 0, tokyo);
+    EXPECT_TRUE(emptyLists.head.isEmpty());
+    EXPECT_TRUE(emptyLists.tail.isEmpty());
+
     const auto empty = Recurrence::split(std::nullopt, at("2025-01-14T00:30:00Z"), false, 0, tokyo);
     EXPECT_TRUE(empty.head.isEmpty());
     EXPECT_TRUE(empty.tail.isEmpty());
