@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace nivlet {
@@ -57,6 +58,10 @@ public:
         , m_p(m_begin)
         , m_end(m_begin + input.size())
     {
+        // Sharing pays only where a document is long enough to repeat itself.
+        if (input.size() >= 8 * 1024) {
+            m_shared = std::make_unique<Shared>();
+        }
     }
 
     JSONValue readDocument()
@@ -238,11 +243,11 @@ private:
     JSONValue shareRepeated(const unsigned char* start, JSONValue object)
     {
         const auto length = m_p - start;
-        if (length > SharedObject::maxLength) {
+        if (!m_shared || length > SharedObject::maxLength) {
             return object;
         }
         const uint64_t hash = hashBytes(start, length);
-        auto& entry = m_sharedObjects[hash % m_sharedObjects.size()];
+        auto& entry = m_shared->objects[hash % m_shared->objects.size()];
         if (entry.hash == hash && entry.length == length && std::memcmp(entry.text, start, length) == 0) {
             return entry.object;
         }
@@ -280,14 +285,14 @@ private:
         }
         m_p = p + 1;
         const auto length = p - start;
-        if (length > SharedText::capacity) {
+        if (!m_shared || length > SharedText::capacity) {
             return QString::fromLatin1(reinterpret_cast<const char*>(start), length);
         }
         uint32_t hash = 2166136261u;
         for (const unsigned char* q = start; q != p; ++q) {
             hash = (hash ^ *q) * 16777619u;
         }
-        auto& entry = m_sharedTexts[hash % m_sharedTexts.size()];
+        auto& entry = m_shared->texts[hash % m_shared->texts.size()];
         if (entry.length != length || std::memcmp(entry.bytes, start, length) != 0) {
             entry.length = static_cast<unsigned char>(length);
             std::memcpy(entry.bytes, start, length);
@@ -577,14 +582,10 @@ private:
     struct SharedText {
         static constexpr qsizetype capacity = 32;
         unsigned char length = 0;
-        unsigned char bytes[capacity] {};
+        unsigned char bytes[capacity];
         QString text;
     };
 
-    const unsigned char* m_begin;
-    const unsigned char* m_p;
-    const unsigned char* m_end;
-    int m_depth = 0;
     struct SharedObject {
         static constexpr qsizetype maxLength = 512;
         const unsigned char* text = nullptr;
@@ -593,8 +594,16 @@ private:
         JSONValue object;
     };
 
-    std::array<SharedText, 512> m_sharedTexts;
-    std::array<SharedObject, 512> m_sharedObjects;
+    struct Shared {
+        std::array<SharedText, 512> texts;
+        std::array<SharedObject, 512> objects;
+    };
+
+    const unsigned char* m_begin;
+    const unsigned char* m_p;
+    const unsigned char* m_end;
+    int m_depth = 0;
+    std::unique_ptr<Shared> m_shared;
     std::vector<JSONValue> m_elements; // the elements of the arrays being read, innermost last
 };
 

@@ -95,11 +95,6 @@ TEST(JSONValueDecode, GivesEachKindItsOwnCase)
         { "{\"b\": 2, \"a\": 1}", JSONValue::object({ { "a", 1 }, { "b", 2 } }), JSONValue::Kind::object },
         { "{\"a\": 1, \"a\": 2}", JSONValue::object({ { "a", 2 } }), JSONValue::Kind::object }, // the last one wins
         { "{\"a\\u0062\": 1}", JSONValue::object({ { "ab", 1 } }), JSONValue::Kind::object },
-        // Repeated texts and objects are shared while reading; each element must still be its own.
-        { R"([{"a": "x"}, {"a": "x"}, {"a": "y"}, {"a":"x"}, "ab", "ab", "ba"])",
-            JSONValue::array({ JSONValue::object({ { "a", "x" } }), JSONValue::object({ { "a", "x" } }),
-                JSONValue::object({ { "a", "y" } }), JSONValue::object({ { "a", "x" } }), "ab", "ab", "ba" }),
-            JSONValue::Kind::array },
     };
     for (const auto& c : cases) {
         const JSONValue value = decoded(c.json);
@@ -108,6 +103,7 @@ TEST(JSONValueDecode, GivesEachKindItsOwnCase)
     }
 }
 
+// Long documents share repeated texts and small objects while reading; each element must still be its own.
 TEST(JSONValueDecode, ManySmallTextsAndObjectsKeepTheirOwnValues)
 {
     QByteArray json = "[";
