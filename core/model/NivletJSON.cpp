@@ -1,12 +1,8 @@
 #include "core/model/NivletJSON.h"
 
+#include "core/model/ISO8601.h"
 #include "core/model/JSONError.h"
 #include "core/model/JSONFields.h"
-
-#include <QDateTime>
-#include <QRegularExpression>
-
-#include <cmath>
 
 namespace nivlet::NivletJSON {
 
@@ -22,22 +18,16 @@ JSONValue decode(QByteArrayView utf8)
 
 QString dateText(Instant date)
 {
-    const auto seconds = static_cast<qint64>(std::floor(date.secondsSince1970));
-    return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC).toString(Qt::ISODate);
+    return ISO8601::utcString(date);
 }
 
 std::optional<Instant> date(const QString& text)
 {
-    static const QRegularExpression form(
-        QStringLiteral(R"(^\d{4}-\d{2}-\d{2}T([01]\d|2[0-3]):[0-5]\d:[0-5]\d(Z|[+-]([01]\d|2[0-3]):[0-5]\d)$)"));
-    if (!form.match(text).hasMatch()) {
+    // The shared reader also takes a fraction of a second; only the whole-second form is a date here.
+    if (text.contains(u'.')) {
         return std::nullopt;
     }
-    const QDateTime parsed = QDateTime::fromString(text, Qt::ISODate);
-    if (!parsed.isValid()) {
-        return std::nullopt;
-    }
-    return Instant::fromDateTime(parsed);
+    return ISO8601::parse(text);
 }
 
 JSONValue dateValue(Instant date)
