@@ -1,5 +1,8 @@
 #include "core/model/Visibility.h"
 
+#include "core/model/PersonCalendarId.h"
+#include "core/model/UnicodeText.h"
+
 #include <QSet>
 
 namespace nivlet::Visibility {
@@ -55,6 +58,33 @@ QList<QString> checkedForGroups(const QList<CalGroup>& groups, const QList<QStri
     CaseInsensitiveList ids;
     addActiveMembers(ids, groups, activeGroupIds);
     return ids.entries();
+}
+
+QList<QString> defaultGuests(const QList<QString>& visibleIds, const QList<std::optional<QString>>& excluded)
+{
+    QSet<QString> taken; // the excluded addresses, then every guest already added
+    for (const auto& address : excluded) {
+        if (address) {
+            const QString key = UnicodeText::trimmedSpacesAndTabs(*address).toString().toLower();
+            if (!key.isEmpty()) {
+                taken.insert(key);
+            }
+        }
+    }
+    QList<QString> guests;
+    for (const auto& id : visibleIds) {
+        // Groups, holidays, rooms and imported calendars have ids but are nobody to invite.
+        if (!isPersonCalendarId(id)) {
+            continue;
+        }
+        const QString trimmed = UnicodeText::trimmedSpacesAndTabs(id).toString();
+        const QString key = trimmed.toLower();
+        if (!taken.contains(key)) {
+            taken.insert(key);
+            guests.append(trimmed);
+        }
+    }
+    return guests;
 }
 
 } // namespace nivlet::Visibility

@@ -66,6 +66,38 @@ TEST(Visibility, GroupSelectionChecksTheActiveMembers)
     EXPECT_TRUE(Visibility::checkedForGroups({}, texts({ "g1" })).isEmpty());
 }
 
+TEST(Visibility, DefaultGuestsArePeopleOtherThanTheUser)
+{
+    const QList<QString> shown = texts({
+        "  Bob@Example.com\t",
+        "me@example.com",
+        "ME@Example.com ",
+        "team@group.calendar.google.com",
+        "ja.japanese#holiday@group.v.calendar.google.com",
+        "room-1@RESOURCE.calendar.google.com",
+        "x@import.calendar.google.com",
+        "no-address",
+        "bob@example.com",
+        "alias@example.com",
+        "carol@example.com",
+        "\u3000dave@example.com",
+    });
+    const QList<std::optional<QString>> excluded {
+        QStringLiteral(" me@example.com "),
+        std::nullopt,
+        QStringLiteral(" \t "),
+        QString(),
+        QStringLiteral("ALIAS@example.com"),
+    };
+    EXPECT_EQ(Visibility::defaultGuests(shown, excluded),
+        texts({ "Bob@Example.com", "carol@example.com", "dave@example.com" }));
+
+    // Missing and blank entries exclude nothing.
+    EXPECT_EQ(Visibility::defaultGuests(texts({ "a@example.com", " " }), { std::nullopt, QStringLiteral("  ") }),
+        texts({ "a@example.com" }));
+    EXPECT_TRUE(Visibility::defaultGuests({}, {}).isEmpty());
+}
+
 namespace {
 
 CalEvent invitation(std::optional<QString> answer, bool organizer = false)
