@@ -236,6 +236,7 @@ FakeCalendarServer::Impl::Impl()
     // the default handful.
     server.new_task_queue = [] { return new httplib::ThreadPool(48); };
     server.set_keep_alive_timeout(2);
+    server.set_tcp_nodelay(true); // headers and body go out in separate writes: no waiting for delayed ACKs
     const auto handler = [this](const httplib::Request& request, httplib::Response& response) {
         handle(request, response);
     };
