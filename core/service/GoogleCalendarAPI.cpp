@@ -1,5 +1,7 @@
 #include "core/service/GoogleCalendarAPI.h"
 
+#include "core/model/CalendarIdCheck.h"
+#include "core/model/ISO8601.h"
 #include "core/model/JSONError.h"
 #include "core/model/Localized.h"
 #include "core/service/NetworkError.h"
@@ -218,6 +220,40 @@ CalendarInfo calendarInfo(const JSONValue& item)
     return info;
 }
 
+constexpr qsizetype freeBusyChunkSize = 50;
+constexpr auto freeBusyRetryDelay = 700ms;
+
+// One calendar's entry of a free/busy answer: its busy intervals, or why there are none.
+BusyOrError busyOf(const JSONValue& answer, const QString& id)
+{
+    const APIError notFound(404, QStringLiteral("notFound"), QStringLiteral("notFound"));
+    const auto* calendars = answer.member(QStringLiteral("calendars"));
+    const auto* entry = calendars ? calendars->member(id) : nullptr;
+    if (!entry) {
+        return notFound;
+    }
+    if (const auto* errors = entry->member(QStringLiteral("errors"));
+        errors && errors->ifArray() && !errors->ifArray()->isEmpty()) {
+        const auto reason = optionalString(errors->ifArray()->first(), "reason");
+        return APIError(403, reason.value_or(QStringLiteral("error")), reason);
+    }
+    QList<Interval> busy;
+    const auto* spans = entry->member(QStringLiteral("busy"));
+    if (!spans || !spans->ifArray()) {
+        return busy;
+    }
+    for (const auto& span : *spans->ifArray()) {
+        const auto* start = stringMember(span, "start");
+        const auto* end = stringMember(span, "end");
+        const auto from = start ? ISO8601::parse(*start->ifString()) : std::nullopt;
+        const auto to = end ? ISO8601::parse(*end->ifString()) : std::nullopt;
+        if (from && to && *to > *from) {
+            busy.append({ *from, *to });
+        }
+    }
+    return busy;
+}
+
 } // namespace
 
 QUrl GoogleCalendarAPI::defaultBase()
@@ -387,18 +423,91 @@ QCoro::Task<QList<CalendarEventsResult>> GoogleCalendarAPI::listEvents(
 QCoro::Task<CalendarEventsResult> GoogleCalendarAPI::fetchCalendarEvents(
     QString calendarId, Interval range, QTimeZone timeZone)
 {
-    Q_UNUSED(range);
-    Q_UNUSED(timeZone);
-    co_return CalendarEventsResult { calendarId, std::nullopt, QStringLiteral("not built yet"), false };
+    CalendarEventsResult result { calendarId, std::nullopt, std::nullopt, false };
+    if (!isValidCalendarId(calendarId)) {
+        result.error = QStringLiteral("invalid id");
+        co_return result;
+    }
+    const QMap<QString, QString> query {
+        { QStringLiteral("timeMin"), ISO8601::utcString(range.start) },
+        { QStringLiteral("timeMax"), ISO8601::utcString(range.end) },
+        { QStringLiteral("singleEvents"), QStringLiteral("true") },
+        { QStringLiteral("orderBy"), QStringLiteral("startTime") },
+        { QStringLiteral("maxResults"), QStringLiteral("2500") },
+        { QStringLiteral("timeZone"), QString::fromUtf8(timeZone.id()) },
+    };
+    try {
+        const Pages pages = co_await fetchAllPages(eventsPath(calendarId), query);
+        const bool busyOnly = pages.accessRole == QStringLiteral("freeBusyReader");
+        QList<CalEvent> events;
+        events.reserve(pages.items.size());
+        for (const auto& item : pages.items) {
+            const auto* status = item.member(QStringLiteral("status"));
+            if (status && status->ifString() && *status->ifString() == QStringLiteral("cancelled")) {
+                continue;
+            }
+            CalEvent event = GoogleCalendarAPI::event(item, calendarId);
+            if (busyOnly) {
+                event.summary.clear();
+                event.isBusyBlock = true;
+            }
+            events.append(std::move(event));
+        }
+        result.events = std::move(events);
+    } catch (const APIError& error) {
+        result.error = error.isAccessDenied() ? QStringLiteral("noAccess") : error.message;
+    } catch (const OAuthError& error) {
+        const bool signedOut
+            = error.code() == OAuthError::Code::notSignedIn || error.code() == OAuthError::Code::sessionExpired;
+        result.error = signedOut ? QStringLiteral("auth") : error.localizedDescription();
+    } catch (const NivletError& error) {
+        result.error = error.localizedDescription();
+    } catch (const std::exception& error) {
+        result.error = QString::fromLocal8Bit(error.what());
+    }
+    co_return result;
 }
 
 QCoro::Task<QMap<QString, BusyOrError>> GoogleCalendarAPI::freeBusy(QList<QString> calendarIds, Interval range)
 {
-    Q_UNUSED(range);
-    co_await postFreeBusy(JSONValue());
     QMap<QString, BusyOrError> result;
+    QList<QString> valid;
     for (const auto& id : calendarIds) {
-        result.insert(id, APIError(0, QStringLiteral("not built yet")));
+        if (isValidCalendarId(id)) {
+            valid.append(id);
+        } else {
+            result.insert(id, APIError(400, QStringLiteral("invalid id")));
+        }
+    }
+    const QString timeMin = ISO8601::utcString(range.start);
+    const QString timeMax = ISO8601::utcString(range.end);
+    for (qsizetype first = 0; first < valid.size(); first += freeBusyChunkSize) {
+        const QList<QString> chunk = valid.mid(first, freeBusyChunkSize);
+        JSONValue::Array items;
+        for (const auto& id : chunk) {
+            items.append(JSONValue::Object { { QStringLiteral("id"), id } });
+        }
+        const JSONValue body = JSONValue::Object {
+            { QStringLiteral("timeMin"), timeMin },
+            { QStringLiteral("timeMax"), timeMax },
+            { QStringLiteral("items"), items },
+        };
+        std::optional<JSONValue> answer;
+        std::optional<APIError> failure;
+        try {
+            answer = co_await postFreeBusy(body);
+        } catch (const OAuthError&) {
+            throw;
+        } catch (const APIError& error) {
+            failure = error;
+        } catch (const NivletError& error) {
+            failure = APIError(0, error.localizedDescription());
+        } catch (const std::exception& error) {
+            failure = APIError(0, QString::fromLocal8Bit(error.what()));
+        }
+        for (const auto& id : chunk) {
+            result.insert(id, failure ? BusyOrError(*failure) : busyOf(*answer, id));
+        }
     }
     co_return result;
 }
@@ -406,7 +515,16 @@ QCoro::Task<QMap<QString, BusyOrError>> GoogleCalendarAPI::freeBusy(QList<QStrin
 QCoro::Task<JSONValue> GoogleCalendarAPI::postFreeBusy(JSONValue body)
 {
     const QString path = QStringLiteral("/freeBusy");
-    co_return co_await sendRequest(QByteArrayLiteral("POST"), path, {}, std::move(body));
+    try {
+        co_return co_await sendRequest(QByteArrayLiteral("POST"), path, {}, body);
+    } catch (const APIError& error) {
+        if (!(error.status >= 500 || error.isRateLimited())) {
+            throw;
+        }
+    }
+    // The request layer never resends a POST; a free/busy query changes nothing, so it gets one more try.
+    co_await QCoro::sleepFor(freeBusyRetryDelay);
+    co_return co_await sendRequest(QByteArrayLiteral("POST"), path, {}, body);
 }
 
 QCoro::Task<CalEvent> GoogleCalendarAPI::createEvent(QString calendarId, JSONValue resource, bool sendUpdates)

@@ -7,6 +7,7 @@
 #include <QUrlQuery>
 
 #include <algorithm>
+#include <condition_variable>
 #include <httplib.h>
 #include <mutex>
 #include <optional>
@@ -220,6 +221,8 @@ public:
     int port = 0;
 
     mutable std::mutex mutex;
+    std::condition_variable arrivals;
+    int gate = 0; // requests still to come before held answers go out
     QMap<QString, Stored> calendars;
     QList<QString> calendarOrder;
     QList<Scripted> script;
@@ -285,8 +288,13 @@ void FakeCalendarServer::Impl::handle(const httplib::Request& raw, httplib::Resp
     std::optional<Answer> scripted;
     std::chrono::milliseconds wait;
     {
-        std::lock_guard lock(mutex);
+        std::unique_lock lock(mutex);
         log.append(request);
+        if (gate > 0) {
+            --gate;
+            arrivals.notify_all();
+            arrivals.wait_for(lock, std::chrono::seconds(10), [this] { return gate == 0; });
+        }
         wait = latency;
         const auto it = std::find_if(script.begin(), script.end(), [&](const Scripted& entry) {
             return entry.pathPart.isEmpty() || QString::fromUtf8(request.path).contains(entry.pathPart);
@@ -780,6 +788,12 @@ void FakeCalendarServer::setLatency(std::chrono::milliseconds latency)
 {
     std::lock_guard lock(m_impl->mutex);
     m_impl->latency = latency;
+}
+
+void FakeCalendarServer::holdAnswersUntil(int count)
+{
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->gate = count;
 }
 
 void FakeCalendarServer::setAcceptedToken(QString token)

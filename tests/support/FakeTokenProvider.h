@@ -16,7 +16,7 @@ public:
     QCoro::Task<QString> accessToken(bool forceRefresh) override
     {
         calls.append(forceRefresh);
-        if (failure) {
+        if (failure && calls.size() > failuresFrom) {
             throw *failure;
         }
         if (forceRefresh) {
@@ -26,7 +26,8 @@ public:
     }
 
     QList<bool> calls; // forceRefresh of every call, in order
-    std::optional<OAuthError> failure; // thrown instead of a token when set
+    std::optional<OAuthError> failure; // thrown instead of a token when set...
+    qsizetype failuresFrom = 0; // ...from the call with this index on
     int generation = 1;
 };
 
