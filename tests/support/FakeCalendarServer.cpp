@@ -223,6 +223,7 @@ public:
     mutable std::mutex mutex;
     std::condition_variable arrivals;
     int gate = 0; // requests still to come before held answers go out
+    bool gateTimedOut = false;
     QMap<QString, Stored> calendars;
     QList<QString> calendarOrder;
     QList<Scripted> script;
@@ -293,7 +294,9 @@ void FakeCalendarServer::Impl::handle(const httplib::Request& raw, httplib::Resp
         if (gate > 0) {
             --gate;
             arrivals.notify_all();
-            arrivals.wait_for(lock, std::chrono::seconds(10), [this] { return gate == 0; });
+            if (!arrivals.wait_for(lock, std::chrono::seconds(5), [this] { return gate == 0; })) {
+                gateTimedOut = true;
+            }
         }
         wait = latency;
         const auto it = std::find_if(script.begin(), script.end(), [&](const Scripted& entry) {
@@ -794,6 +797,12 @@ void FakeCalendarServer::holdAnswersUntil(int count)
 {
     std::lock_guard lock(m_impl->mutex);
     m_impl->gate = count;
+}
+
+bool FakeCalendarServer::gateTimedOut() const
+{
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->gateTimedOut;
 }
 
 void FakeCalendarServer::setAcceptedToken(QString token)

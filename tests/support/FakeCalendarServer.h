@@ -48,9 +48,10 @@ public:
     void setPageSize(int size);
     // Every answer waits this long before it is sent.
     void setLatency(std::chrono::milliseconds latency);
-    // Holds every answer until `count` requests have arrived from now on (at most ten seconds), so a test can
-    // tell that a client had them all under way at once.
+    // Holds every answer until `count` requests have arrived from now on, so a test can tell that a client had
+    // them all under way at once. A held answer goes out after five seconds anyway, and then gateTimedOut() holds.
     void holdAnswersUntil(int count);
+    bool gateTimedOut() const;
     // When set, only this bearer token passes; any other gets 401. Unset: any non-empty token passes.
     void setAcceptedToken(QString token);
 

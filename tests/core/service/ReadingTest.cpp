@@ -245,6 +245,7 @@ TEST_F(ClientTest, ListEventsStartsEveryCalendarAtOnceAndKeepsRequestOrder)
     server.enqueue(Answer::slow(std::chrono::milliseconds(300)), QStringLiteral("/a@"));
     server.enqueue(Answer::slow(std::chrono::milliseconds(150)), QStringLiteral("/b@"));
     const auto results = await(api.listEvents(calendars, week, tokyo));
+    EXPECT_FALSE(server.gateTimedOut());
     ASSERT_EQ(results.size(), 3);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(results[i].calendarId, calendars[i]);
