@@ -532,8 +532,8 @@ QCoro::Task<CalEvent> GoogleCalendarAPI::createEvent(QString calendarId, JSONVal
     const QMap<QString, QString> query {
         { QStringLiteral("sendUpdates"), sendUpdates ? QStringLiteral("all") : QStringLiteral("none") },
     };
-    const JSONValue answer = co_await sendRequest(QByteArrayLiteral("POST"), eventsPath(calendarId), query,
-        resource.compacted());
+    const JSONValue answer
+        = co_await sendRequest(QByteArrayLiteral("POST"), eventsPath(calendarId), query, resource.compacted());
     co_return event(answer, calendarId);
 }
 

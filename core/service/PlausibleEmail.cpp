@@ -28,9 +28,7 @@ bool isPlausibleEmail(const QString& text)
     if (trimmed.isEmpty() || (trimmed.size() > 254 && graphemeCount(trimmed) > 254)) {
         return false;
     }
-    const auto forbidden = [](QChar c) {
-        return c.isSpace() || c == u',' || c == u';' || c == u'<' || c == u'>';
-    };
+    const auto forbidden = [](QChar c) { return c.isSpace() || c == u',' || c == u';' || c == u'<' || c == u'>'; };
     if (std::any_of(trimmed.cbegin(), trimmed.cend(), forbidden)) {
         return false;
     }

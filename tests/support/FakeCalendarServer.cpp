@@ -6,9 +6,10 @@
 #include <QTimeZone>
 #include <QUrlQuery>
 
+#include <httplib.h>
+
 #include <algorithm>
 #include <condition_variable>
-#include <httplib.h>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -144,8 +145,8 @@ FakeCalendarServer::Answer FakeCalendarServer::Answer::json(int status, const QJ
 {
     Answer answer;
     answer.status = status;
-    answer.body = body.isArray() ? QJsonDocument(body.toArray()).toJson(QJsonDocument::Compact)
-                                 : compact(body.toObject());
+    answer.body
+        = body.isArray() ? QJsonDocument(body.toArray()).toJson(QJsonDocument::Compact) : compact(body.toObject());
     return answer;
 }
 
@@ -211,8 +212,8 @@ public:
 
     // Every event as listed with singleEvents: series expanded into instances, exceptions in their place.
     QList<QJsonObject> singleEvents(const Stored& stored, const std::optional<QDateTime>& before) const;
-    QList<QJsonObject> expand(const Stored& stored, const QJsonObject& master,
-        const std::optional<QDateTime>& before) const;
+    QList<QJsonObject> expand(
+        const Stored& stored, const QJsonObject& master, const std::optional<QDateTime>& before) const;
     Reply page(QList<QJsonObject> items, const Request& request, int limit, QJsonObject extra) const;
     QString newId();
 
@@ -241,9 +242,8 @@ FakeCalendarServer::Impl::Impl()
     server.new_task_queue = [] { return new httplib::ThreadPool(48); };
     server.set_keep_alive_timeout(2);
     server.set_tcp_nodelay(true); // headers and body go out in separate writes: no waiting for delayed ACKs
-    const auto handler = [this](const httplib::Request& request, httplib::Response& response) {
-        handle(request, response);
-    };
+    const auto handler
+        = [this](const httplib::Request& request, httplib::Response& response) { handle(request, response); };
     const std::string any = R"([\s\S]*)";
     server.Get(any, handler);
     server.Post(any, handler);
@@ -322,14 +322,13 @@ void FakeCalendarServer::Impl::handle(const httplib::Request& raw, httplib::Resp
         const std::string body = scripted->body.toStdString();
         const std::string type = scripted->contentType.toStdString();
         if (scripted->cutOff) {
-            response.set_content_provider(
-                body.size(), type, [body](size_t offset, size_t, httplib::DataSink& sink) {
-                    if (offset > 0) {
-                        return false; // the second half never comes: the connection is dropped
-                    }
-                    sink.write(body.data(), body.size() / 2);
-                    return true;
-                });
+            response.set_content_provider(body.size(), type, [body](size_t offset, size_t, httplib::DataSink& sink) {
+                if (offset > 0) {
+                    return false; // the second half never comes: the connection is dropped
+                }
+                sink.write(body.data(), body.size() / 2);
+                return true;
+            });
         } else if (!body.empty()) {
             response.set_content(body, type);
         }
@@ -343,7 +342,8 @@ void FakeCalendarServer::Impl::handle(const httplib::Request& raw, httplib::Resp
     }
     response.status = reply.status;
     if (reply.status == 401) {
-        response.set_header("WWW-Authenticate", R"(Bearer realm="https://accounts.google.com/", error="invalid_token")");
+        response.set_header(
+            "WWW-Authenticate", R"(Bearer realm="https://accounts.google.com/", error="invalid_token")");
     }
     if (!reply.empty) {
         response.set_content(compact(reply.body).toStdString(), "application/json; charset=UTF-8");
@@ -547,8 +547,7 @@ FakeCalendarServer::Impl::Reply FakeCalendarServer::Impl::listEvents(const Store
     return page(items, request, 2500,
         { { QStringLiteral("kind"), QStringLiteral("calendar#events") },
             { QStringLiteral("summary"), stored.calendar.summary },
-            { QStringLiteral("timeZone"), QString::fromUtf8(listZone.id()) },
-            { QStringLiteral("accessRole"), role } });
+            { QStringLiteral("timeZone"), QString::fromUtf8(listZone.id()) }, { QStringLiteral("accessRole"), role } });
 }
 
 FakeCalendarServer::Impl::Reply FakeCalendarServer::Impl::instances(
@@ -596,8 +595,8 @@ FakeCalendarServer::Impl::Reply FakeCalendarServer::Impl::insertEvent(Stored& st
     if (!event.value(QStringLiteral("start")).isObject() || !event.value(QStringLiteral("end")).isObject()) {
         return { 400, errorBody(400, QStringLiteral("required"), QStringLiteral("Missing end time.")) };
     }
-    const QString id = event.value(QStringLiteral("id")).isString() ? event.value(QStringLiteral("id")).toString()
-                                                                     : newId();
+    const QString id
+        = event.value(QStringLiteral("id")).isString() ? event.value(QStringLiteral("id")).toString() : newId();
     const QString now = utcText(QDateTime::currentDateTimeUtc());
     event.insert(QStringLiteral("kind"), QStringLiteral("calendar#event"));
     event.insert(QStringLiteral("id"), id);
@@ -612,8 +611,8 @@ FakeCalendarServer::Impl::Reply FakeCalendarServer::Impl::insertEvent(Stored& st
         QJsonArray attendees;
         for (const auto& value : event.value(QStringLiteral("attendees")).toArray()) {
             QJsonObject attendee = value.toObject();
-            const bool isSelf = attendee.value(QStringLiteral("email")).toString().compare(
-                                    stored.calendar.id, Qt::CaseInsensitive)
+            const bool isSelf
+                = attendee.value(QStringLiteral("email")).toString().compare(stored.calendar.id, Qt::CaseInsensitive)
                 == 0;
             if (isSelf) {
                 attendee.insert(QStringLiteral("self"), true);
@@ -729,7 +728,8 @@ FakeCalendarServer::Impl::Reply FakeCalendarServer::Impl::freeBusy(const Request
             for (++i; i < spans.size() && spans[i].first <= end; ++i) {
                 end = std::max(end, spans[i].second);
             }
-            busy.append(QJsonObject { { QStringLiteral("start"), utcText(start) }, { QStringLiteral("end"), utcText(end) } });
+            busy.append(
+                QJsonObject { { QStringLiteral("start"), utcText(start) }, { QStringLiteral("end"), utcText(end) } });
         }
         answers.insert(id, QJsonObject { { QStringLiteral("busy"), busy } });
     }

@@ -71,7 +71,8 @@ TEST(AttendeePlan, NewEvent)
         room("room-a@resource.calendar.google.com"),
     };
     EXPECT_EQ(list, expected);
-    EXPECT_EQ(AttendeePlan::toSend(std::nullopt, {}, roomB, knownRooms), QList<JSONValue> { room("room-b@resource.calendar.google.com") });
+    EXPECT_EQ(AttendeePlan::toSend(std::nullopt, {}, roomB, knownRooms),
+        QList<JSONValue> { room("room-b@resource.calendar.google.com") });
 }
 
 TEST(AttendeePlan, UnchangedGuestsAndRoomSendNothing)
@@ -84,18 +85,18 @@ TEST(AttendeePlan, UnchangedGuestsAndRoomSendNothing)
         resource("projector@resource.calendar.google.com"),
     });
     // Other letter case and another order count as the same guests.
-    EXPECT_EQ(AttendeePlan::toSend(event, { QStringLiteral("AMY@example.com"), QStringLiteral("Bob@Example.com") },
-                  roomA, knownRooms),
+    EXPECT_EQ(AttendeePlan::toSend(
+                  event, { QStringLiteral("AMY@example.com"), QStringLiteral("Bob@Example.com") }, roomA, knownRooms),
         std::nullopt);
     EXPECT_EQ(AttendeePlan::toSend(eventWith({ self("me@example.com", std::nullopt) }), {}, std::nullopt, knownRooms),
         std::nullopt);
     // A guest twice in the editor but once in the event is a change.
     EXPECT_TRUE(AttendeePlan::toSend(event,
-        { QStringLiteral("amy@example.com"), QStringLiteral("bob@example.com"), QStringLiteral("bob@example.com") }, roomA,
-        knownRooms));
+        { QStringLiteral("amy@example.com"), QStringLiteral("bob@example.com"), QStringLiteral("bob@example.com") },
+        roomA, knownRooms));
     // Room ids compare exactly.
-    EXPECT_TRUE(AttendeePlan::toSend(event, { QStringLiteral("amy@example.com"), QStringLiteral("bob@example.com") },
-        roomA.toUpper(), knownRooms));
+    EXPECT_TRUE(AttendeePlan::toSend(
+        event, { QStringLiteral("amy@example.com"), QStringLiteral("bob@example.com") }, roomA.toUpper(), knownRooms));
 }
 
 TEST(AttendeePlan, ChangedListKeepsAnswersResourcesAndTheUser)
@@ -112,9 +113,7 @@ TEST(AttendeePlan, ChangedListKeepsAnswersResourcesAndTheUser)
         roomB, knownRooms);
     const QList<JSONValue> expected {
         guest("Bob@example.com", "accepted"), // the earlier answer follows the address in any letter case
-        guest("amy@example.com"),
-        guest("new@example.com"),
-        room("room-b@resource.calendar.google.com"),
+        guest("amy@example.com"), guest("new@example.com"), room("room-b@resource.calendar.google.com"),
         room("projector@resource.calendar.google.com"), // no known room: kept, its answer not sent
         guest("me@example.com", "accepted"), // the user without an answer counts as accepted
     };

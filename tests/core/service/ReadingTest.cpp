@@ -277,8 +277,8 @@ TEST_F(ClientTest, ListEventsReportsEachCalendarsFailureOnItsOwn)
                        Answer::error(403, "rateLimitExceeded", "Rate Limit Exceeded"),
                        Answer::error(403, "rateLimitExceeded", "Rate Limit Exceeded") },
         QStringLiteral("/limited@"));
-    server.enqueue({ Answer::raw(500, "oops"), Answer::raw(500, "oops"), Answer::raw(500, "oops") },
-        QStringLiteral("/broken@"));
+    server.enqueue(
+        { Answer::raw(500, "oops"), Answer::raw(500, "oops"), Answer::raw(500, "oops") }, QStringLiteral("/broken@"));
     Answer cut = Answer::raw(200, R"({"items": [{"id": "x"}, {"id": "y"}]})", "application/json");
     cut.cutOff = true;
     server.enqueue(cut, QStringLiteral("/cut@"));

@@ -31,10 +31,11 @@ TEST_F(ClientTest, RetriesRateLimitedAndServerErrorsExceptForPost)
         int status; // 200 or the status of the APIError thrown
     };
     const QList<Case> cases = {
-        { "503 twice, then success", "GET", { Answer::error(503, "backendError"), Answer::raw(503, "down"), okBody("{}") },
-            3, 200 },
-        { "503 three times", "GET", { Answer::error(503, "backendError"), Answer::error(503, "backendError"),
-                                        Answer::error(503, "backendError"), okBody("{}") },
+        { "503 twice, then success", "GET",
+            { Answer::error(503, "backendError"), Answer::raw(503, "down"), okBody("{}") }, 3, 200 },
+        { "503 three times", "GET",
+            { Answer::error(503, "backendError"), Answer::error(503, "backendError"),
+                Answer::error(503, "backendError"), okBody("{}") },
             3, 503 },
         { "429, then success", "DELETE", { Answer::raw(429, ""), okBody("{}") }, 2, 200 },
         { "403 user rate limit", "GET", { Answer::error(403, "userRateLimitExceeded"), okBody("{}") }, 2, 200 },
@@ -69,8 +70,9 @@ TEST_F(ClientTest, RetriesRateLimitedAndServerErrorsExceptForPost)
 
 TEST_F(ClientTest, RateLimitErrorKeepsTheLastAnswersMessageAndReason)
 {
-    server.enqueue({ Answer::error(403, "rateLimitExceeded", "first"), Answer::error(403, "rateLimitExceeded", "second"),
-        Answer::error(403, "rateLimitExceeded", "Rate Limit Exceeded") });
+    server.enqueue(
+        { Answer::error(403, "rateLimitExceeded", "first"), Answer::error(403, "rateLimitExceeded", "second"),
+            Answer::error(403, "rateLimitExceeded", "Rate Limit Exceeded") });
     const auto error = failureOf<APIError>(api.sendRequest("GET", listPath, {}));
     ASSERT_TRUE(error);
     EXPECT_EQ(*error, APIError(403, QStringLiteral("Rate Limit Exceeded"), QStringLiteral("rateLimitExceeded")));
@@ -161,15 +163,18 @@ TEST_F(ClientTest, ErrorAnswersBecomeAPIErrors)
         { "service form", Answer::error(404, "notFound", "Not Found"),
             APIError(404, QStringLiteral("Not Found"), QStringLiteral("notFound")) },
         { "not JSON", Answer::raw(404, "<html>Not Found</html>"), APIError(404, QStringLiteral("not found")) },
-        { "cut short", Answer::raw(400, R"({"error": {"message": "Bad)"), APIError(400, QStringLiteral("bad request")) },
+        { "cut short", Answer::raw(400, R"({"error": {"message": "Bad)"),
+            APIError(400, QStringLiteral("bad request")) },
         { "reason not a string", Answer::raw(403, R"({"error": {"message": "No", "errors": [{"reason": 5}]}})"),
             APIError(403, QStringLiteral("No")) },
         { "errors empty", Answer::raw(403, R"({"error": {"message": "No", "errors": []}})"),
             APIError(403, QStringLiteral("No")) },
         { "message not a string", Answer::raw(409, R"({"error": {"message": 7, "errors": [{"reason": "duplicate"}]}})"),
             APIError(409, QStringLiteral("conflict"), QStringLiteral("duplicate")) },
-        { "error not an object", Answer::raw(410, R"({"error": "gone"})"), APIError(410, QStringLiteral("no longer exists")) },
-        { "array body", Answer::raw(400, R"([{"error": {"message": "x"}}])"), APIError(400, QStringLiteral("bad request")) },
+        { "error not an object", Answer::raw(410, R"({"error": "gone"})"),
+            APIError(410, QStringLiteral("no longer exists")) },
+        { "array body", Answer::raw(400, R"([{"error": {"message": "x"}}])"),
+            APIError(400, QStringLiteral("bad request")) },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -268,7 +273,8 @@ TEST_F(ClientTest, EscapedPathsReachTheServerUnchanged)
     server.addCalendar({ calendar, QStringLiteral("Room") });
     const QJsonObject stored = server.addEvent(calendar,
         { { QStringLiteral("id"), QStringLiteral("ev1") }, { QStringLiteral("summary"), QStringLiteral("会議") } });
-    const JSONValue answer = await(api.sendRequest("GET", GoogleCalendarAPI::eventPath(calendar, QStringLiteral("ev1")), {}));
+    const JSONValue answer
+        = await(api.sendRequest("GET", GoogleCalendarAPI::eventPath(calendar, QStringLiteral("ev1")), {}));
     EXPECT_EQ(answer[QStringLiteral("summary")], JSONValue(QStringLiteral("会議")));
     EXPECT_EQ(server.requests().constFirst().path, "/calendars/room%231@resource.calendar.google.com/events/ev1");
 }

@@ -140,8 +140,10 @@ TEST_F(ClientTest, FreeBusyAsksInChunksOfFiftyOneAfterAnother)
     }
     server.addEvent(ids[119],
         { { QStringLiteral("id"), QStringLiteral("e") },
-            { QStringLiteral("start"), QJsonObject { { QStringLiteral("dateTime"), QStringLiteral("2024-05-01T01:00:00Z") } } },
-            { QStringLiteral("end"), QJsonObject { { QStringLiteral("dateTime"), QStringLiteral("2024-05-01T02:00:00Z") } } } });
+            { QStringLiteral("start"),
+                QJsonObject { { QStringLiteral("dateTime"), QStringLiteral("2024-05-01T01:00:00Z") } } },
+            { QStringLiteral("end"),
+                QJsonObject { { QStringLiteral("dateTime"), QStringLiteral("2024-05-01T02:00:00Z") } } } });
     ids.append(ids[0]); // twice: listed twice, one entry
     ids.append(QStringLiteral("bad id"));
 
@@ -196,13 +198,13 @@ TEST_F(ClientTest, FreeBusyReadsEachCalendarsEntry)
     const QList<QString> ids { "unknown@example.com", "text@example.com", "emptyerrors@example.com", "odd@example.com",
         "nobusy@example.com", "notobject@example.com", "absent@example.com" };
     const auto result = await(api.freeBusy(ids, day));
-    EXPECT_EQ(errorOf(result.value(ids[0])),
-        APIError(403, QStringLiteral("notFound"), QStringLiteral("notFound")));
+    EXPECT_EQ(errorOf(result.value(ids[0])), APIError(403, QStringLiteral("notFound"), QStringLiteral("notFound")));
     EXPECT_EQ(errorOf(result.value(ids[1])), APIError(403, QStringLiteral("error")));
     EXPECT_EQ(busyOf(result.value(ids[2])),
         (QList<Interval> { { at("2024-05-01T01:00:00Z"), at("2024-05-01T03:00:00Z") } })); // empty errors: ignored
     EXPECT_EQ(busyOf(result.value(ids[3])),
-        (QList<Interval> { { Instant { at("2024-05-01T09:00:00Z").secondsSince1970 + 0.5 }, at("2024-05-01T10:00:00Z") } }));
+        (QList<Interval> {
+            { Instant { at("2024-05-01T09:00:00Z").secondsSince1970 + 0.5 }, at("2024-05-01T10:00:00Z") } }));
     EXPECT_TRUE(busyOf(result.value(ids[4])).isEmpty());
     EXPECT_TRUE(busyOf(result.value(ids[5])).isEmpty());
     EXPECT_EQ(errorOf(result.value(ids[6])), APIError(404, QStringLiteral("notFound"), QStringLiteral("notFound")));
@@ -210,7 +212,8 @@ TEST_F(ClientTest, FreeBusyReadsEachCalendarsEntry)
 
 TEST_F(ClientTest, FreeBusyAnswersWithoutCalendarsFailEveryId)
 {
-    const QList<QByteArray> bodies { "", "[]", "{}", R"({"calendars": {}})", R"({"calendars": []})", R"({"kind": "x"})" };
+    const QList<QByteArray> bodies { "", "[]", "{}", R"({"calendars": {}})", R"({"calendars": []})",
+        R"({"kind": "x"})" };
     for (const auto& body : bodies) {
         SCOPED_TRACE(body.toStdString());
         server.enqueue(Answer::raw(200, body, "application/json"));
@@ -233,10 +236,13 @@ TEST_F(ClientTest, FreeBusyRepeatsARateLimitedOrFailedChunkOnce)
     };
     const QList<Case> cases {
         { "429, then success", { Answer::raw(429, ""), Answer::raw(200, ok.toUtf8(), "application/json") }, 2, 0 },
-        { "rate limit reason", { Answer::error(403, "userRateLimitExceeded"), Answer::raw(200, ok.toUtf8(), "application/json") }, 2, 0 },
-        { "503 twice", { Answer::error(503, "backendError"), Answer::error(503, "backendError", "Backend Error") }, 2, 503 },
+        { "rate limit reason",
+            { Answer::error(403, "userRateLimitExceeded"), Answer::raw(200, ok.toUtf8(), "application/json") }, 2, 0 },
+        { "503 twice", { Answer::error(503, "backendError"), Answer::error(503, "backendError", "Backend Error") }, 2,
+            503 },
         { "forbidden", { Answer::error(403, "forbidden"), Answer::raw(200, ok.toUtf8(), "application/json") }, 1, 403 },
-        { "bad request", { Answer::error(400, "badRequest"), Answer::raw(200, ok.toUtf8(), "application/json") }, 1, 400 },
+        { "bad request", { Answer::error(400, "badRequest"), Answer::raw(200, ok.toUtf8(), "application/json") }, 1,
+            400 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -261,11 +267,13 @@ TEST_F(ClientTest, FreeBusyFailureOfOneChunkLeavesTheOthers)
     for (const auto& id : ids) {
         server.addCalendar({ id, id });
     }
-    server.enqueue({ Answer::error(503, "backendError", "Backend Error"), Answer::error(503, "backendError", "Backend Error") });
+    server.enqueue(
+        { Answer::error(503, "backendError", "Backend Error"), Answer::error(503, "backendError", "Backend Error") });
     Answer cut = Answer::raw(200, R"({"calendars": {}})", "application/json");
     cut.cutOff = true;
     auto result = await(api.freeBusy(ids, day));
-    EXPECT_EQ(errorOf(result.value(ids[0])), APIError(503, QStringLiteral("Backend Error"), QStringLiteral("backendError")));
+    EXPECT_EQ(
+        errorOf(result.value(ids[0])), APIError(503, QStringLiteral("Backend Error"), QStringLiteral("backendError")));
     EXPECT_EQ(errorOf(result.value(ids[49])).status, 503);
     EXPECT_TRUE(busyOf(result.value(ids[50])).isEmpty());
     EXPECT_EQ(sends(), 3);
