@@ -254,6 +254,21 @@ BusyOrError busyOf(const JSONValue& answer, const QString& id)
     return busy;
 }
 
+// The ids that may be asked for, in order; every other id gets its error in `result` and is never sent.
+QList<QString> sortOutInvalidIds(const QList<QString>& ids, QMap<QString, BusyOrError>& result)
+{
+    const APIError invalid(400, QStringLiteral("invalid id"));
+    QList<QString> valid;
+    for (const auto& id : ids) {
+        if (isValidCalendarId(id)) {
+            valid.append(id);
+        } else {
+            result.insert(id, invalid);
+        }
+    }
+    return valid;
+}
+
 } // namespace
 
 QUrl GoogleCalendarAPI::defaultBase()
@@ -473,14 +488,7 @@ QCoro::Task<CalendarEventsResult> GoogleCalendarAPI::fetchCalendarEvents(
 QCoro::Task<QMap<QString, BusyOrError>> GoogleCalendarAPI::freeBusy(QList<QString> calendarIds, Interval range)
 {
     QMap<QString, BusyOrError> result;
-    QList<QString> valid;
-    for (const auto& id : calendarIds) {
-        if (isValidCalendarId(id)) {
-            valid.append(id);
-        } else {
-            result.insert(id, APIError(400, QStringLiteral("invalid id")));
-        }
-    }
+    const QList<QString> valid = sortOutInvalidIds(calendarIds, result);
     const QString timeMin = ISO8601::utcString(range.start);
     const QString timeMax = ISO8601::utcString(range.end);
     for (qsizetype first = 0; first < valid.size(); first += freeBusyChunkSize) {
