@@ -68,7 +68,7 @@ public:
     QCoro::Task<CalendarEventsResult> fetchCalendarEvents(QString calendarId, Interval range, QTimeZone timeZone);
 
     // Limits of one list: a page token seen twice, or more pages than this, ends it as an error.
-    static constexpr int maximumPages = 1000;
+    static constexpr int maximumPages = 200;
 
 private:
     QCoro::Task<JSONValue> postFreeBusy(JSONValue body);
