@@ -12,7 +12,14 @@ namespace nivlet {
 // and the API's machine-readable reason of its first listed error.
 class APIError : public NivletError {
 public:
-    APIError(int status_, QString message_, std::optional<QString> reason_ = std::nullopt)
+    // Two constructors rather than a defaulted reason: g++ 12 warns falsely about moving an empty optional
+    // once the move is inlined into a coroutine.
+    APIError(int status_, QString message_)
+        : status(status_)
+        , message(std::move(message_))
+    {
+    }
+    APIError(int status_, QString message_, std::optional<QString> reason_)
         : status(status_)
         , message(std::move(message_))
         , reason(std::move(reason_))

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "core/service/AccessTokenProvider.h"
+#include "core/service/CalendarService.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QTimeZone>
+#include <QUrl>
+
+#include <QCoroTask>
+
+#include <optional>
+
+class QNetworkAccessManager;
+
+namespace nivlet {
+
+// The client of the Google Calendar REST API, version 3. It runs on the event loop of the thread that owns the
+// network session and keeps no state between calls, so any number of calls may run at once.
+class GoogleCalendarAPI final : public CalendarService {
+public:
+    static QUrl defaultBase(); // https://www.googleapis.com/calendar/v3
+
+    // `auth` and `session` must outlive the client and every call it has started.
+    GoogleCalendarAPI(AccessTokenProvider& auth, QNetworkAccessManager* session, QUrl base = defaultBase());
+
+    QCoro::Task<QList<CalendarInfo>> listCalendars() override;
+    QCoro::Task<QList<CalendarEventsResult>> listEvents(
+        QList<QString> calendarIds, Interval range, QTimeZone timeZone) override;
+    QCoro::Task<QMap<QString, BusyOrError>> freeBusy(QList<QString> calendarIds, Interval range) override;
+    QCoro::Task<CalEvent> createEvent(QString calendarId, JSONValue resource, bool sendUpdates) override;
+    QCoro::Task<CalEvent> patchEvent(
+        QString calendarId, QString eventId, JSONValue resource, bool sendUpdates, RecurrenceScope scope) override;
+    QCoro::Task<> deleteEvent(QString calendarId, QString eventId, bool sendUpdates, RecurrenceScope scope) override;
+    QCoro::Task<CalEvent> respond(
+        QString calendarId, QString eventId, ResponseStatus status, bool sendUpdates) override;
+
+    // The request layer under every operation.
+
+    // Sends one request with the bearer token and returns the decoded answer (null for an empty one).
+    // `path` is already percent-encoded and relative to the base. A 401 is answered once with a forced token
+    // refresh; rate-limited and server errors of every method but POST are retried twice. Throws the token
+    // provider's OAuthError, APIError for an error answer, NetworkError for a transport failure and JSONError
+    // for a success answer that is not JSON.
+    QCoro::Task<JSONValue> sendRequest(
+        QByteArray method, QString path, QMap<QString, QString> query, std::optional<JSONValue> body = std::nullopt);
+
+    struct Pages {
+        QList<JSONValue> items; // of every page, in order
+        std::optional<QString> accessRole; // the first that a page carries
+    };
+    // Follows "nextPageToken" through every page of a list; any failing page fails the whole list.
+    // Throws APIError when the server keeps paging without end.
+    QCoro::Task<Pages> fetchAllPages(QString path, QMap<QString, QString> query);
+
+    // An id as one path segment: everything but ASCII letters, digits and "-._~@" percent-encoded as UTF-8.
+    static QString escapedId(const QString& id);
+    static QString eventsPath(const QString& calendarId);
+    static QString eventPath(const QString& calendarId, const QString& eventId);
+
+    // Maps one event object of the API; missing members and members of another kind take fixed defaults.
+    static CalEvent event(const JSONValue& from, const QString& calendarId);
+
+    // One calendar's events in the range; never throws: a failure becomes the result's error code or text.
+    QCoro::Task<CalendarEventsResult> fetchCalendarEvents(QString calendarId, Interval range, QTimeZone timeZone);
+
+    // Limits of one list: a page token seen twice, or more pages than this, ends it as an error.
+    static constexpr int maximumPages = 200;
+
+private:
+    QCoro::Task<JSONValue> postFreeBusy(JSONValue body);
+    QUrl requestUrl(const QString& path, const QMap<QString, QString>& query) const;
+
+    AccessTokenProvider& m_auth;
+    QNetworkAccessManager* m_session;
+    QUrl m_base;
+};
+
+} // namespace nivlet
