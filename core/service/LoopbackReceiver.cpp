@@ -138,7 +138,11 @@ void LoopbackReceiver::serve(QTcpSocket* connection)
             return;
         }
         *answered = true;
-        handleRequest(request->left(maximumRequestBytes), connection);
+        // A request line cut off by the size limit is not read as a shorter one.
+        if (request->size() >= maximumRequestBytes && !request->contains("\r\n")) {
+            request->clear();
+        }
+        handleRequest(*request, connection);
     };
     QObject::connect(connection, &QTcpSocket::readyRead, connection, [connection, request, answer] {
         *request += connection->read(maximumRequestBytes - request->size());
