@@ -147,7 +147,8 @@ std::optional<QString> emailFromIDToken(const QString& idToken)
 TokenResponse tokenResponseFromJSON(const QByteArray& body)
 {
     constexpr const char* record = "TokenResponse";
-    const auto& object = JSONFields::object(JSONValue::decode(body), record);
+    const JSONValue json = JSONValue::decode(body);
+    const auto& object = JSONFields::object(json, record);
     return {
         .access_token = JSONFields::optionalString(object, "access_token", record),
         .refresh_token = JSONFields::optionalString(object, "refresh_token", record),

@@ -77,6 +77,7 @@ FakeOAuthProvider::FakeOAuthProvider()
         m_refreshTokens.remove(token);
         response.status = m_revocationStatus;
     });
+    m_server->set_keep_alive_max_count(1); // no idle connection delays stop()
     m_port = m_server->bind_to_any_port("127.0.0.1");
     // The socket listens from here on; connections wait in its backlog until the thread accepts them.
     m_thread = std::thread([this] { m_server->listen_after_bind(); });
