@@ -188,6 +188,16 @@ QCoro::Task<> AuthManager::saveTokens(OAuthTokens tokens)
     co_await m_store->write(tokensKey, toJSON(tokens).encode());
 }
 
+// A caller that arrives while a refresh runs takes its outcome unchanged, and does nothing else.
+QCoro::Task<QString> AuthManager::joinRefresh(std::shared_ptr<Refresh> refresh)
+{
+    co_await refresh->done.wait();
+    if (refresh->error) {
+        std::rethrow_exception(refresh->error);
+    }
+    co_return QString(refresh->tokens->accessToken); // a copy: QCoro moves from a returned lvalue
+}
+
 QCoro::Task<QString> AuthManager::accessToken(bool forceRefresh)
 {
     QPointer<AuthManager> self(this);
@@ -196,14 +206,10 @@ QCoro::Task<QString> AuthManager::accessToken(bool forceRefresh)
         throw OAuthError(OAuthError::Code::notSignedIn);
     }
     if (!forceRefresh && m_tokens->expiresAt > Instant::now().addingSeconds(refreshMarginSeconds)) {
-        co_return m_tokens->accessToken;
+        co_return QString(m_tokens->accessToken); // a copy: QCoro moves from a returned lvalue
     }
-    if (const std::shared_ptr<Refresh> running = m_refresh) {
-        co_await running->done.wait();
-        if (running->error) {
-            std::rethrow_exception(running->error);
-        }
-        co_return running->tokens->accessToken;
+    if (m_refresh) {
+        co_return co_await joinRefresh(m_refresh);
     }
     const std::optional<OAuthClientConfig> config = configInForce();
     if (!config) {
@@ -214,8 +220,8 @@ QCoro::Task<QString> AuthManager::accessToken(bool forceRefresh)
     const auto refresh = std::make_shared<Refresh>();
     m_refresh = refresh;
     try {
-        refresh->tokens = co_await GoogleOAuth::refresh(
-            *m_tokens, *config, m_session, m_endpoints, refresh->stop.get_token());
+        refresh->tokens
+            = co_await GoogleOAuth::refresh(*m_tokens, *config, m_session, m_endpoints, refresh->stop.get_token());
     } catch (...) {
         refresh->error = std::current_exception();
     }
@@ -236,7 +242,7 @@ QCoro::Task<QString> AuthManager::accessToken(bool forceRefresh)
         m_refresh.reset();
     }
     if (!error) {
-        co_return refresh->tokens->accessToken;
+        co_return QString(refresh->tokens->accessToken);
     }
     if (self && generation == m_generation && isSessionExpired(error)) {
         co_await signOutLocally();

@@ -61,6 +61,7 @@ private:
     std::optional<OAuthClientConfig> configInForce() const;
     QCoro::Task<> signOutLocally();
     QCoro::Task<> saveTokens(OAuthTokens tokens);
+    static QCoro::Task<QString> joinRefresh(std::shared_ptr<Refresh> refresh);
 
     std::shared_ptr<SecretStore> m_store;
     std::optional<OAuthClientConfig> m_bundledConfig;

@@ -27,6 +27,10 @@ QString queryValue(const QString& value)
     return QString::fromLatin1(QUrl::toPercentEncoding(value, ":/"));
 }
 
+struct DeleteLater {
+    void operator()(QObject* object) const { object->deleteLater(); }
+};
+
 struct Answer {
     int status = 0; // 0 when the answer was not HTTP
     QByteArray body;
@@ -34,14 +38,16 @@ struct Answer {
 };
 
 // POSTs a form with the time limit and waits for the whole answer.
-QCoro::Task<Answer> postForm(
-    QNetworkAccessManager* session, QUrl endpoint, Form form, std::stop_token stop)
+QCoro::Task<Answer> postForm(QNetworkAccessManager* session, QUrl endpoint, Form form, std::stop_token stop)
 {
     QNetworkRequest request(endpoint);
     request.setTransferTimeout(requestTimeLimitSeconds * 1000);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
-    std::unique_ptr<QNetworkReply> reply(session->post(request, formEncoded(form)));
-    const std::stop_callback abortOnStop(stop, [&reply] { reply->abort(); });
+    // The reply finishes inside its own signal, and a stop may come from deep inside the holder's sign-out: it is
+    // deleted later and aborted from the event loop.
+    const std::unique_ptr<QNetworkReply, DeleteLater> reply(session->post(request, formEncoded(form)));
+    const std::stop_callback abortOnStop(stop,
+        [target = reply.get()] { QMetaObject::invokeMethod(target, &QNetworkReply::abort, Qt::QueuedConnection); });
     co_await reply.get();
 
     // An HTTP error status arrives as a reply error too; only an answer without a status failed in transport.
@@ -160,8 +166,8 @@ TokenResponse tokenResponseFromJSON(const QByteArray& body)
     };
 }
 
-QCoro::Task<OAuthTokens> requestTokens(
-    Form form, QNetworkAccessManager* session, std::optional<OAuthTokens> previous, QUrl tokenEndpoint, std::stop_token stop)
+QCoro::Task<OAuthTokens> requestTokens(Form form, QNetworkAccessManager* session, std::optional<OAuthTokens> previous,
+    QUrl tokenEndpoint, std::stop_token stop)
 {
     const Answer answer = co_await postForm(session, tokenEndpoint, std::move(form), stop);
     if (answer.transportFailure) {
@@ -189,10 +195,16 @@ QCoro::Task<OAuthTokens> requestTokens(
     }
     co_return OAuthTokens {
         .accessToken = *response.access_token,
-        .refreshToken = response.refresh_token ? response.refresh_token : previous ? previous->refreshToken : std::nullopt,
+        .refreshToken = response.refresh_token ? response.refresh_token
+            : previous                         ? previous->refreshToken
+                                               : std::nullopt,
         .expiresAt = Instant::now().addingSeconds(response.expires_in.value_or(defaultLifetimeSeconds)),
-        .email = email ? email : previous ? previous->email : std::nullopt,
-        .scope = response.scope ? response.scope : previous ? previous->scope : std::nullopt,
+        .email = email ? email
+            : previous ? previous->email
+                       : std::nullopt,
+        .scope = response.scope ? response.scope
+            : previous          ? previous->scope
+                                : std::nullopt,
         .clientId = previous ? previous->clientId : std::nullopt,
     };
 }
@@ -219,8 +231,8 @@ QCoro::Task<bool> revoke(OAuthTokens tokens, QNetworkAccessManager* session, End
     co_return answer.status == 200 || answer.status == 400;
 }
 
-QCoro::Task<OAuthTokens> signIn(
-    OAuthClientConfig config, QNetworkAccessManager* session, OpenURL openURL, Endpoints endpoints, std::stop_token stop)
+QCoro::Task<OAuthTokens> signIn(OAuthClientConfig config, QNetworkAccessManager* session, OpenURL openURL,
+    Endpoints endpoints, std::stop_token stop)
 {
     if (!config.isComplete()) {
         throw OAuthError(OAuthError::Code::notConfigured);

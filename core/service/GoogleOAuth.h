@@ -73,8 +73,8 @@ std::optional<QString> emailFromIDToken(const QString& idToken);
 // Throws JSONError when the answer is not a JSON object or a member has another kind.
 TokenResponse tokenResponseFromJSON(const QByteArray& body);
 // POSTs the form to the token endpoint and reads the answer; `previous` fills what the answer leaves out.
-QCoro::Task<OAuthTokens> requestTokens(
-    Form form, QNetworkAccessManager* session, std::optional<OAuthTokens> previous, QUrl tokenEndpoint, std::stop_token stop);
+QCoro::Task<OAuthTokens> requestTokens(Form form, QNetworkAccessManager* session, std::optional<OAuthTokens> previous,
+    QUrl tokenEndpoint, std::stop_token stop);
 QByteArray formEncoded(const Form& form);
 
 } // namespace nivlet::GoogleOAuth

@@ -132,11 +132,11 @@ QCoro::Task<std::optional<QByteArray>> KeychainStore::read(QString key)
     co_await previous.wait();
 
     LimitedCall call(limit);
-    GAsyncResult* result = call.keep(co_await call.run([&](GCancellable* cancellable, GAsyncReadyCallback callback,
-                                                           gpointer data) {
-        secret_password_lookup(schema(), cancellable, callback, data, "service", service.constData(), "account",
-            account.constData(), nullptr);
-    }));
+    GAsyncResult* result
+        = call.keep(co_await call.run([&](GCancellable* cancellable, GAsyncReadyCallback callback, gpointer data) {
+              secret_password_lookup(schema(), cancellable, callback, data, "service", service.constData(), "account",
+                  account.constData(), nullptr);
+          }));
     GError* error = nullptr;
     SecretValue* value = secret_password_lookup_binary_finish(result, &error);
     g_clear_error(&error);
@@ -162,12 +162,12 @@ QCoro::Task<> KeychainStore::write(QString key, QByteArray bytes)
 
     SecretValue* value = secret_value_new(bytes.constData(), bytes.size(), "application/octet-stream");
     LimitedCall call(limit);
-    GAsyncResult* result = call.keep(co_await call.run([&](GCancellable* cancellable, GAsyncReadyCallback callback,
-                                                           gpointer data) {
-        // Storing under the same attributes replaces the item's secret in place.
-        secret_password_store_binary(schema(), SECRET_COLLECTION_DEFAULT, label.constData(), value, cancellable,
-            callback, data, "service", service.constData(), "account", account.constData(), nullptr);
-    }));
+    GAsyncResult* result
+        = call.keep(co_await call.run([&](GCancellable* cancellable, GAsyncReadyCallback callback, gpointer data) {
+              // Storing under the same attributes replaces the item's secret in place.
+              secret_password_store_binary(schema(), SECRET_COLLECTION_DEFAULT, label.constData(), value, cancellable,
+                  callback, data, "service", service.constData(), "account", account.constData(), nullptr);
+          }));
     secret_value_unref(value);
     GError* error = nullptr;
     const bool stored = secret_password_store_finish(result, &error);
@@ -188,11 +188,11 @@ QCoro::Task<> KeychainStore::delete_(QString key)
     co_await previous.wait();
 
     LimitedCall call(limit);
-    GAsyncResult* result = call.keep(co_await call.run([&](GCancellable* cancellable, GAsyncReadyCallback callback,
-                                                           gpointer data) {
-        secret_password_clear(schema(), cancellable, callback, data, "service", service.constData(), "account",
-            account.constData(), nullptr);
-    }));
+    GAsyncResult* result
+        = call.keep(co_await call.run([&](GCancellable* cancellable, GAsyncReadyCallback callback, gpointer data) {
+              secret_password_clear(schema(), cancellable, callback, data, "service", service.constData(), "account",
+                  account.constData(), nullptr);
+          }));
     GError* error = nullptr;
     secret_password_clear_finish(result, &error);
     g_clear_error(&error);

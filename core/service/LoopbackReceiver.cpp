@@ -96,7 +96,7 @@ QCoro::Task<LoopbackReceiver::Parameters> LoopbackReceiver::waitForCallback(std:
     if (const auto* error = std::get_if<OAuthError>(&*m_outcome)) {
         throw *error;
     }
-    co_return std::get<Parameters>(*m_outcome);
+    co_return Parameters(std::get<Parameters>(*m_outcome)); // a copy: QCoro moves from a returned lvalue
 }
 
 void LoopbackReceiver::cancelWaiting()
@@ -179,8 +179,7 @@ void LoopbackReceiver::handleRequest(const QByteArray& request, QTcpSocket* conn
         sendResponse(connection, "400 Bad Request");
         return;
     }
-    const bool succeeded
-        = parameters.contains(QStringLiteral("code")) && !parameters.contains(QStringLiteral("error"));
+    const bool succeeded = parameters.contains(QStringLiteral("code")) && !parameters.contains(QStringLiteral("error"));
     sendResponse(connection, "200 OK",
         page(succeeded ? QStringLiteral("Nivlet にログインしました") : QStringLiteral("ログインに失敗しました")));
     finishWaiting(std::move(parameters));

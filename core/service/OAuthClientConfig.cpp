@@ -18,8 +18,8 @@ size_t qHash(const OAuthClientConfig& config, size_t seed)
 
 JSONValue toJSON(const OAuthClientConfig& config)
 {
-    return JSONValue::object({ { QStringLiteral("clientId"), config.clientId },
-        { QStringLiteral("clientSecret"), config.clientSecret } });
+    return JSONValue::object(
+        { { QStringLiteral("clientId"), config.clientId }, { QStringLiteral("clientSecret"), config.clientSecret } });
 }
 
 OAuthClientConfig oauthClientConfigFromJSON(const JSONValue& json)
@@ -34,7 +34,8 @@ OAuthClientConfig oauthClientConfigFromJSON(const JSONValue& json)
 
 OAuthClientConfig bundledClientConfig()
 {
-    return OAuthClientConfig(QString::fromUtf8(NIVLET_GOOGLE_CLIENT_ID), QString::fromUtf8(NIVLET_GOOGLE_CLIENT_SECRET));
+    return OAuthClientConfig(
+        QString::fromUtf8(NIVLET_GOOGLE_CLIENT_ID), QString::fromUtf8(NIVLET_GOOGLE_CLIENT_SECRET));
 }
 
 } // namespace nivlet

@@ -79,8 +79,11 @@ FakeOAuthProvider::FakeOAuthProvider()
     });
     m_server->set_keep_alive_max_count(1); // no idle connection delays stop()
     m_port = m_server->bind_to_any_port("127.0.0.1");
-    // The socket listens from here on; connections wait in its backlog until the thread accepts them.
     m_thread = std::thread([this] { m_server->listen_after_bind(); });
+    // A stop() that came before the thread's loop began would be lost, and the join would wait forever.
+    while (!m_server->is_running()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 FakeOAuthProvider::~FakeOAuthProvider()

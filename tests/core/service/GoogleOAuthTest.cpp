@@ -90,11 +90,13 @@ TEST(OAuthTokens, StoredFormCountsFrom2001AndLeavesOutAbsentMembers)
     EXPECT_EQ(oauthTokensFromJSON(JSONValue::decode(json.encode())), full);
 
     const OAuthTokens bare = { .accessToken = QStringLiteral("a"), .expiresAt = { 978307200 } };
-    EXPECT_EQ(toJSON(bare), JSONValue::object({ { QStringLiteral("accessToken"), "a" }, { QStringLiteral("expiresAt"), 0 } }));
+    EXPECT_EQ(toJSON(bare),
+        JSONValue::object({ { QStringLiteral("accessToken"), "a" }, { QStringLiteral("expiresAt"), 0 } }));
     EXPECT_EQ(oauthTokensFromJSON(JSONValue::decode(R"({"accessToken":"a","expiresAt":0,"email":null})")), bare);
 
-    for (const char* damaged : { R"({"expiresAt":0})", R"({"accessToken":"a"})", R"({"accessToken":"a","expiresAt":"0"})",
-             R"({"accessToken":"a","expiresAt":0,"refreshToken":5})", R"("a")" }) {
+    for (const char* damaged :
+        { R"({"expiresAt":0})", R"({"accessToken":"a"})", R"({"accessToken":"a","expiresAt":"0"})",
+            R"({"accessToken":"a","expiresAt":0,"refreshToken":5})", R"("a")" }) {
         EXPECT_THROW(oauthTokensFromJSON(JSONValue::decode(damaged)), JSONError) << damaged;
     }
 }
@@ -128,8 +130,8 @@ TEST(GoogleOAuth, AuthorizationURL)
                        "%20https://www.googleapis.com/auth/calendar.calendarlist.readonly"
                        "%20https://www.googleapis.com/auth/calendar.freebusy%20openid%20email"
                        "&access_type=offline&prompt=consent&state=st&code_challenge=ch&code_challenge_method=S256"));
-    const QUrl hinted = GoogleOAuth::authorizationURL(config, QStringLiteral("r"), QStringLiteral("st"),
-        QStringLiteral("ch"), QStringLiteral("a b@example.com"));
+    const QUrl hinted = GoogleOAuth::authorizationURL(
+        config, QStringLiteral("r"), QStringLiteral("st"), QStringLiteral("ch"), QStringLiteral("a b@example.com"));
     EXPECT_TRUE(hinted.toString(QUrl::FullyEncoded).endsWith(QStringLiteral("&login_hint=a%20b%40example.com")));
 }
 
@@ -150,8 +152,8 @@ TEST(GoogleOAuth, FormEncoding)
         EXPECT_EQ(GoogleOAuth::formEncoded({ { QStringLiteral("k y"), c.value } }), "k%20y=" + c.encoded)
             << c.value.toStdString();
     }
-    EXPECT_EQ(GoogleOAuth::formEncoded({ { QStringLiteral("a"), QStringLiteral("1") },
-                  { QStringLiteral("b"), QString() } }),
+    EXPECT_EQ(
+        GoogleOAuth::formEncoded({ { QStringLiteral("a"), QStringLiteral("1") }, { QStringLiteral("b"), QString() } }),
         "a=1&b=");
 }
 
@@ -163,9 +165,9 @@ TEST(GoogleOAuth, EmailFromIDToken)
     };
     const Case cases[] = {
         { FakeOAuthProvider::idToken(R"({"email":"a@example.com","sub":"1"})"), QStringLiteral("a@example.com") },
-        // 40 bytes of payload: its base64 needs padding put back, and "-" and "_" map back to "+" and "/".
-        { FakeOAuthProvider::idToken(R"({"email":"??>>@example.com","x":"~~~"})"),
-            QStringLiteral("??>>@example.com") },
+        // Its base64 needs padding put back, and has "-" and "_" to map back to "+" and "/".
+        { FakeOAuthProvider::idToken(R"({"email":"a>?>?>?@example.com","x":"~~~"})"),
+            QStringLiteral("a>?>?>?@example.com") },
         { FakeOAuthProvider::idToken(R"({"email":"b@example.com"})").replace(u'.', QStringLiteral("..")),
             QStringLiteral("b@example.com") }, // empty pieces are dropped
         { FakeOAuthProvider::idToken(R"({"sub":"1"})"), std::nullopt },
@@ -191,16 +193,17 @@ protected:
     GoogleOAuth::Endpoints unreachable() const
     {
         const QString base = QStringLiteral("http://127.0.0.1:%1").arg(closedPort());
-        return { .authorization = QUrl(base + "/auth"), .token = QUrl(base + "/token"),
-            .revocation = QUrl(base + "/revoke") };
+        return {
+            .authorization = QUrl(base + "/auth"), .token = QUrl(base + "/token"), .revocation = QUrl(base + "/revoke")
+        };
     }
 };
 
 TEST_F(GoogleOAuthWithProvider, SignInThroughTheBrowser)
 {
     test::CurlBrowser browser;
-    const OAuthTokens tokens = await(GoogleOAuth::signIn(
-        client, &session, [&](const QUrl& url) { browser.open(url); }, provider.endpoints()));
+    const OAuthTokens tokens = await(
+        GoogleOAuth::signIn(client, &session, [&](const QUrl& url) { browser.open(url); }, provider.endpoints()));
 
     EXPECT_EQ(browser.openedCount(), 1);
     const QByteArray page = browser.waitForLastPage();
@@ -211,8 +214,8 @@ TEST_F(GoogleOAuthWithProvider, SignInThroughTheBrowser)
     ASSERT_TRUE(authorization);
     const QString redirectURI = authorization->value(QStringLiteral("redirect_uri"));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^http://127\\.0\\.0\\.1:[0-9]+/oauth2callback$"))
-                    .match(redirectURI)
-                    .hasMatch())
+            .match(redirectURI)
+            .hasMatch())
         << redirectURI.toStdString();
     EXPECT_EQ(authorization->value(QStringLiteral("code_challenge_method")), QStringLiteral("S256"));
     EXPECT_EQ(authorization->value(QStringLiteral("state")).size(), 43);
@@ -244,17 +247,17 @@ TEST_F(GoogleOAuthWithProvider, SignInFailures)
                 + query.arg(items.queryItemValue(QStringLiteral("state")))));
         };
     };
-    EXPECT_EQ(oauthErrorOf(GoogleOAuth::signIn(client, &session, redirectWith("state=%1&error=access_denied"),
-                  provider.endpoints())),
+    EXPECT_EQ(oauthErrorOf(GoogleOAuth::signIn(
+                  client, &session, redirectWith("state=%1&error=access_denied"), provider.endpoints())),
         OAuthError(OAuthError::Code::cancelled));
-    EXPECT_EQ(oauthErrorOf(GoogleOAuth::signIn(client, &session, redirectWith("state=%1&error=server_error"),
-                  provider.endpoints())),
+    EXPECT_EQ(oauthErrorOf(GoogleOAuth::signIn(
+                  client, &session, redirectWith("state=%1&error=server_error"), provider.endpoints())),
         OAuthError::server(QStringLiteral("Google: server_error")));
     EXPECT_EQ(oauthErrorOf(GoogleOAuth::signIn(client, &session, redirectWith("state=%1"), provider.endpoints())),
         OAuthError::server(QStringLiteral("認可コードが取得できませんでした")));
     // A code the provider never issued.
-    EXPECT_EQ(oauthErrorOf(GoogleOAuth::signIn(
-                  client, &session, redirectWith("state=%1&code=forged"), provider.endpoints())),
+    EXPECT_EQ(
+        oauthErrorOf(GoogleOAuth::signIn(client, &session, redirectWith("state=%1&code=forged"), provider.endpoints())),
         OAuthError(OAuthError::Code::sessionExpired));
     EXPECT_TRUE(provider.tokenRequests().size() == 1);
 
@@ -265,7 +268,8 @@ TEST_F(GoogleOAuthWithProvider, SignInFailures)
         OAuthError(OAuthError::Code::notConfigured));
     std::stop_source stoppedEarly;
     stoppedEarly.request_stop();
-    EXPECT_EQ(oauthErrorOf(GoogleOAuth::signIn(client, &session, countOpen, provider.endpoints(), stoppedEarly.get_token())),
+    EXPECT_EQ(
+        oauthErrorOf(GoogleOAuth::signIn(client, &session, countOpen, provider.endpoints(), stoppedEarly.get_token())),
         OAuthError(OAuthError::Code::cancelled));
     EXPECT_EQ(opened, 0);
 
@@ -277,17 +281,19 @@ TEST_F(GoogleOAuthWithProvider, SignInFailures)
 
 TEST_F(GoogleOAuthWithProvider, TokenAnswers)
 {
-    const QByteArray withEmail = R"(,"id_token":")" + FakeOAuthProvider::idToken(R"({"email":"new@example.com"})").toUtf8() + R"(")";
+    const QByteArray withEmail
+        = R"(,"id_token":")" + FakeOAuthProvider::idToken(R"({"email":"new@example.com"})").toUtf8() + R"(")";
     struct Case {
         int status;
         QByteArray body;
         std::optional<OAuthError> error;
         const char* why;
     };
-    const OAuthError unexpected200 = OAuthError::server(
-        QStringLiteral("Google から思わぬ応答がありました（200）。時間をおいて試してください"));
+    const OAuthError unexpected200
+        = OAuthError::server(QStringLiteral("Google から思わぬ応答がありました（200）。時間をおいて試してください"));
     const Case cases[] = {
-        { 200, R"({"access_token":"a","expires_in":120,"refresh_token":"r","scope":"s")" + withEmail + "}", {}, "full" },
+        { 200, R"({"access_token":"a","expires_in":120,"refresh_token":"r","scope":"s")" + withEmail + "}", {},
+            "full" },
         { 200, R"({"access_token":"a"})", {}, "the rest from the previous tokens" },
         { 500, R"({"access_token":"a"})", {}, "the status takes no part" },
         { 200, R"({"access_token":"a","id_token":"h.%%%.s"})", {}, "an unreadable ID token keeps the old address" },
@@ -300,8 +306,7 @@ TEST_F(GoogleOAuthWithProvider, TokenAnswers)
         { 401, R"({"error":"invalid_client"})", OAuthError::server(QStringLiteral("Google: invalid_client")),
             "code when no text" },
         { 502, "<html><body>Bad Gateway</body></html>",
-            OAuthError::server(
-                QStringLiteral("Google から思わぬ応答がありました（502）。時間をおいて試してください")),
+            OAuthError::server(QStringLiteral("Google から思わぬ応答がありました（502）。時間をおいて試してください")),
             "not JSON" },
         { 200, "", unexpected200, "empty body" },
         { 200, "[]", unexpected200, "not an object" },
@@ -313,13 +318,14 @@ TEST_F(GoogleOAuthWithProvider, TokenAnswers)
     for (const auto& c : cases) {
         provider.setTokenAnswer(std::pair { c.status, c.body });
         if (c.error) {
-            EXPECT_EQ(oauthErrorOf(GoogleOAuth::refresh(previousTokens(), client, &session, provider.endpoints())),
-                *c.error)
+            EXPECT_EQ(
+                oauthErrorOf(GoogleOAuth::refresh(previousTokens(), client, &session, provider.endpoints())), *c.error)
                 << c.why;
             continue;
         }
         const Instant before = Instant::now();
-        const OAuthTokens tokens = await(GoogleOAuth::refresh(previousTokens(), client, &session, provider.endpoints()));
+        const OAuthTokens tokens
+            = await(GoogleOAuth::refresh(previousTokens(), client, &session, provider.endpoints()));
         const Instant after = Instant::now();
         const bool full = c.body.contains("refresh_token");
         EXPECT_EQ(tokens.accessToken, QStringLiteral("a")) << c.why;
