@@ -10,6 +10,7 @@ QList<Interval> common(const QMap<QString, QList<CalEvent>>& eventsByCalendar, c
     if (calendarIds.isEmpty() || !(range.duration() > 0)) {
         return {};
     }
+    const TitleMarks marks(rules.unavailableTitleMarks);
     QList<Interval> busy;
     for (const auto& calendarId : calendarIds) {
         const auto found = eventsByCalendar.constFind(calendarId);
@@ -17,7 +18,7 @@ QList<Interval> common(const QMap<QString, QList<CalEvent>>& eventsByCalendar, c
             continue;
         }
         for (const auto& event : *found) {
-            if (!rules.blocksOwner(event)) {
+            if (!rules.blocksOwner(event, marks)) {
                 continue;
             }
             const auto start = event.startDate(calendar);
@@ -114,8 +115,9 @@ bool isFree(const QList<CalEvent>& events, Instant start, Instant end, const Gre
         if (event.transparency == u"transparent") {
             continue;
         }
-        const auto self = event.selfAttendee();
-        if (self && self->responseStatus == u"declined") {
+        const auto self = std::find_if(
+            event.attendees.cbegin(), event.attendees.cend(), [](const Attendee& attendee) { return attendee.isSelf; });
+        if (self != event.attendees.cend() && self->responseStatus == u"declined") {
             continue;
         }
         const auto eventStart = event.startDate(calendar);

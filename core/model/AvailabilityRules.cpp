@@ -3,6 +3,8 @@
 #include "core/model/Hashing.h"
 #include "core/model/JSONFields.h"
 
+#include <algorithm>
+
 namespace nivlet {
 
 const QList<QString>& AvailabilityRules::defaultTitleMarks()
@@ -64,7 +66,10 @@ bool AvailabilityRules::isIgnoredCalendar(const std::optional<QString>& name) co
     return false;
 }
 
-bool AvailabilityRules::blocksOwner(const CalEvent& event) const
+namespace {
+
+template <typename TitleTest>
+bool blocksOwnerWith(const CalEvent& event, bool countPersonalEventsAsBusy, const TitleTest& titleIsMarked)
 {
     if (event.isBusyBlock) {
         return true;
@@ -75,8 +80,10 @@ bool AvailabilityRules::blocksOwner(const CalEvent& event) const
     if (event.eventType == u"outOfOffice") {
         return true;
     }
-    const auto self = event.selfAttendee();
-    if (self && self->responseStatus == u"declined") {
+    const auto self = std::find_if(
+        event.attendees.cbegin(), event.attendees.cend(), [](const Attendee& attendee) { return attendee.isSelf; });
+    const bool hasSelf = self != event.attendees.cend();
+    if (hasSelf && self->responseStatus == u"declined") {
         return false;
     }
     if (event.eventType == u"workingLocation") {
@@ -85,10 +92,24 @@ bool AvailabilityRules::blocksOwner(const CalEvent& event) const
     if (countPersonalEventsAsBusy) {
         return true;
     }
-    if (isUnavailableByTitle(event.summary)) {
+    if (titleIsMarked(event.summary)) {
         return true;
     }
-    return self.has_value() || event.attendees.size() >= 2;
+    return hasSelf || event.attendees.size() >= 2;
+}
+
+} // namespace
+
+bool AvailabilityRules::blocksOwner(const CalEvent& event) const
+{
+    return blocksOwnerWith(
+        event, countPersonalEventsAsBusy, [this](const QString& title) { return isUnavailableByTitle(title); });
+}
+
+bool AvailabilityRules::blocksOwner(const CalEvent& event, const TitleMarks& preparedMarks) const
+{
+    return blocksOwnerWith(event, countPersonalEventsAsBusy,
+        [&preparedMarks](const QString& title) { return preparedMarks.occursIn(title); });
 }
 
 size_t qHash(const AvailabilityRules& rules, size_t seed)

@@ -2,6 +2,7 @@
 
 #include "core/model/CalEvent.h"
 #include "core/model/JSONValue.h"
+#include "core/model/TitleMarks.h"
 
 #include <QList>
 #include <QString>
@@ -27,6 +28,8 @@ struct AvailabilityRules {
     bool isIgnoredCalendar(const std::optional<QString>& name) const;
     // The event makes its calendar's owner busy: the first of an ordered list of tests that applies decides.
     bool blocksOwner(const CalEvent& event) const;
+    // The same with this record's marks prepared once, for callers that test many events.
+    bool blocksOwner(const CalEvent& event, const TitleMarks& preparedMarks) const;
 
     friend bool operator==(const AvailabilityRules&, const AvailabilityRules&) = default;
 };

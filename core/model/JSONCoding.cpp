@@ -55,6 +55,7 @@ class Reader {
 public:
     explicit Reader(QByteArrayView input)
         : m_begin(reinterpret_cast<const unsigned char*>(input.data()))
+        , m_text(m_begin)
         , m_p(m_begin)
         , m_end(m_begin + input.size())
     {
@@ -69,6 +70,7 @@ public:
         // A byte order mark carries no meaning in UTF-8; editors still write one now and then.
         if (m_end - m_p >= 3 && m_p[0] == 0xEF && m_p[1] == 0xBB && m_p[2] == 0xBF) {
             m_p += 3;
+            m_text = m_p;
         }
         skipSpace();
         if (m_p == m_end) {
@@ -88,7 +90,7 @@ private:
     {
         qsizetype line = 1;
         qsizetype column = 1;
-        for (const unsigned char* p = m_begin; p < at; ++p) {
+        for (const unsigned char* p = m_text; p < at; ++p) {
             if (*p == '\n') {
                 ++line;
                 column = 1;
@@ -600,6 +602,7 @@ private:
     };
 
     const unsigned char* m_begin;
+    const unsigned char* m_text; // after a byte order mark, where columns start counting
     const unsigned char* m_p;
     const unsigned char* m_end;
     int m_depth = 0;

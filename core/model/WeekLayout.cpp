@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -43,13 +44,14 @@ bool codePointLess(QStringView a, QStringView b)
 // ends. Pieces within one column never overlap and arrive in start order, so each leaf is sorted already.
 class ColumnOverlaps {
 public:
-    ColumnOverlaps(const QList<TimedSegment>& cluster, int columns)
-        : m_columns(columns)
+    struct Piece {
+        double start;
+        double maxEnd; // the piece's end until the running maximum is taken
+    };
+
+    explicit ColumnOverlaps(const std::vector<std::vector<Piece>>& byColumn)
+        : m_columns(int(byColumn.size()))
     {
-        std::vector<std::vector<Piece>> byColumn(static_cast<size_t>(columns));
-        for (const auto& segment : cluster) {
-            byColumn[size_t(segment.column)].push_back({ segment.startMinutes, segment.endMinutes });
-        }
         Level leaves;
         for (const auto& column : byColumn) {
             leaves.offsets.push_back(leaves.pieces.size());
@@ -76,10 +78,6 @@ public:
     }
 
 private:
-    struct Piece {
-        double start;
-        double maxEnd; // the piece's end until the running maximum is taken
-    };
     struct Level {
         std::vector<Piece> pieces;
         std::vector<size_t> offsets; // block b holds pieces[offsets[b], offsets[b + 1])
@@ -130,6 +128,14 @@ private:
     std::vector<Level> m_levels;
 };
 
+// Whether a column's pieces (disjoint, in start order) hold one that starts before `end` and ends after `start`.
+bool columnOverlaps(const std::vector<ColumnOverlaps::Piece>& column, double start, double end)
+{
+    const auto startsBeforeEnd = std::lower_bound(column.begin(), column.end(), end,
+        [](const ColumnOverlaps::Piece& piece, double value) { return piece.start < value; });
+    return startsBeforeEnd != column.begin() && (startsBeforeEnd - 1)->maxEnd > start;
+}
+
 void closeCluster(QList<TimedSegment>& cluster, QList<TimedSegment>& output)
 {
     // The lowest-numbered column whose last piece has ended: pieces come in start order, so a column that has
@@ -137,26 +143,38 @@ void closeCluster(QList<TimedSegment>& cluster, QList<TimedSegment>& output)
     using Ending = std::pair<double, int>;
     std::priority_queue<Ending, std::vector<Ending>, std::greater<>> taken;
     std::priority_queue<int, std::vector<int>, std::greater<>> free;
-    int columns = 0;
+    std::vector<std::vector<ColumnOverlaps::Piece>> byColumn;
     for (auto& segment : cluster) {
         while (!taken.empty() && taken.top().first <= segment.startMinutes) {
             free.push(taken.top().second);
             taken.pop();
         }
         if (free.empty()) {
-            segment.column = columns++;
+            segment.column = int(byColumn.size());
+            byColumn.emplace_back();
         } else {
             segment.column = free.top();
             free.pop();
         }
         taken.push({ segment.endMinutes, segment.column });
+        byColumn[size_t(segment.column)].push_back({ segment.startMinutes, segment.endMinutes });
     }
-    const ColumnOverlaps overlaps(cluster, columns);
+    const int columns = int(byColumn.size());
+    // Most pieces of a crowded cluster are stopped by the very next column; the tree is built only when one is not.
+    std::optional<ColumnOverlaps> further;
     for (auto& segment : cluster) {
         segment.columns = columns;
-        const int blocker = overlaps.firstOverlapping(segment.column + 1, segment.startMinutes, segment.endMinutes);
-        segment.span = (blocker < 0 ? columns : blocker) - segment.column;
-        output.append(segment);
+        const int next = segment.column + 1;
+        if (next >= columns || columnOverlaps(byColumn[size_t(next)], segment.startMinutes, segment.endMinutes)) {
+            segment.span = next >= columns ? columns - segment.column : 1;
+        } else {
+            if (!further) {
+                further.emplace(byColumn);
+            }
+            const int blocker = further->firstOverlapping(next + 1, segment.startMinutes, segment.endMinutes);
+            segment.span = (blocker < 0 ? columns : blocker) - segment.column;
+        }
+        output.append(std::move(segment));
     }
     cluster.clear();
 }
@@ -170,26 +188,38 @@ struct EventTimes {
 
 QList<TimedSegment> layoutColumns(QList<TimedSegment> segments)
 {
-    std::stable_sort(segments.begin(), segments.end(), [](const TimedSegment& a, const TimedSegment& b) {
-        if (a.startMinutes != b.startMinutes) {
-            return a.startMinutes < b.startMinutes;
+    // Sorting small keys moves far less than sorting the segments; the event key is read only on a tie.
+    struct SortKey {
+        double start;
+        double end;
+        qsizetype index;
+    };
+    std::vector<SortKey> order;
+    order.reserve(size_t(segments.size()));
+    for (qsizetype i = 0; i < segments.size(); ++i) {
+        order.push_back({ segments[i].startMinutes, segments[i].endMinutes, i });
+    }
+    std::stable_sort(order.begin(), order.end(), [&segments](const SortKey& a, const SortKey& b) {
+        if (a.start != b.start) {
+            return a.start < b.start;
         }
-        if (a.endMinutes != b.endMinutes) {
-            return a.endMinutes > b.endMinutes;
+        if (a.end != b.end) {
+            return a.end > b.end;
         }
-        return codePointLess(a.eventKey, b.eventKey);
+        return codePointLess(segments[a.index].eventKey, segments[b.index].eventKey);
     });
     QList<TimedSegment> output;
     output.reserve(segments.size());
     QList<TimedSegment> cluster;
     double clusterEnd = -1;
-    for (const auto& segment : segments) {
+    for (const auto& key : order) {
+        auto& segment = segments[key.index];
         if (!cluster.isEmpty() && segment.startMinutes >= clusterEnd) {
             closeCluster(cluster, output);
             clusterEnd = -1;
         }
-        cluster.append(segment);
         clusterEnd = std::max(clusterEnd, segment.endMinutes);
+        cluster.append(std::move(segment));
     }
     closeCluster(cluster, output);
     return output;

@@ -41,12 +41,25 @@ TEST(AvailabilityRules, TitleMarksMatchIgnoringCase)
         bool unavailable;
     };
     const Case cases[] = {
-        { "午後から有給", true }, { "vacation in Okinawa", true }, { "ooo", true }, { "定例", false }, { "", false },
+        { "午後から有給", true },
+        { "vacation in Okinawa", true },
+        { "ooo", true },
+        { "定例", false },
+        { "", false },
         { "Ｖａｃａｔｉｏｎ", false }, // no width folding
+        { "Team sync / sick", true }, // at the very end
+        { "OOPTO", true }, // a false start of one mark, then another
+        { "Travel", true },
+        { "Trave", false },
     };
+    const TitleMarks prepared(rules.unavailableTitleMarks);
     for (const auto& c : cases) {
-        EXPECT_EQ(rules.isUnavailableByTitle(QString::fromUtf8(c.title)), c.unavailable) << c.title;
+        const QString title = QString::fromUtf8(c.title);
+        EXPECT_EQ(rules.isUnavailableByTitle(title), c.unavailable) << c.title;
+        EXPECT_EQ(prepared.occursIn(title), c.unavailable) << c.title;
     }
+    EXPECT_TRUE(TitleMarks({ QStringLiteral("ΣΟΦΙΑ") }).occursIn(QStringLiteral("με τη σοφια")));
+    EXPECT_FALSE(TitleMarks({ QString(), QString() }).occursIn(QStringLiteral("anything")));
     const AvailabilityRules emptyMark { .unavailableTitleMarks = { QString() } };
     EXPECT_FALSE(emptyMark.isUnavailableByTitle(u"anything"));
     EXPECT_FALSE(AvailabilityRules {}.isUnavailableByTitle(u"有給"));
@@ -108,6 +121,7 @@ TEST(AvailabilityRules, BusyRuleAppliesItsTestsInOrder)
         AvailabilityRules rules = AvailabilityRules::default_();
         rules.countPersonalEventsAsBusy = c.countPersonal;
         EXPECT_EQ(rules.blocksOwner(c.event), c.busy) << c.name;
+        EXPECT_EQ(rules.blocksOwner(c.event, TitleMarks(rules.unavailableTitleMarks)), c.busy) << c.name;
     }
 }
 

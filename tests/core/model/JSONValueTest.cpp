@@ -194,6 +194,7 @@ TEST(JSONValueDecode, RefusesBadInputSayingWhere)
         { "\"\xF5\x80\x80\x80\"", "invalid UTF-8" }, { "\xFF", "a value was expected" },
         { "{\n  \"a\": tru\n}", "line 2, column 8 (byte 9)" },
         { "[\"日本\", x]", "line 1, column 8 (byte 11)" }, // columns count characters, not bytes
+        { "\xEF\xBB\xBF[x]", "line 1, column 2 (byte 4)" }, // a byte order mark is no column
     };
     for (const auto& c : cases) {
         const std::string message = decodeError(QByteArrayView(c.json, std::strlen(c.json)));
