@@ -1,7 +1,10 @@
 #include "app/demo/service/DemoData.h"
 
 #include "app/demo/service/DemoCalendarService.h"
+#include "core/model/PersonCalendarId.h"
 #include "core/model/ResponseStatus.h"
+#include "core/model/RoomRules.h"
+#include "core/model/WeekActions.h"
 #include "tests/app/demo/service/DemoTestSupport.h"
 
 #include <QSet>
@@ -82,10 +85,13 @@ TEST(DemoData, CalendarsAreTheUsersColleaguesHolidaysAndRooms)
     for (int i : { 1, 2, 3 }) {
         EXPECT_TRUE(calendars[i].id.endsWith(QLatin1String("@example.com"))) << calendars[i].id.toStdString();
     }
-    // The service's own id forms: neither the holiday calendar nor a room passes for a person.
-    EXPECT_TRUE(calendars[4].id.endsWith(QLatin1String("@group.v.calendar.google.com")));
-    EXPECT_TRUE(calendars[5].id.endsWith(QLatin1String("@resource.calendar.google.com")));
-    EXPECT_TRUE(calendars[6].id.endsWith(QLatin1String("@resource.calendar.google.com")));
+    // The user and colleagues are people; the holiday calendar is none, and the rooms are rooms by their ids alone,
+    // since the default room rules name no keyword.
+    const RoomRules defaultRooms;
+    for (int i = 0; i < calendars.size(); ++i) {
+        EXPECT_EQ(isPersonCalendarId(calendars[i].id), i < 4) << i;
+        EXPECT_EQ(defaultRooms.isRoom(calendars[i]), i >= 5) << i;
+    }
     EXPECT_NE(calendars[5].id, calendars[6].id);
 }
 
@@ -238,18 +244,24 @@ TEST(DemoData, AttendeeListsAreInvitationsOrContacts)
 TEST(DemoData, OnlyTwoInvitationsAwaitTheUsersAnswer)
 {
     const auto events = tokyoWeekEvents();
-    QMap<QString, QString> open;
-    for (const auto& event : events[DemoCalendarService::me]) {
-        const auto self = event.selfAttendee();
-        if (self && self->responseStatus != QLatin1String("accepted")) {
-            EXPECT_FALSE(self->organizer);
-            EXPECT_EQ(event.organizerEmail, DemoCalendarService::me);
-            open.insert(event.id, self->responseStatus.value_or(QString()));
+    QList<QString> open;
+    for (const auto& calendar : DemoData::calendars()) {
+        if (!calendar.isWritable()) {
+            continue;
+        }
+        for (const auto& event : events[calendar.id]) {
+            if (WeekActions::needsAcceptance(event)) {
+                open.append(event.key());
+            }
         }
     }
-    EXPECT_EQ(open,
-        (QMap<QString, QString> { { QStringLiteral("m5"), QStringLiteral("needsAction") },
-            { QStringLiteral("m7"), QStringLiteral("tentative") } }));
+    const QString& me = DemoCalendarService::me;
+    const auto keyOf = [&events, &me](const char* id) { return findEvent(events, me, id)->key(); };
+    EXPECT_EQ(open, (QList<QString> { keyOf("m5"), keyOf("m7") }));
+    for (const char* id : { "m5", "m7" }) {
+        EXPECT_EQ(findEvent(events, me, id)->organizerEmail, me);
+    }
+    EXPECT_EQ(findEvent(events, me, "m5")->selfAttendee()->responseStatus, QStringLiteral("needsAction"));
 }
 
 TEST(DemoData, ClockTimesFollowTheWeeksZone)
