@@ -312,8 +312,8 @@ QCoro::Task<JSONValue> GoogleCalendarAPI::sendRequest(
         QNetworkRequest request(url);
         request.setTransferTimeout(static_cast<int>(std::chrono::milliseconds(requestTimeout).count()));
         request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
-        // The bearer token must never follow a redirect to another host.
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+        // The API does not redirect: a redirect is an error answer, so the bearer token never goes elsewhere.
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
         if (body) {
             request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
         }

@@ -214,23 +214,19 @@ TEST_F(ClientTest, TransportFailuresAreNotRetried)
     EXPECT_EQ(tokens.calls.size(), 1);
 }
 
-TEST_F(ClientTest, TokenNeverFollowsARedirectToAnotherHost)
+TEST_F(ClientTest, RedirectsAreErrorsAndTheTokenStaysHome)
 {
     FakeCalendarServer elsewhere;
-    Answer moved = Answer::raw(302, "");
-    moved.headers.append({ "Location", elsewhere.baseUrl().toEncoded() + "/users/me/calendarList" });
-    server.enqueue(moved);
-    EXPECT_TRUE(failureOf<NetworkError>(api.sendRequest("GET", listPath, {})));
+    elsewhere.addCalendar({ QStringLiteral("me@example.com"), QStringLiteral("Me") });
+    for (const int status : { 302, 307 }) {
+        Answer moved = Answer::raw(status, "");
+        moved.headers.append({ "Location", elsewhere.baseUrl().toEncoded() + "/users/me/calendarList" });
+        server.enqueue(moved);
+        const auto error = failureOf<APIError>(api.sendRequest("GET", listPath, {}));
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->status, status);
+    }
     EXPECT_TRUE(elsewhere.requests().isEmpty());
-
-    // Within the same server a redirect is followed, token and all.
-    Answer local = Answer::raw(307, "");
-    local.headers.append({ "Location", server.baseUrl().toEncoded() + "/users/me/calendarList" });
-    server.enqueue(local, QStringLiteral("/old"));
-    server.addCalendar({ QStringLiteral("me@example.com"), QStringLiteral("Me") });
-    const JSONValue list = await(api.sendRequest("GET", QStringLiteral("/old"), {}));
-    EXPECT_EQ(list[QStringLiteral("items")]->ifArray()->size(), 1);
-    EXPECT_EQ(server.requests().constLast().authorization, "Bearer token-1");
 }
 
 TEST_F(ClientTest, QueryIsSortedAndFullyPercentEncoded)
