@@ -27,6 +27,12 @@ char16_t codePointRank(char16_t unit)
     return unit;
 }
 
+// Whether code-unit order already is code-point order for the text: nothing at or above U+D800.
+bool isBelowSurrogates(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0xD800; });
+}
+
 bool codePointLess(QStringView a, QStringView b)
 {
     const auto [left, right] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
@@ -193,11 +199,13 @@ QList<TimedSegment> layoutColumns(QList<TimedSegment> segments)
         double start;
         double end;
         qsizetype index;
+        bool plainKey; // its key compares by code point in Qt's fast code-unit comparison
     };
     std::vector<SortKey> order;
     order.reserve(size_t(segments.size()));
     for (qsizetype i = 0; i < segments.size(); ++i) {
-        order.push_back({ segments[i].startMinutes, segments[i].endMinutes, i });
+        order.push_back(
+            { segments[i].startMinutes, segments[i].endMinutes, i, isBelowSurrogates(segments[i].eventKey) });
     }
     std::stable_sort(order.begin(), order.end(), [&segments](const SortKey& a, const SortKey& b) {
         if (a.start != b.start) {
@@ -206,7 +214,9 @@ QList<TimedSegment> layoutColumns(QList<TimedSegment> segments)
         if (a.end != b.end) {
             return a.end > b.end;
         }
-        return codePointLess(segments[a.index].eventKey, segments[b.index].eventKey);
+        const QString& left = segments[a.index].eventKey;
+        const QString& right = segments[b.index].eventKey;
+        return a.plainKey && b.plainKey ? QStringView(left).compare(right) < 0 : codePointLess(left, right);
     });
     QList<TimedSegment> output;
     output.reserve(segments.size());

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace nivlet;
 using nivlet::test::at;
 using nivlet::test::zone;
@@ -96,6 +98,12 @@ TEST_F(WeekLayoutTest, EventsWithoutReadableTimesAreLeftOut)
     const auto result = layout({ noEnd, dateBehindBadDateTime, timed("c", "soon", "2026-12-15T10:00:00+09:00") });
     EXPECT_EQ(result, WeekLayoutResult {});
     EXPECT_EQ(layout({}), WeekLayoutResult {});
+    // A week far outside any calendar the program shows still gives an answer.
+    for (const double start : { 1e300, -1e300, std::numeric_limits<double>::quiet_NaN() }) {
+        EXPECT_EQ(WeekLayout::layout({ timed("d", "2026-12-15T10:00:00+09:00", "2026-12-15T11:00:00+09:00") },
+                      Instant { start }, week),
+            WeekLayoutResult {});
+    }
 }
 
 TEST_F(WeekLayoutTest, TimedPiecesAndTheirMinutes)
