@@ -6,6 +6,7 @@
 #include "core/model/Localized.h"
 #include "core/service/NetworkError.h"
 #include "core/service/OAuthError.h"
+#include "core/service/SeriesEdit.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -93,6 +94,13 @@ bool isValidUtf8Containing(const QByteArray& bytes, QLatin1StringView needle)
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString text = decoder(bytes);
     return !decoder.hasError() && text.contains(needle);
+}
+
+// A DELETE resent after a server error may find that its earlier attempt deleted the event after all; reporting
+// that as a failure would make the caller put a deleted event back.
+bool isGoneAfterRetriedDelete(const QByteArray& method, int attempt, int status)
+{
+    return method == "DELETE" && attempt > 0 && (status == 404 || status == 410);
 }
 
 bool isRetryable(const Answer& answer)
@@ -269,6 +277,61 @@ QList<QString> sortOutInvalidIds(const QList<QString>& ids, QMap<QString, BusyOr
     return valid;
 }
 
+const QByteArray getMethod = QByteArrayLiteral("GET");
+const QByteArray postMethod = QByteArrayLiteral("POST");
+const QByteArray patchMethod = QByteArrayLiteral("PATCH");
+const QByteArray deleteMethod = QByteArrayLiteral("DELETE");
+const QString recurrenceKey = QStringLiteral("recurrence");
+
+QMap<QString, QString> sendUpdatesQuery(bool sendUpdates)
+{
+    return { { QStringLiteral("sendUpdates"), sendUpdates ? QStringLiteral("all") : QStringLiteral("none") } };
+}
+
+JSONValue stringArray(const QList<QString>& lines)
+{
+    JSONValue::Array array;
+    array.reserve(lines.size());
+    for (const auto& line : lines) {
+        array.append(line);
+    }
+    return array;
+}
+
+JSONValue recurrenceBody(JSONValue recurrence)
+{
+    return JSONValue::Object { { recurrenceKey, std::move(recurrence) } };
+}
+
+// The string elements of the master's "recurrence"; nothing when it has no such array.
+Recurrence::Lines recurrenceLines(const JSONValue& master)
+{
+    const auto* member = master.member(recurrenceKey);
+    if (!member || !member->ifArray()) {
+        return std::nullopt;
+    }
+    QList<QString> lines;
+    for (const auto& element : *member->ifArray()) {
+        if (const auto* line = element.ifString()) {
+            lines.append(*line);
+        }
+    }
+    return lines;
+}
+
+// The zone the master's start names when the system knows it, else the system's own.
+QTimeZone seriesZone(const JSONValue& master)
+{
+    const auto* start = master.member(QStringLiteral("start"));
+    if (const auto name = start ? optionalString(*start, "timeZone") : std::nullopt) {
+        const QTimeZone zone(name->toUtf8());
+        if (zone.isValid()) {
+            return zone;
+        }
+    }
+    return QTimeZone::systemTimeZone();
+}
+
 } // namespace
 
 QUrl GoogleCalendarAPI::defaultBase()
@@ -327,6 +390,9 @@ QCoro::Task<JSONValue> GoogleCalendarAPI::sendRequest(
             co_await QCoro::sleepFor(retryStep * (attempt + 1));
             ++attempt;
             continue;
+        }
+        if (isGoneAfterRetriedDelete(method, attempt, answer.status)) {
+            co_return JSONValue();
         }
         if (answer.status >= 200 && answer.status <= 299) {
             co_return answer.bytes.isEmpty() ? JSONValue() : JSONValue::decode(answer.bytes);
@@ -539,30 +605,173 @@ QCoro::Task<JSONValue> GoogleCalendarAPI::postFreeBusy(JSONValue body)
 
 QCoro::Task<CalEvent> GoogleCalendarAPI::createEvent(QString calendarId, JSONValue resource, bool sendUpdates)
 {
-    const QMap<QString, QString> query {
-        { QStringLiteral("sendUpdates"), sendUpdates ? QStringLiteral("all") : QStringLiteral("none") },
-    };
     const JSONValue answer
-        = co_await sendRequest(QByteArrayLiteral("POST"), eventsPath(calendarId), query, resource.compacted());
+        = co_await sendRequest(postMethod, eventsPath(calendarId), sendUpdatesQuery(sendUpdates), resource.compacted());
     co_return event(answer, calendarId);
 }
 
-QCoro::Task<CalEvent> GoogleCalendarAPI::patchEvent(QString, QString, JSONValue, bool, RecurrenceScope)
+QCoro::Task<CalEvent> GoogleCalendarAPI::patchEvent(
+    QString calendarId, QString eventId, JSONValue resource, bool sendUpdates, RecurrenceScope scope)
 {
-    throw APIError(0, localized("この操作はまだ使えません"));
-    co_return CalEvent {};
+    const QMap<QString, QString> query = sendUpdatesQuery(sendUpdates);
+    std::optional<LoadedSeries> series;
+    if (scope != RecurrenceScope::this_) {
+        series = co_await loadSeries(calendarId, eventId);
+    }
+    if (!series) {
+        const JSONValue changed = co_await sendRequest(patchMethod, eventPath(calendarId, eventId), query, resource);
+        co_return event(changed, calendarId);
+    }
+
+    const SeriesEdit edit { series->master, series->instance, resource };
+    const QString masterPath = eventPath(calendarId, series->masterId);
+    std::optional<Recurrence::SplitResult> split;
+    if (scope == RecurrenceScope::following && !edit.isFirstInstance()) {
+        split = co_await splitRecurrence(calendarId, *series);
+    }
+    if (!split) {
+        const JSONValue changed = co_await sendRequest(patchMethod, masterPath, query, edit.allBody());
+        co_return event(changed, calendarId);
+    }
+
+    const QMap<QString, QString> quiet = sendUpdatesQuery(false);
+    co_await sendRequest(patchMethod, masterPath, quiet, recurrenceBody(stringArray(split->head)));
+    std::exception_ptr creationFailure;
+    try {
+        const JSONValue created
+            = co_await sendRequest(postMethod, eventsPath(calendarId), query, edit.tailEvent(split->tail));
+        co_return event(created, calendarId);
+    } catch (...) {
+        creationFailure = std::current_exception();
+    }
+
+    // The master is cut short and no series continues it: give the master its recurrence back.
+    const JSONValue* loaded = series->master.member(recurrenceKey);
+    const JSONValue restored = loaded ? *loaded : JSONValue(JSONValue::Array {});
+    bool undone = false;
+    try {
+        co_await sendRequest(patchMethod, masterPath, quiet, recurrenceBody(restored));
+        undone = true;
+    } catch (...) {
+        // Both errors give way to the one that tells the user the series needs looking at.
+    }
+    if (!undone) {
+        throw APIError(0,
+            localized("繰り返し予定の変更に失敗し、元に戻すこともできませんでした。Google "
+                      "カレンダーでシリーズを確認してください"));
+    }
+    std::rethrow_exception(creationFailure);
 }
 
-QCoro::Task<> GoogleCalendarAPI::deleteEvent(QString, QString, bool, RecurrenceScope)
+QCoro::Task<> GoogleCalendarAPI::deleteEvent(
+    QString calendarId, QString eventId, bool sendUpdates, RecurrenceScope scope)
 {
-    throw APIError(0, localized("この操作はまだ使えません"));
-    co_return;
+    const QMap<QString, QString> query = sendUpdatesQuery(sendUpdates);
+    std::optional<LoadedSeries> series;
+    if (scope != RecurrenceScope::this_) {
+        series = co_await loadSeries(calendarId, eventId);
+    }
+    if (!series) {
+        co_await sendRequest(deleteMethod, eventPath(calendarId, eventId), query);
+        co_return;
+    }
+
+    const QString masterPath = eventPath(calendarId, series->masterId);
+    const SeriesEdit edit { series->master, series->instance, JSONValue() };
+    std::optional<Recurrence::SplitResult> split;
+    if (scope == RecurrenceScope::following && !edit.isFirstInstance()) {
+        split = co_await splitRecurrence(calendarId, *series);
+    }
+    if (split) {
+        // Ending the series before the occurrence removes it and every later one; nothing continues it.
+        co_await sendRequest(patchMethod, masterPath, query, recurrenceBody(stringArray(split->head)));
+    } else {
+        co_await sendRequest(deleteMethod, masterPath, query);
+    }
 }
 
-QCoro::Task<CalEvent> GoogleCalendarAPI::respond(QString, QString, ResponseStatus, bool)
+QCoro::Task<CalEvent> GoogleCalendarAPI::respond(
+    QString calendarId, QString eventId, ResponseStatus status, bool sendUpdates)
 {
-    throw APIError(0, localized("この操作はまだ使えません"));
-    co_return CalEvent {};
+    const JSONValue current = co_await getEvent(calendarId, eventId);
+    JSONValue::Array attendees;
+    if (const auto* list = current.member(QStringLiteral("attendees")); list && list->ifArray()) {
+        attendees = *list->ifArray();
+    }
+    bool answered = false;
+    for (auto& element : attendees) {
+        const auto* attendee = element.ifObject();
+        const auto* self = attendee ? element.member(QStringLiteral("self")) : nullptr;
+        if (!self || !self->isTrue()) {
+            continue;
+        }
+        JSONValue::Object changed = *attendee;
+        changed.insert(QStringLiteral("responseStatus"), rawValue(status));
+        element = std::move(changed);
+        answered = true;
+    }
+    if (!answered) {
+        throw APIError(400, localized("この予定に自分は招待されていません"));
+    }
+    const JSONValue body = JSONValue::Object { { QStringLiteral("attendees"), std::move(attendees) } };
+    const JSONValue changed
+        = co_await sendRequest(patchMethod, eventPath(calendarId, eventId), sendUpdatesQuery(sendUpdates), body);
+    co_return event(changed, calendarId);
+}
+
+QCoro::Task<JSONValue> GoogleCalendarAPI::getEvent(QString calendarId, QString eventId)
+{
+    co_return co_await sendRequest(getMethod, eventPath(calendarId, eventId), {});
+}
+
+QCoro::Task<std::optional<LoadedSeries>> GoogleCalendarAPI::loadSeries(QString calendarId, QString eventId)
+{
+    const JSONValue instance = co_await getEvent(calendarId, eventId);
+    const auto masterRef = optionalString(instance, "recurringEventId");
+    if (!masterRef) {
+        co_return std::nullopt;
+    }
+    const JSONValue master = co_await getEvent(calendarId, *masterRef);
+    const QString masterId = stringOr(master, "id", *masterRef);
+    co_return LoadedSeries { instance, master, masterId };
+}
+
+QCoro::Task<std::optional<Recurrence::SplitResult>> GoogleCalendarAPI::splitRecurrence(
+    QString calendarId, LoadedSeries series)
+{
+    const Recurrence::Lines lines = recurrenceLines(series.master);
+    const SeriesEdit edit { series.master, series.instance, JSONValue() };
+    const auto splitAt = edit.splitAt();
+    if (!splitAt) {
+        throw APIError(400, QStringLiteral("invalid series"));
+    }
+    const QTimeZone zone = seriesZone(series.master);
+    const bool allDay = edit.masterIsAllDay();
+    if (!Recurrence::usesCount(lines)) {
+        co_return Recurrence::split(lines, *splitAt, allDay, 0, zone);
+    }
+
+    // A counted rule keeps its count only when the occurrences before the cut are known, cancelled ones included.
+    const QString path = eventPath(calendarId, series.masterId) + QStringLiteral("/instances");
+    const QMap<QString, QString> query {
+        { QStringLiteral("timeMax"), ISO8601::utcString(*splitAt) },
+        { QStringLiteral("maxResults"), QStringLiteral("2500") },
+        { QStringLiteral("showDeleted"), QStringLiteral("true") },
+    };
+    const Pages earlier = co_await fetchAllPages(path, query);
+    qint64 countBefore = 0;
+    for (const auto& item : earlier.items) {
+        // Where the series placed the item, by the same rule as the split point.
+        const auto at = SeriesEdit { JSONValue(), item, JSONValue() }.splitAt();
+        if (at && *at < *splitAt) {
+            ++countBefore;
+        }
+    }
+    countBefore += Recurrence::exdatesBefore(lines, *splitAt, zone);
+    if (countBefore == 0) {
+        co_return std::nullopt;
+    }
+    co_return Recurrence::split(lines, *splitAt, allDay, countBefore, zone);
 }
 
 } // namespace nivlet

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/model/Recurrence.h"
 #include "core/service/AccessTokenProvider.h"
 #include "core/service/CalendarService.h"
+#include "core/service/LoadedSeries.h"
 
 #include <QByteArray>
 #include <QList>
@@ -42,7 +44,8 @@ public:
 
     // Sends one request with the bearer token and returns the decoded answer (null for an empty one).
     // `path` is already percent-encoded and relative to the base. A 401 is answered once with a forced token
-    // refresh; rate-limited and server errors of every method but POST are retried twice. Throws the token
+    // refresh; rate-limited and server errors of every method but POST are retried twice. A retried DELETE that
+    // finds the event gone (404, 410) has succeeded: its earlier attempt did the work. Throws the token
     // provider's OAuthError, APIError for an error answer, NetworkError for a transport failure and JSONError
     // for a success answer that is not JSON.
     QCoro::Task<JSONValue> sendRequest(
@@ -72,6 +75,16 @@ public:
 
 private:
     QCoro::Task<JSONValue> postFreeBusy(JSONValue body);
+
+    // Reads one event as the API's JSON (null for an empty answer).
+    QCoro::Task<JSONValue> getEvent(QString calendarId, QString eventId);
+    // Reads an occurrence and its series' master; nothing when the event is no occurrence of a series.
+    QCoro::Task<std::optional<LoadedSeries>> loadSeries(QString calendarId, QString eventId);
+    // Where the series' recurrence ends when it is cut before the occurrence, and how the rest goes on; nothing
+    // when a counted series has no occurrence before it. Lists the earlier occurrences only for counted rules.
+    // Throws APIError 400 "invalid series" when the occurrence has no usable start.
+    QCoro::Task<std::optional<Recurrence::SplitResult>> splitRecurrence(QString calendarId, LoadedSeries series);
+
     QUrl requestUrl(const QString& path, const QMap<QString, QString>& query) const;
 
     AccessTokenProvider& m_auth;

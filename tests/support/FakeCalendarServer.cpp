@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 #include <QTimeZone>
 #include <QUrlQuery>
 
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -116,6 +118,55 @@ std::optional<Rule> rule(const QJsonObject& event)
     return std::nullopt;
 }
 
+// The values of a series' EXDATE or RDATE lines as instants; floating values are read in `zone`, dates at the
+// start of their day in UTC (as all-day instants are compared here).
+QList<QDateTime> listedDates(const QJsonObject& event, const QString& name, const QTimeZone& zone)
+{
+    QList<QDateTime> result;
+    for (const auto& line : event.value(QStringLiteral("recurrence")).toArray()) {
+        const QString text = line.toString();
+        const qsizetype colon = text.indexOf(QLatin1Char(':'));
+        const QStringList head = text.left(colon).split(QLatin1Char(';'));
+        if (colon < 0 || head.first().compare(name, Qt::CaseInsensitive) != 0) {
+            continue;
+        }
+        QTimeZone lineZone = zone;
+        for (const auto& parameter : head.mid(1)) {
+            if (parameter.startsWith(QStringLiteral("TZID="), Qt::CaseInsensitive)) {
+                lineZone = QTimeZone(parameter.mid(5).toUtf8());
+            }
+        }
+        for (const auto& value : text.mid(colon + 1).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            if (value.size() == 8) {
+                result.append(QDate::fromString(value, QStringLiteral("yyyyMMdd")).startOfDay(QTimeZone::utc()));
+                continue;
+            }
+            const bool utc = value.endsWith(QLatin1Char('Z'));
+            QDateTime at = QDateTime::fromString(value.left(15), QStringLiteral("yyyyMMdd'T'HHmmss"));
+            at.setTimeZone(utc ? QTimeZone::utc() : lineZone);
+            if (at.isValid()) {
+                result.append(at);
+            }
+        }
+    }
+    return result;
+}
+
+// A patch: members replace members, objects are merged member by member, and null removes a member.
+QJsonObject merged(QJsonObject target, const QJsonObject& changes)
+{
+    for (auto it = changes.begin(); it != changes.end(); ++it) {
+        if (it.value().isNull()) {
+            target.remove(it.key());
+        } else if (it.value().isObject() && target.value(it.key()).isObject()) {
+            target.insert(it.key(), merged(target.value(it.key()).toObject(), it.value().toObject()));
+        } else {
+            target.insert(it.key(), it.value());
+        }
+    }
+    return target;
+}
+
 QString instanceId(const QString& masterId, const QJsonObject& start)
 {
     if (start.value(QStringLiteral("dateTime")).isString()) {
@@ -172,6 +223,13 @@ FakeCalendarServer::Answer FakeCalendarServer::Answer::unauthorized()
     return answer;
 }
 
+FakeCalendarServer::Answer FakeCalendarServer::Answer::afterApplying(Answer answer)
+{
+    answer.applied = true;
+    answer.serve = false;
+    return answer;
+}
+
 FakeCalendarServer::Answer FakeCalendarServer::Answer::slow(std::chrono::milliseconds delay)
 {
     Answer answer;
@@ -188,6 +246,7 @@ public:
     struct Stored {
         Calendar calendar;
         QList<QJsonObject> events; // masters, single events and exceptions, in insertion order
+        QSet<QString> deleted; // ids of deleted masters and single events
     };
     struct Reply {
         int status = 200;
@@ -197,6 +256,7 @@ public:
     struct Scripted {
         Answer answer;
         QString pathPart;
+        QByteArray method;
     };
 
     void handle(const httplib::Request& request, httplib::Response& response);
@@ -300,7 +360,8 @@ void FakeCalendarServer::Impl::handle(const httplib::Request& raw, httplib::Resp
         }
         wait = latency;
         const auto it = std::find_if(script.begin(), script.end(), [&](const Scripted& entry) {
-            return entry.pathPart.isEmpty() || QString::fromUtf8(request.path).contains(entry.pathPart);
+            return (entry.pathPart.isEmpty() || QString::fromUtf8(request.path).contains(entry.pathPart))
+                && (entry.method.isEmpty() || entry.method == request.method);
         });
         if (it != script.end()) {
             scripted = it->answer;
@@ -314,6 +375,10 @@ void FakeCalendarServer::Impl::handle(const httplib::Request& raw, httplib::Resp
         std::this_thread::sleep_for(wait);
     }
 
+    if (scripted && scripted->applied) {
+        std::lock_guard lock(mutex);
+        serve(request);
+    }
     if (scripted && !scripted->serve) {
         response.status = scripted->status;
         for (const auto& [name, value] : scripted->headers) {
@@ -463,16 +528,13 @@ QList<QJsonObject> FakeCalendarServer::Impl::expand(
     }
     const QJsonObject start = master.value(QStringLiteral("start")).toObject();
     const QJsonObject end = master.value(QStringLiteral("end")).toObject();
-    for (int k = 0; k < maxInstances && (repeat->count < 0 || k < repeat->count); ++k) {
-        const QJsonObject instanceStart = shifted(start, k * repeat->stepDays);
-        const auto at = instant(instanceStart, QTimeZone::utc());
-        if (!at || (repeat->until && *at > *repeat->until) || (before && *at >= *before)) {
-            break;
-        }
+    const QTimeZone zone(start.value(QStringLiteral("timeZone")).toString().toUtf8());
+    const QTimeZone floating = zone.isValid() ? zone : QTimeZone::utc();
+    const QList<QDateTime> excluded = listedDates(master, QStringLiteral("EXDATE"), floating);
+    const auto occurrence = [&](const QJsonObject& instanceStart, const QJsonObject& instanceEnd) {
         const QString id = instanceId(masterId, instanceStart);
         if (exceptions.contains(id)) {
-            result.append(exceptions.value(id));
-            continue;
+            return exceptions.value(id);
         }
         QJsonObject instance = master;
         instance.remove(QStringLiteral("recurrence"));
@@ -480,8 +542,41 @@ QList<QJsonObject> FakeCalendarServer::Impl::expand(
         instance.insert(QStringLiteral("recurringEventId"), masterId);
         instance.insert(QStringLiteral("originalStartTime"), instanceStart);
         instance.insert(QStringLiteral("start"), instanceStart);
-        instance.insert(QStringLiteral("end"), shifted(end, k * repeat->stepDays));
-        result.append(instance);
+        instance.insert(QStringLiteral("end"), instanceEnd);
+        return instance;
+    };
+    // COUNT counts what the rule makes; EXDATE takes occurrences away afterwards.
+    for (int k = 0; k < maxInstances && (repeat->count < 0 || k < repeat->count); ++k) {
+        const QJsonObject instanceStart = shifted(start, k * repeat->stepDays);
+        const auto at = instant(instanceStart, QTimeZone::utc());
+        if (!at || (repeat->until && *at > *repeat->until) || (before && *at >= *before)) {
+            break;
+        }
+        if (!excluded.contains(*at)) {
+            result.append(occurrence(instanceStart, shifted(end, k * repeat->stepDays)));
+        }
+    }
+    // RDATE adds occurrences of the master's length; only date-times of timed series are read here.
+    const auto masterStart = instant(start, QTimeZone::utc());
+    const auto masterEnd = instant(end, QTimeZone::utc());
+    if (start.value(QStringLiteral("dateTime")).isString() && masterStart && masterEnd) {
+        const qint64 length = masterStart->secsTo(*masterEnd);
+        const int offset = masterStart->offsetFromUtc();
+        for (const auto& at : listedDates(master, QStringLiteral("RDATE"), floating)) {
+            if ((before && at >= *before) || excluded.contains(at)) {
+                continue;
+            }
+            QJsonObject instanceStart = start;
+            QJsonObject instanceEnd = end;
+            instanceStart.insert(QStringLiteral("dateTime"), at.toOffsetFromUtc(offset).toString(Qt::ISODate));
+            instanceEnd.insert(
+                QStringLiteral("dateTime"), at.addSecs(length).toOffsetFromUtc(offset).toString(Qt::ISODate));
+            result.append(occurrence(instanceStart, instanceEnd));
+        }
+        std::stable_sort(result.begin(), result.end(), [](const QJsonObject& a, const QJsonObject& b) {
+            return instant(a.value(QStringLiteral("originalStartTime")), QTimeZone::utc()).value_or(QDateTime())
+                < instant(b.value(QStringLiteral("originalStartTime")), QTimeZone::utc()).value_or(QDateTime());
+        });
     }
     return result;
 }
@@ -553,9 +648,29 @@ FakeCalendarServer::Impl::Reply FakeCalendarServer::Impl::listEvents(const Store
 FakeCalendarServer::Impl::Reply FakeCalendarServer::Impl::instances(
     const Stored& stored, const QString& eventId, const Request& request)
 {
+    std::optional<QDateTime> timeMin, timeMax;
+    for (const auto& [name, bound] : { std::pair { "timeMin", &timeMin }, std::pair { "timeMax", &timeMax } }) {
+        if (request.query.contains(QLatin1StringView(name))) {
+            *bound = QDateTime::fromString(request.query.value(QLatin1StringView(name)), Qt::ISODate);
+            if (!(*bound)->isValid()) {
+                return { 400, errorBody(400, QStringLiteral("badRequest"), QStringLiteral("Bad Request")) };
+            }
+        }
+    }
+    const bool showDeleted = request.query.value(QStringLiteral("showDeleted")) == QStringLiteral("true");
+    const auto listed = [&](const QJsonObject& instance) {
+        if (!showDeleted && instance.value(QStringLiteral("status")).toString() == QStringLiteral("cancelled")) {
+            return false;
+        }
+        const auto start = instant(instance.value(QStringLiteral("start")), QTimeZone::utc());
+        const auto end = instant(instance.value(QStringLiteral("end")), QTimeZone::utc());
+        return start && end && (!timeMax || *start < *timeMax) && (!timeMin || *end > *timeMin);
+    };
     for (const auto& event : stored.events) {
         if (event.value(QStringLiteral("id")).toString() == eventId && event.contains(QStringLiteral("recurrence"))) {
-            return page(expand(stored, event, std::nullopt), request, 2500,
+            QList<QJsonObject> items = expand(stored, event, timeMax);
+            items.erase(std::remove_if(items.begin(), items.end(), std::not_fn(listed)), items.end());
+            return page(items, request, 2500,
                 { { QStringLiteral("kind"), QStringLiteral("calendar#events") },
                     { QStringLiteral("accessRole"), stored.calendar.accessRole } });
         }
@@ -641,15 +756,7 @@ FakeCalendarServer::Impl::Reply FakeCalendarServer::Impl::patchEvent(
     if (current.status != 200) {
         return current;
     }
-    QJsonObject event = current.body;
-    const QJsonObject changes = document.object();
-    for (auto it = changes.begin(); it != changes.end(); ++it) {
-        if (it.value().isNull()) {
-            event.remove(it.key());
-        } else {
-            event.insert(it.key(), it.value());
-        }
-    }
+    QJsonObject event = merged(current.body, document.object());
     event.insert(QStringLiteral("updated"), utcText(QDateTime::currentDateTimeUtc()));
     const auto it = std::find_if(stored.events.begin(), stored.events.end(),
         [&](const QJsonObject& e) { return e.value(QStringLiteral("id")).toString() == eventId; });
@@ -663,6 +770,9 @@ FakeCalendarServer::Impl::Reply FakeCalendarServer::Impl::patchEvent(
 
 FakeCalendarServer::Impl::Reply FakeCalendarServer::Impl::deleteEvent(Stored& stored, const QString& eventId)
 {
+    if (stored.deleted.contains(eventId)) {
+        return { 410, errorBody(410, QStringLiteral("deleted"), QStringLiteral("Resource has been deleted")) };
+    }
     Reply current = getEvent(stored, eventId);
     if (current.status != 200) {
         return current;
@@ -679,6 +789,8 @@ FakeCalendarServer::Impl::Reply FakeCalendarServer::Impl::deleteEvent(Stored& st
         QJsonObject cancelled = current.body;
         cancelled.insert(QStringLiteral("status"), QStringLiteral("cancelled"));
         stored.events.append(cancelled);
+    } else {
+        stored.deleted.insert(eventId);
     }
     return { 204, {}, true };
 }
@@ -811,16 +923,16 @@ void FakeCalendarServer::setAcceptedToken(QString token)
     m_impl->acceptedToken = std::move(token);
 }
 
-void FakeCalendarServer::enqueue(Answer answer, QString pathPart)
+void FakeCalendarServer::enqueue(Answer answer, QString pathPart, QByteArray method)
 {
     std::lock_guard lock(m_impl->mutex);
-    m_impl->script.append({ std::move(answer), std::move(pathPart) });
+    m_impl->script.append({ std::move(answer), std::move(pathPart), std::move(method) });
 }
 
-void FakeCalendarServer::enqueue(QList<Answer> answers, QString pathPart)
+void FakeCalendarServer::enqueue(QList<Answer> answers, QString pathPart, QByteArray method)
 {
     for (auto& answer : answers) {
-        enqueue(std::move(answer), pathPart);
+        enqueue(std::move(answer), pathPart, method);
     }
 }
 

@@ -16,9 +16,10 @@ namespace nivlet::test {
 
 // A stand-in for the Google Calendar API, version 3, served over real HTTP on 127.0.0.1 from its own threads.
 // It keeps calendars and events in memory and answers as the service does: the calendar list and event lists
-// with paging and "accessRole", single events of recurring series (daily and weekly rules), one event, the
-// instances of a series, insert, patch, delete and free/busy with per-calendar errors. Tests can script
-// answers (errors, rate limits, slow or cut-off bodies, bodies that are no JSON or hold members of the wrong
+// with paging and "accessRole", single events of recurring series (daily and weekly rules with
+// EXDATE and RDATE), one event, the instances of a series (with "timeMin", "timeMax" and "showDeleted"), insert,
+// patch (objects merged, null members removed), delete (410 once gone) and free/busy with per-calendar errors. Tests
+// can script answers (errors, rate limits, slow or cut-off bodies, bodies that are no JSON or hold members of the wrong
 // kind) and read back every request it got. Every member is safe to call from the test's thread.
 class FakeCalendarServer {
 public:
@@ -64,6 +65,7 @@ public:
         std::chrono::milliseconds delay { 0 };
         bool cutOff = false; // announce the whole body, send half of it, close the connection
         bool serve = false; // after the delay, answer as the service would
+        bool applied = false; // do the service's work first, then send this answer in place of its own
 
         static Answer json(int status, const QJsonValue& body);
         static Answer raw(int status, QByteArray body, QByteArray contentType = "text/html");
@@ -71,11 +73,13 @@ public:
         static Answer error(int status, const QString& reason, const QString& message = {});
         static Answer unauthorized(); // 401 with the service's body and WWW-Authenticate header
         static Answer slow(std::chrono::milliseconds delay); // the service's own answer, late
+        // The change is made, but the answer that says so is replaced by this one (an error after the commit).
+        static Answer afterApplying(Answer answer);
     };
-    // The next request whose raw path contains `pathPart` (any request when it is empty) gets `answer`.
-    // Answers queue up and are used in the order given.
-    void enqueue(Answer answer, QString pathPart = {});
-    void enqueue(QList<Answer> answers, QString pathPart = {});
+    // The next request whose raw path contains `pathPart` (any request when it is empty) and whose method is
+    // `method` (any when empty) gets `answer`. Answers queue up and are used in the order given.
+    void enqueue(Answer answer, QString pathPart = {}, QByteArray method = {});
+    void enqueue(QList<Answer> answers, QString pathPart = {}, QByteArray method = {});
 
     struct Request {
         QByteArray method;
