@@ -813,7 +813,8 @@ FakeCalendarServer::Impl::Reply FakeCalendarServer::Impl::freeBusy(const Request
     for (const auto& item : items) {
         const QString id = item.toObject().value(QStringLiteral("id")).toString();
         const auto it = calendars.constFind(id);
-        if (it == calendars.cend() || it->calendar.accessRole == QStringLiteral("none")) {
+        if (it == calendars.cend()
+            || (it->calendar.accessRole == QStringLiteral("none") && !it->calendar.busyVisible)) {
             answers.insert(id,
                 QJsonObject { { QStringLiteral("errors"),
                                   QJsonArray { QJsonObject { { QStringLiteral("domain"), QStringLiteral("global") },

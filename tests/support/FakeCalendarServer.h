@@ -38,6 +38,7 @@ public:
         QString accessRole = QStringLiteral("owner");
         QJsonObject listEntry; // further members of its calendar-list entry (summaryOverride, colours, selected...)
         bool listed = true; // whether the calendar list holds it
+        bool busyVisible = false; // with "none": free/busy still gives its busy times
     };
     void addCalendar(Calendar calendar);
     // Stores an event as given, with an "id" made up when it has none; returns the stored object.
