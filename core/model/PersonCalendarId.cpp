@@ -7,7 +7,7 @@ const QList<QString>& nonPersonCalendarIdSuffixes()
     static const QList<QString> suffixes = {
         QStringLiteral("@group.calendar.google.com"),
         QStringLiteral("@group.v.calendar.google.com"),
-        QStringLiteral("@resource.calendar.google.com"),
+        QString(resourceCalendarIdSuffix),
         QStringLiteral("@import.calendar.google.com"),
     };
     return suffixes;

@@ -4,7 +4,12 @@
 #include <QString>
 #include <QStringView>
 
+#include <QLatin1StringView>
+
 namespace nivlet {
+
+// The ending of a meeting room's (resource's) calendar id, lower case.
+inline constexpr QLatin1StringView resourceCalendarIdSuffix("@resource.calendar.google.com");
 
 // The endings of calendar ids that belong to shared group calendars, holiday and other public calendars,
 // meeting rooms and other resources, and imported calendars; compared with the lower-cased id.

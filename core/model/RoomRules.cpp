@@ -2,6 +2,7 @@
 
 #include "core/model/Hashing.h"
 #include "core/model/JSONFields.h"
+#include "core/model/PersonCalendarId.h"
 
 #include <unicode/coll.h>
 
@@ -11,9 +12,6 @@
 namespace nivlet {
 
 namespace {
-
-// The provider marks rooms and other bookable resources by this suffix of the calendar id.
-const QLatin1String resourceCalendarSuffix("@resource.calendar.google.com");
 
 // The index of the first non-empty keyword that the title contains, or -1.
 qsizetype keywordRank(const QList<QString>& keywords, const QString& title)
@@ -55,7 +53,7 @@ QByteArray sortKey(const icu::Collator* collator, const QString& title)
 
 bool RoomRules::isRoom(const CalendarInfo& calendar) const
 {
-    return calendar.id.toLower().endsWith(resourceCalendarSuffix) || keywordRank(nameKeywords, calendar.summary) >= 0;
+    return calendar.id.toLower().endsWith(resourceCalendarIdSuffix) || keywordRank(nameKeywords, calendar.summary) >= 0;
 }
 
 QList<CalendarInfo> RoomRules::sort(QList<CalendarInfo> calendars, const QLocale& locale) const

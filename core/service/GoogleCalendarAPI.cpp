@@ -3,6 +3,7 @@
 #include "core/model/CalendarIdCheck.h"
 #include "core/model/ISO8601.h"
 #include "core/model/JSONError.h"
+#include "core/model/JSONFields.h"
 #include "core/model/Localized.h"
 #include "core/service/NetworkError.h"
 #include "core/service/OAuthError.h"
@@ -288,35 +289,9 @@ QMap<QString, QString> sendUpdatesQuery(bool sendUpdates)
     return { { QStringLiteral("sendUpdates"), sendUpdates ? QStringLiteral("all") : QStringLiteral("none") } };
 }
 
-JSONValue stringArray(const QList<QString>& lines)
-{
-    JSONValue::Array array;
-    array.reserve(lines.size());
-    for (const auto& line : lines) {
-        array.append(line);
-    }
-    return array;
-}
-
 JSONValue recurrenceBody(JSONValue recurrence)
 {
     return JSONValue::Object { { recurrenceKey, std::move(recurrence) } };
-}
-
-// The string elements of the master's "recurrence"; nothing when it has no such array.
-Recurrence::Lines recurrenceLines(const JSONValue& master)
-{
-    const auto* member = master.member(recurrenceKey);
-    if (!member || !member->ifArray()) {
-        return std::nullopt;
-    }
-    QList<QString> lines;
-    for (const auto& element : *member->ifArray()) {
-        if (const auto* line = element.ifString()) {
-            lines.append(*line);
-        }
-    }
-    return lines;
 }
 
 // The zone the master's start names when the system knows it, else the system's own.
@@ -635,7 +610,7 @@ QCoro::Task<CalEvent> GoogleCalendarAPI::patchEvent(
     }
 
     const QMap<QString, QString> quiet = sendUpdatesQuery(false);
-    co_await sendRequest(patchMethod, masterPath, quiet, recurrenceBody(stringArray(split->head)));
+    co_await sendRequest(patchMethod, masterPath, quiet, recurrenceBody(JSONFields::stringArray(split->head)));
     std::exception_ptr creationFailure;
     try {
         const JSONValue created
@@ -684,7 +659,7 @@ QCoro::Task<> GoogleCalendarAPI::deleteEvent(
     }
     if (split) {
         // Ending the series before the occurrence removes it and every later one; nothing continues it.
-        co_await sendRequest(patchMethod, masterPath, query, recurrenceBody(stringArray(split->head)));
+        co_await sendRequest(patchMethod, masterPath, query, recurrenceBody(JSONFields::stringArray(split->head)));
     } else {
         co_await sendRequest(deleteMethod, masterPath, query);
     }
@@ -739,7 +714,7 @@ QCoro::Task<std::optional<LoadedSeries>> GoogleCalendarAPI::loadSeries(QString c
 QCoro::Task<std::optional<Recurrence::SplitResult>> GoogleCalendarAPI::splitRecurrence(
     QString calendarId, LoadedSeries series)
 {
-    const Recurrence::Lines lines = recurrenceLines(series.master);
+    const Recurrence::Lines lines = SeriesEdit::recurrenceLines(series.master);
     const SeriesEdit edit { series.master, series.instance, JSONValue() };
     const auto splitAt = edit.splitAt();
     if (!splitAt) {

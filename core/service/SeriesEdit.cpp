@@ -1,7 +1,7 @@
 #include "core/service/SeriesEdit.h"
 
 #include "core/model/ISO8601.h"
-#include "core/model/Recurrence.h"
+#include "core/model/JSONFields.h"
 
 #include <QTimeZone>
 
@@ -105,6 +105,21 @@ JSONValue::Object membersOf(const JSONValue& value)
 }
 
 } // namespace
+
+Recurrence::Lines SeriesEdit::recurrenceLines(const JSONValue& master)
+{
+    const JSONValue* member = master.member(QStringLiteral("recurrence"));
+    if (!member || !member->ifArray()) {
+        return std::nullopt;
+    }
+    QList<QString> lines;
+    for (const auto& element : *member->ifArray()) {
+        if (const auto* line = element.ifString()) {
+            lines.append(*line);
+        }
+    }
+    return lines;
+}
 
 std::optional<Instant> SeriesEdit::instant(const JSONValue& time)
 {
@@ -254,20 +269,10 @@ JSONValue SeriesEdit::allBody() const
     body.insert(startKey, times->start);
     body.insert(endKey, times->end);
     // A master without a rule has nothing to shift; an empty rule list would turn the series into one event.
-    if (const auto* recurrence = master.member(QStringLiteral("recurrence")); recurrence && recurrence->ifArray()) {
-        QList<QString> lines;
-        for (const auto& element : *recurrence->ifArray()) {
-            if (const auto* line = element.ifString()) {
-                lines.append(*line);
-            }
-        }
+    if (const auto lines = recurrenceLines(master)) {
         const auto shifted = Recurrence::shiftWeekdays(lines, times->dayDelta);
-        if (shifted && *shifted != lines) {
-            JSONValue::Array texts;
-            for (const auto& line : *shifted) {
-                texts.append(line);
-            }
-            body.insert(QStringLiteral("recurrence"), texts);
+        if (shifted && *shifted != *lines) {
+            body.insert(QStringLiteral("recurrence"), JSONFields::stringArray(*shifted));
         }
     }
     return body;
@@ -326,11 +331,7 @@ JSONValue SeriesEdit::tailEvent(const QList<QString>& tailRecurrence) const
     const auto times = seriesTimes();
     const qint64 dayDelta = times ? times->dayDelta : 0;
     const QList<QString> recurrence = Recurrence::shiftWeekdays(tailRecurrence, dayDelta).value_or(tailRecurrence);
-    JSONValue::Array texts;
-    for (const auto& line : recurrence) {
-        texts.append(line);
-    }
-    body.insert(QStringLiteral("recurrence"), texts);
+    body.insert(QStringLiteral("recurrence"), JSONFields::stringArray(recurrence));
     return body;
 }
 

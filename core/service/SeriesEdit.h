@@ -2,6 +2,7 @@
 
 #include "core/model/Instant.h"
 #include "core/model/JSONValue.h"
+#include "core/model/Recurrence.h"
 
 #include <QList>
 #include <QString>
@@ -34,6 +35,8 @@ struct SeriesEdit {
     JSONValue allBody() const;
     JSONValue tailEvent(const QList<QString>& tailRecurrence) const;
 
+    // The string elements of the master's "recurrence"; absent when it has no such array.
+    static Recurrence::Lines recurrenceLines(const JSONValue& master);
     // "dateTime" as RFC 3339, else "date" at 00:00 UTC.
     static std::optional<Instant> instant(const JSONValue& time);
     static bool isAllDay(const JSONValue& time);
