@@ -1,7 +1,7 @@
 // The calendar client: mapping a full events.list page, and loading a week of many calendars over loopback.
 #include "bench/EventsListGenerator.h"
-#include "core/model/JSONValue.h"
-#include "core/service/GoogleCalendarAPI.h"
+#include "core/model/json/JSONValue.h"
+#include "core/service/google/GoogleCalendarAPI.h"
 #include "tests/support/Await.h"
 #include "tests/support/FakeCalendarServer.h"
 

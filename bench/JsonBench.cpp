@@ -1,6 +1,6 @@
 // Reading and writing a large calendar API answer, against QJsonDocument on the same bytes.
 #include "bench/EventsListGenerator.h"
-#include "core/model/JSONValue.h"
+#include "core/model/json/JSONValue.h"
 
 #include <QJsonDocument>
 

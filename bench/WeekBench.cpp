@@ -1,11 +1,11 @@
 // The free time and the layout of one week of many people, against just reading every event's times.
 // The week is the one in which New York turns its clocks back, so every day boundary goes through the zone rules.
-#include "core/model/Availability.h"
-#include "core/model/CalEvent.h"
-#include "core/model/DateOnly.h"
-#include "core/model/ISO8601.h"
-#include "core/model/WeekCalendar.h"
-#include "core/model/WeekLayout.h"
+#include "core/model/freetime/Availability.h"
+#include "core/model/layout/WeekLayout.h"
+#include "core/model/records/CalEvent.h"
+#include "core/model/time/DateOnly.h"
+#include "core/model/time/ISO8601.h"
+#include "core/model/time/WeekCalendar.h"
 
 #include <QDateTime>
 #include <QMap>

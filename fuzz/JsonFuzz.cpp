@@ -1,6 +1,6 @@
 // Reads arbitrary bytes as JSON. Whatever reads must write, read back equal, and write the same bytes again.
-#include "core/model/JSONError.h"
-#include "core/model/JSONValue.h"
+#include "core/model/json/JSONError.h"
+#include "core/model/json/JSONValue.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,9 +1,9 @@
 // Feeds arbitrary rule lines, and a series built around them, through every rewrite of a recurrence.
 // Nothing may crash, and a split must never lose or invent the lines it only copies.
-#include "core/model/JSONError.h"
-#include "core/model/JSONValue.h"
-#include "core/model/Recurrence.h"
-#include "core/service/SeriesEdit.h"
+#include "core/model/json/JSONError.h"
+#include "core/model/json/JSONValue.h"
+#include "core/model/recurrence/Recurrence.h"
+#include "core/model/recurrence/SeriesEdit.h"
 
 #include <cstdint>
 #include <cstdlib>

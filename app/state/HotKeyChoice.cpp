@@ -1,7 +1,7 @@
 #include "app/state/HotKeyChoice.h"
 
-#include "core/model/JSONError.h"
-#include "core/model/Localized.h"
+#include "core/model/base/Localized.h"
+#include "core/model/json/JSONError.h"
 
 #include <QHashFunctions>
 

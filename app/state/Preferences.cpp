@@ -1,6 +1,6 @@
 #include "app/state/Preferences.h"
 
-#include "core/model/JSONError.h"
+#include "core/model/json/JSONError.h"
 
 #include <cmath>
 #include <limits>

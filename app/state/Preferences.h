@@ -2,9 +2,9 @@
 
 #include "app/state/HotKeyChoice.h"
 #include "app/state/UserDefaults.h"
-#include "core/model/AvailabilityRules.h"
-#include "core/model/RoomRules.h"
-#include "core/model/WorkingHours.h"
+#include "core/model/freetime/AvailabilityRules.h"
+#include "core/model/freetime/WorkingHours.h"
+#include "core/model/rules/RoomRules.h"
 
 #include <QList>
 #include <QObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/model/NivletError.h"
+#include "core/model/base/NivletError.h"
 
 #include <QString>
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "core/model/CalEvent.h"
-#include "core/model/CalendarEventsResult.h"
-#include "core/model/CalendarInfo.h"
-#include "core/model/Interval.h"
-#include "core/model/JSONValue.h"
-#include "core/model/RecurrenceScope.h"
-#include "core/model/ResponseStatus.h"
+#include "core/model/json/JSONValue.h"
+#include "core/model/records/CalEvent.h"
+#include "core/model/records/CalendarEventsResult.h"
+#include "core/model/records/CalendarInfo.h"
+#include "core/model/records/RecurrenceScope.h"
+#include "core/model/records/ResponseStatus.h"
+#include "core/model/time/Interval.h"
 #include "core/service/APIError.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #include "core/service/KeychainError.h"
 
-#include "core/model/Localized.h"
+#include "core/model/base/Localized.h"
 
 namespace nivlet {
 

@@ -7,8 +7,8 @@
 //     INSTANTIATE_TEST_SUITE_P(Demo, CalendarServiceContract, ::testing::Values(demoSetup()), contractSetupName);
 //     }
 
-#include "core/model/CalEvent.h"
-#include "core/model/Interval.h"
+#include "core/model/records/CalEvent.h"
+#include "core/model/time/Interval.h"
 #include "core/service/CalendarService.h"
 #include "tests/support/Await.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/service/GoogleOAuth.h"
-#include "core/service/OAuthClientConfig.h"
+#include "core/service/auth/GoogleOAuth.h"
+#include "core/service/auth/OAuthClientConfig.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "app/demo/service/DemoCalendarService.h"
 
 #include "app/demo/service/DemoData.h"
-#include "core/model/Localized.h"
+#include "core/model/base/Localized.h"
 
 #include <QMap>
 #include <QMutex>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/model/CalendarInfo.h"
-#include "core/model/Instant.h"
-#include "core/model/WeekCalendar.h"
+#include "core/model/records/CalendarInfo.h"
+#include "core/model/time/Instant.h"
+#include "core/model/time/WeekCalendar.h"
 #include "core/service/CalendarService.h"
 
 #include <QList>

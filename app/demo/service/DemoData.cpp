@@ -1,9 +1,9 @@
 #include "app/demo/service/DemoData.h"
 
 #include "app/demo/service/DemoCalendarService.h"
-#include "core/model/DateOnly.h"
-#include "core/model/ISO8601.h"
-#include "core/model/ResponseStatus.h"
+#include "core/model/records/ResponseStatus.h"
+#include "core/model/time/DateOnly.h"
+#include "core/model/time/ISO8601.h"
 
 #include <array>
 #include <optional>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/model/CalEvent.h"
-#include "core/model/CalGroup.h"
-#include "core/model/CalendarInfo.h"
-#include "core/model/Instant.h"
-#include "core/model/WeekCalendar.h"
+#include "core/model/records/CalEvent.h"
+#include "core/model/records/CalGroup.h"
+#include "core/model/records/CalendarInfo.h"
+#include "core/model/time/Instant.h"
+#include "core/model/time/WeekCalendar.h"
 
 #include <QList>
 #include <QMap>

@@ -1,6 +1,6 @@
 #include "app/state/HotKeyChoice.h"
 
-#include "core/model/JSONError.h"
+#include "core/model/json/JSONError.h"
 
 #include <gtest/gtest.h>
 

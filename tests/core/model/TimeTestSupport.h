@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/model/ISO8601.h"
-#include "core/model/Instant.h"
+#include "core/model/time/ISO8601.h"
+#include "core/model/time/Instant.h"
 
 #include <QString>
 #include <QTimeZone>

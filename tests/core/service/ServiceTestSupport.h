@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/service/GoogleCalendarAPI.h"
+#include "core/service/google/GoogleCalendarAPI.h"
 #include "tests/support/Await.h"
 #include "tests/support/FakeCalendarServer.h"
 #include "tests/support/FakeTokenProvider.h"

@@ -1,10 +1,10 @@
 #include "app/demo/service/DemoData.h"
 
 #include "app/demo/service/DemoCalendarService.h"
-#include "core/model/PersonCalendarId.h"
-#include "core/model/ResponseStatus.h"
-#include "core/model/RoomRules.h"
-#include "core/model/WeekActions.h"
+#include "core/model/records/ResponseStatus.h"
+#include "core/model/rules/PersonCalendarId.h"
+#include "core/model/rules/RoomRules.h"
+#include "core/model/rules/WeekActions.h"
 #include "tests/app/demo/service/DemoTestSupport.h"
 
 #include <QSet>

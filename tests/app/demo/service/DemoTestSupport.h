@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/model/Instant.h"
-#include "core/model/WeekCalendar.h"
+#include "core/model/time/Instant.h"
+#include "core/model/time/WeekCalendar.h"
 
 #include <QDateTime>
 #include <QLocale>

@@ -1,0 +1,140 @@
+#include "core/model/freetime/AvailabilityRules.h"
+
+#include "core/model/base/Hashing.h"
+#include "core/model/json/JSONFields.h"
+
+#include <algorithm>
+
+namespace nivlet {
+
+const QList<QString>& AvailabilityRules::defaultTitleMarks()
+{
+    static const QList<QString> marks = {
+        QStringLiteral("移動"),
+        QStringLiteral("お休み"),
+        QStringLiteral("おやすみ"),
+        QStringLiteral("有給"),
+        QStringLiteral("有休"),
+        QStringLiteral("代休"),
+        QStringLiteral("振休"),
+        QStringLiteral("振替休日"),
+        QStringLiteral("半休"),
+        QStringLiteral("午前休"),
+        QStringLiteral("午後休"),
+        QStringLiteral("全休"),
+        QStringLiteral("休暇"),
+        QStringLiteral("産休"),
+        QStringLiteral("育休"),
+        QStringLiteral("欠勤"),
+        QStringLiteral("Out of office"),
+        QStringLiteral("OOO"),
+        QStringLiteral("PTO"),
+        QStringLiteral("Vacation"),
+        QStringLiteral("Travel"),
+        QStringLiteral("Day off"),
+        QStringLiteral("Sick"),
+    };
+    return marks;
+}
+
+const AvailabilityRules& AvailabilityRules::default_()
+{
+    static const AvailabilityRules rules { .unavailableTitleMarks = defaultTitleMarks() };
+    return rules;
+}
+
+bool AvailabilityRules::isUnavailableByTitle(QStringView title) const
+{
+    for (const auto& mark : unavailableTitleMarks) {
+        if (!mark.isEmpty() && title.contains(mark, Qt::CaseInsensitive)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool AvailabilityRules::isIgnoredCalendar(const std::optional<QString>& name) const
+{
+    if (!name || name->isEmpty()) {
+        return false;
+    }
+    for (const auto& entry : ignoredCalendarNames) {
+        if (!entry.isEmpty() && name->contains(entry, Qt::CaseSensitive)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+
+template <typename TitleTest>
+bool blocksOwnerWith(const CalEvent& event, bool countPersonalEventsAsBusy, const TitleTest& titleIsMarked)
+{
+    if (event.isBusyBlock) {
+        return true;
+    }
+    if (event.transparency == u"transparent") {
+        return false;
+    }
+    if (event.eventType == u"outOfOffice") {
+        return true;
+    }
+    const auto self = std::find_if(
+        event.attendees.cbegin(), event.attendees.cend(), [](const Attendee& attendee) { return attendee.isSelf; });
+    const bool hasSelf = self != event.attendees.cend();
+    if (hasSelf && self->responseStatus == u"declined") {
+        return false;
+    }
+    if (event.eventType == u"workingLocation") {
+        return false;
+    }
+    if (countPersonalEventsAsBusy) {
+        return true;
+    }
+    if (titleIsMarked(event.summary)) {
+        return true;
+    }
+    return hasSelf || event.attendees.size() >= 2;
+}
+
+} // namespace
+
+bool AvailabilityRules::blocksOwner(const CalEvent& event) const
+{
+    return blocksOwnerWith(
+        event, countPersonalEventsAsBusy, [this](const QString& title) { return isUnavailableByTitle(title); });
+}
+
+bool AvailabilityRules::blocksOwner(const CalEvent& event, const TitleMarks& preparedMarks) const
+{
+    return blocksOwnerWith(event, countPersonalEventsAsBusy,
+        [&preparedMarks](const QString& title) { return preparedMarks.occursIn(title); });
+}
+
+size_t qHash(const AvailabilityRules& rules, size_t seed)
+{
+    return hashMembers(seed, rules.unavailableTitleMarks, rules.ignoredCalendarNames, rules.countPersonalEventsAsBusy);
+}
+
+JSONValue toJSON(const AvailabilityRules& rules)
+{
+    return JSONValue::object({
+        { QStringLiteral("unavailableTitleMarks"), JSONFields::stringArray(rules.unavailableTitleMarks) },
+        { QStringLiteral("ignoredCalendarNames"), JSONFields::stringArray(rules.ignoredCalendarNames) },
+        { QStringLiteral("countPersonalEventsAsBusy"), rules.countPersonalEventsAsBusy },
+    });
+}
+
+AvailabilityRules availabilityRulesFromJSON(const JSONValue& json)
+{
+    constexpr const char* record = "AvailabilityRules";
+    const auto& members = JSONFields::object(json, record);
+    return {
+        .unavailableTitleMarks = JSONFields::requiredStringArray(members, "unavailableTitleMarks", record),
+        .ignoredCalendarNames = JSONFields::requiredStringArray(members, "ignoredCalendarNames", record),
+        .countPersonalEventsAsBusy = JSONFields::requiredBool(members, "countPersonalEventsAsBusy", record),
+    };
+}
+
+} // namespace nivlet

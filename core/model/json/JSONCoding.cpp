@@ -1,0 +1,828 @@
+// The JSON reader and writer behind JSONValue::decode and JSONValue::encode: strict RFC 8259 text, read straight
+// from UTF-8 into QString and QMap, and written back in key order.
+#include "core/model/json/JSONError.h"
+#include "core/model/json/JSONValue.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace nivlet {
+
+namespace {
+
+// Deep enough for any real document, shallow enough that the recursive reader cannot exhaust the stack.
+constexpr int maxNestingDepth = 512;
+
+// Bytes that may stand for themselves inside a string without further thought: printable ASCII but the quote and
+// the backslash.
+constexpr std::array<bool, 256> plainStringBytes = [] {
+    std::array<bool, 256> table {};
+    for (int c = 0x20; c < 0x80; ++c) {
+        table[c] = c != '"' && c != '\\';
+    }
+    return table;
+}();
+
+int hexDigitValue(unsigned char c)
+{
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+bool isDigit(unsigned char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+class Reader {
+public:
+    explicit Reader(QByteArrayView input)
+        : m_begin(reinterpret_cast<const unsigned char*>(input.data()))
+        , m_text(m_begin)
+        , m_p(m_begin)
+        , m_end(m_begin + input.size())
+    {
+        // Sharing pays only where a document is long enough to repeat itself.
+        if (input.size() >= 8 * 1024) {
+            m_shared = std::make_unique<Shared>();
+        }
+    }
+
+    JSONValue readDocument()
+    {
+        // A byte order mark carries no meaning in UTF-8; editors still write one now and then.
+        if (m_end - m_p >= 3 && m_p[0] == 0xEF && m_p[1] == 0xBB && m_p[2] == 0xBF) {
+            m_p += 3;
+            m_text = m_p;
+        }
+        skipSpace();
+        if (m_p == m_end) {
+            fail(m_p, "no JSON value in the input");
+        }
+        JSONValue value = readValue();
+        skipSpace();
+        if (m_p != m_end) {
+            fail(m_p, "unexpected text after the JSON value");
+        }
+        return value;
+    }
+
+private:
+    // Names the place by line, column (in characters) and byte offset, so a broken file can be found and mended.
+    [[noreturn]] void fail(const unsigned char* at, const char* problem) const
+    {
+        qsizetype line = 1;
+        qsizetype column = 1;
+        for (const unsigned char* p = m_text; p < at; ++p) {
+            if (*p == '\n') {
+                ++line;
+                column = 1;
+            } else if ((*p & 0xC0) != 0x80) {
+                ++column;
+            }
+        }
+        throw JSONError(QStringLiteral("Invalid JSON at line %1, column %2 (byte %3): %4")
+                .arg(line)
+                .arg(column)
+                .arg(at - m_begin)
+                .arg(QLatin1String(problem)));
+    }
+
+    void skipSpace()
+    {
+        while (m_p != m_end && (*m_p == ' ' || *m_p == '\n' || *m_p == '\r' || *m_p == '\t')) {
+            ++m_p;
+        }
+    }
+
+    JSONValue readValue()
+    {
+        if (m_p == m_end) {
+            fail(m_p, "the input ends where a value should start");
+        }
+        switch (*m_p) {
+        case '{':
+            return readObject();
+        case '[':
+            return readArray();
+        case '"':
+            return readString();
+        case 't':
+            readWord("true");
+            return true;
+        case 'f':
+            readWord("false");
+            return false;
+        case 'n':
+            readWord("null");
+            return nullptr;
+        default:
+            if (*m_p == '-' || isDigit(*m_p)) {
+                return readNumber();
+            }
+            fail(m_p, "a value was expected");
+        }
+    }
+
+    void readWord(const char* word)
+    {
+        const auto length = static_cast<qsizetype>(std::strlen(word));
+        if (m_end - m_p < length || std::memcmp(m_p, word, length) != 0) {
+            fail(m_p, "a value was expected");
+        }
+        m_p += length;
+    }
+
+    void enter(const unsigned char* at)
+    {
+        if (++m_depth > maxNestingDepth) {
+            fail(at, "nesting deeper than 512 levels");
+        }
+    }
+
+    JSONValue readArray()
+    {
+        enter(m_p);
+        ++m_p;
+        skipSpace();
+        if (m_p != m_end && *m_p == ']') {
+            ++m_p;
+            --m_depth;
+            return JSONValue::Array();
+        }
+        // Collected apart first, so the list is allocated once at its final size.
+        const size_t first = m_elements.size();
+        for (;;) {
+            skipSpace();
+            m_elements.push_back(readValue());
+            skipSpace();
+            if (m_p == m_end) {
+                fail(m_p, "the input ends inside an array");
+            }
+            if (*m_p == ',') {
+                ++m_p;
+            } else if (*m_p == ']') {
+                ++m_p;
+                break;
+            } else {
+                fail(m_p, "',' or ']' was expected");
+            }
+        }
+        --m_depth;
+        JSONValue::Array elements;
+        elements.reserve(static_cast<qsizetype>(m_elements.size() - first));
+        for (auto it = m_elements.begin() + static_cast<std::ptrdiff_t>(first); it != m_elements.end(); ++it) {
+            elements.append(std::move(*it));
+        }
+        m_elements.resize(first);
+        return elements;
+    }
+
+    JSONValue readObject()
+    {
+        enter(m_p);
+        const unsigned char* start = m_p++;
+        std::map<QString, JSONValue> members;
+        skipSpace();
+        if (m_p != m_end && *m_p == '}') {
+            ++m_p;
+            --m_depth;
+            return JSONValue::Object();
+        }
+        for (;;) {
+            skipSpace();
+            if (m_p == m_end) {
+                fail(m_p, "the input ends inside an object");
+            }
+            if (*m_p != '"') {
+                fail(m_p, "a member name in quotes was expected");
+            }
+            QString key = readString();
+            skipSpace();
+            if (m_p == m_end || *m_p != ':') {
+                fail(m_p, "':' was expected after the member name");
+            }
+            ++m_p;
+            skipSpace();
+            // A name given twice keeps its last value.
+            members.insert_or_assign(members.end(), std::move(key), readValue());
+            skipSpace();
+            if (m_p == m_end) {
+                fail(m_p, "the input ends inside an object");
+            }
+            if (*m_p == ',') {
+                ++m_p;
+            } else if (*m_p == '}') {
+                ++m_p;
+                break;
+            } else {
+                fail(m_p, "',' or '}' was expected");
+            }
+        }
+        --m_depth;
+        return shareRepeated(start, JSONValue::Object(std::move(members)));
+    }
+
+    // Small objects recur word for word throughout an answer (reminders, creators, organizers, the times of a
+    // series): the same text gives one shared value instead of another set of map nodes.
+    JSONValue shareRepeated(const unsigned char* start, JSONValue object)
+    {
+        const auto length = m_p - start;
+        if (!m_shared || length > SharedObject::maxLength) {
+            return object;
+        }
+        const uint64_t hash = hashBytes(start, length);
+        auto& entry = m_shared->objects[hash % m_shared->objects.size()];
+        if (entry.hash == hash && entry.length == length && std::memcmp(entry.text, start, length) == 0) {
+            return entry.object;
+        }
+        entry = { start, length, hash, object };
+        return object;
+    }
+
+    static uint64_t hashBytes(const unsigned char* bytes, qsizetype length)
+    {
+        uint64_t hash = static_cast<uint64_t>(length) * 0x9E3779B97F4A7C15u;
+        qsizetype i = 0;
+        for (; i + 8 <= length; i += 8) {
+            uint64_t word;
+            std::memcpy(&word, bytes + i, 8);
+            hash = (hash ^ word) * 0xFF51AFD7ED558CCDu;
+            hash ^= hash >> 32;
+        }
+        uint64_t tail = 0;
+        std::memcpy(&tail, bytes + i, static_cast<size_t>(length - i));
+        hash = (hash ^ tail) * 0xFF51AFD7ED558CCDu;
+        return hash ^ (hash >> 29);
+    }
+
+    // Member names and many values (kinds, states, addresses) repeat throughout a document: short ASCII texts are
+    // shared rather than allocated again.
+    QString readString()
+    {
+        const unsigned char* start = m_p + 1;
+        const unsigned char* p = start;
+        while (p != m_end && plainStringBytes[*p]) {
+            ++p;
+        }
+        if (p == m_end || *p != '"') {
+            return readEscapedString(start, p);
+        }
+        m_p = p + 1;
+        const auto length = p - start;
+        if (!m_shared || length > SharedText::capacity) {
+            return QString::fromLatin1(reinterpret_cast<const char*>(start), length);
+        }
+        uint32_t hash = 2166136261u;
+        for (const unsigned char* q = start; q != p; ++q) {
+            hash = (hash ^ *q) * 16777619u;
+        }
+        auto& entry = m_shared->texts[hash % m_shared->texts.size()];
+        if (entry.length != length || std::memcmp(entry.bytes, start, length) != 0) {
+            entry.length = static_cast<unsigned char>(length);
+            std::memcpy(entry.bytes, start, length);
+            entry.text = QString::fromLatin1(reinterpret_cast<const char*>(start), length);
+        }
+        return entry.text;
+    }
+
+    // The string at start runs on past p, the first byte that needs more than copying.
+    QString readEscapedString(const unsigned char* start, const unsigned char* p)
+    {
+        // Find the closing quote first, so the text can be written into one buffer of the right size.
+        const unsigned char* close = p;
+        for (;;) {
+            if (close == m_end) {
+                fail(m_p, "the string is not terminated");
+            }
+            const unsigned char c = *close;
+            if (c == '"') {
+                break;
+            }
+            if (c == '\\') {
+                if (++close == m_end) {
+                    fail(m_p, "the string is not terminated");
+                }
+            } else if (c < 0x20) {
+                fail(close, "a control character must be escaped inside a string");
+            }
+            ++close;
+        }
+
+        // Every byte becomes at most one UTF-16 unit: a four-byte sequence gives a surrogate pair.
+        QString text(close - start, Qt::Uninitialized);
+        auto* out = reinterpret_cast<char16_t*>(text.data());
+        for (const unsigned char* q = start; q != p; ++q) {
+            *out++ = *q;
+        }
+        while (p != close) {
+            const unsigned char c = *p;
+            if (c == '\\') {
+                out = readEscape(p, close, out);
+            } else if (c < 0x80) {
+                *out++ = c;
+                ++p;
+            } else {
+                out = readUtf8Sequence(p, close, out);
+            }
+        }
+        text.truncate(out - reinterpret_cast<const char16_t*>(text.constData()));
+        m_p = close + 1;
+        return text;
+    }
+
+    // p is at the backslash; the escape must end before close.
+    char16_t* readEscape(const unsigned char*& p, const unsigned char* close, char16_t* out) const
+    {
+        const unsigned char* at = p;
+        switch (p[1]) {
+        case '"':
+            *out++ = u'"';
+            break;
+        case '\\':
+            *out++ = u'\\';
+            break;
+        case '/':
+            *out++ = u'/';
+            break;
+        case 'b':
+            *out++ = u'\b';
+            break;
+        case 'f':
+            *out++ = u'\f';
+            break;
+        case 'n':
+            *out++ = u'\n';
+            break;
+        case 'r':
+            *out++ = u'\r';
+            break;
+        case 't':
+            *out++ = u'\t';
+            break;
+        case 'u': {
+            const int unit = readHex4(at, close);
+            p += 6;
+            if (unit >= 0xDC00 && unit <= 0xDFFF) {
+                fail(at, "a low surrogate escape without a high surrogate before it");
+            }
+            if (unit >= 0xD800 && unit <= 0xDBFF) {
+                if (close - p < 6 || p[0] != '\\' || p[1] != 'u') {
+                    fail(at, "a high surrogate escape without a low surrogate after it");
+                }
+                const int low = readHex4(p, close);
+                if (low < 0xDC00 || low > 0xDFFF) {
+                    fail(at, "a high surrogate escape without a low surrogate after it");
+                }
+                p += 6;
+                *out++ = static_cast<char16_t>(unit);
+                *out++ = static_cast<char16_t>(low);
+                return out;
+            }
+            *out++ = static_cast<char16_t>(unit);
+            return out;
+        }
+        default:
+            fail(at, "an unknown escape sequence");
+        }
+        p += 2;
+        return out;
+    }
+
+    // The four hex digits after the "\u" at `at`.
+    int readHex4(const unsigned char* at, const unsigned char* close) const
+    {
+        if (close - at < 6) {
+            fail(at, "\\u must be followed by four hexadecimal digits");
+        }
+        int unit = 0;
+        for (int i = 2; i < 6; ++i) {
+            const int digit = hexDigitValue(at[i]);
+            if (digit < 0) {
+                fail(at, "\\u must be followed by four hexadecimal digits");
+            }
+            unit = unit * 16 + digit;
+        }
+        return unit;
+    }
+
+    // p is at a byte of 0x80 or more. Overlong forms, encoded surrogates and values past U+10FFFF are refused.
+    char16_t* readUtf8Sequence(const unsigned char*& p, const unsigned char* close, char16_t* out) const
+    {
+        const unsigned char lead = *p;
+        int length = 0;
+        char32_t scalar = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            scalar = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            scalar = lead & 0x0F;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            scalar = lead & 0x07;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            fail(p, "invalid UTF-8");
+        }
+        if (close - p < length) {
+            fail(p, "invalid UTF-8");
+        }
+        for (int i = 1; i < length; ++i) {
+            const unsigned char c = p[i];
+            if (c < low || c > high) {
+                fail(p, "invalid UTF-8");
+            }
+            low = 0x80;
+            high = 0xBF;
+            scalar = (scalar << 6) | (c & 0x3F);
+        }
+        p += length;
+        if (scalar < 0x10000) {
+            *out++ = static_cast<char16_t>(scalar);
+        } else {
+            *out++ = static_cast<char16_t>(0xD800 + ((scalar - 0x10000) >> 10));
+            *out++ = static_cast<char16_t>(0xDC00 + ((scalar - 0x10000) & 0x3FF));
+        }
+        return out;
+    }
+
+    JSONValue readNumber()
+    {
+        const unsigned char* start = m_p;
+        const unsigned char* p = m_p;
+        const bool negative = *p == '-';
+        if (negative) {
+            ++p;
+        }
+        if (p == m_end || !isDigit(*p)) {
+            fail(p, "a digit was expected");
+        }
+        const unsigned char* integerStart = p;
+        if (*p == '0') {
+            ++p;
+        } else {
+            while (p != m_end && isDigit(*p)) {
+                ++p;
+            }
+        }
+        const unsigned char* integerEnd = p;
+        bool integral = true;
+        if (p != m_end && *p == '.') {
+            integral = false;
+            ++p;
+            if (p == m_end || !isDigit(*p)) {
+                fail(p, "a digit was expected after the decimal point");
+            }
+            while (p != m_end && isDigit(*p)) {
+                ++p;
+            }
+        }
+        if (p != m_end && (*p == 'e' || *p == 'E')) {
+            integral = false;
+            ++p;
+            if (p != m_end && (*p == '+' || *p == '-')) {
+                ++p;
+            }
+            if (p == m_end || !isDigit(*p)) {
+                fail(p, "a digit was expected in the exponent");
+            }
+            while (p != m_end && isDigit(*p)) {
+                ++p;
+            }
+        }
+        if (p != m_end && isDigit(*p)) {
+            fail(p, "a number must not start with 0");
+        }
+        m_p = p;
+
+        // Up to fifteen digits are exact in a double and need no general conversion.
+        if (integral && integerEnd - integerStart <= 15) {
+            int64_t whole = 0;
+            for (const unsigned char* q = integerStart; q != integerEnd; ++q) {
+                whole = whole * 10 + (*q - '0');
+            }
+            return negative ? -static_cast<double>(whole) : static_cast<double>(whole);
+        }
+        double number = 0;
+        const auto result
+            = std::from_chars(reinterpret_cast<const char*>(start), reinterpret_cast<const char*>(p), number);
+        if (result.ec == std::errc::result_out_of_range) {
+            if (!isUnderflow(integerStart, p)) {
+                fail(start, "the number is too large for a 64-bit floating-point number");
+            }
+            number = negative ? -0.0 : 0.0;
+        } else if (result.ec != std::errc() || result.ptr != reinterpret_cast<const char*>(p)) {
+            fail(start, "the number cannot be read");
+        }
+        return number;
+    }
+
+    // Whether an out-of-range number is too small rather than too large: its first significant digit lies after
+    // the decimal point once the exponent is applied.
+    static bool isUnderflow(const unsigned char* digits, const unsigned char* end)
+    {
+        int64_t magnitude = 0; // position of the first significant digit relative to the decimal point
+        bool seenSignificant = false;
+        bool afterPoint = false;
+        const unsigned char* p = digits;
+        for (; p != end && *p != 'e' && *p != 'E'; ++p) {
+            if (*p == '.') {
+                afterPoint = true;
+                continue;
+            }
+            if (!seenSignificant) {
+                if (*p == '0') {
+                    if (afterPoint) {
+                        --magnitude;
+                    }
+                    continue;
+                }
+                seenSignificant = true;
+            }
+            if (!afterPoint) {
+                ++magnitude;
+            }
+        }
+        if (p == end) {
+            return magnitude <= 0;
+        }
+        ++p;
+        const bool negativeExponent = *p == '-';
+        if (*p == '+' || *p == '-') {
+            ++p;
+        }
+        int64_t exponent = 0;
+        for (; p != end; ++p) {
+            exponent = std::min<int64_t>(exponent * 10 + (*p - '0'), int64_t { 1 } << 40);
+        }
+        return magnitude + (negativeExponent ? -exponent : exponent) <= 0;
+    }
+
+    struct SharedText {
+        static constexpr qsizetype capacity = 32;
+        unsigned char length = 0;
+        unsigned char bytes[capacity];
+        QString text;
+    };
+
+    struct SharedObject {
+        static constexpr qsizetype maxLength = 512;
+        const unsigned char* text = nullptr;
+        qsizetype length = 0;
+        uint64_t hash = 0;
+        JSONValue object;
+    };
+
+    struct Shared {
+        std::array<SharedText, 512> texts;
+        std::array<SharedObject, 512> objects;
+    };
+
+    const unsigned char* m_begin;
+    const unsigned char* m_text; // after a byte order mark, where columns start counting
+    const unsigned char* m_p;
+    const unsigned char* m_end;
+    int m_depth = 0;
+    std::unique_ptr<Shared> m_shared;
+    std::vector<JSONValue> m_elements; // the elements of the arrays being read, innermost last
+};
+
+// Appends to a byte array through a raw pointer, growing it in large steps.
+class Writer {
+public:
+    explicit Writer(bool pretty)
+        : m_pretty(pretty)
+    {
+    }
+
+    void write(const JSONValue& value, int depth)
+    {
+        switch (value.kind()) {
+        case JSONValue::Kind::string:
+            writeString(*value.ifString());
+            return;
+        case JSONValue::Kind::number:
+            writeNumber(*value.numberValue());
+            return;
+        case JSONValue::Kind::bool_:
+            value.isTrue() ? writeRaw("true", 4) : writeRaw("false", 5);
+            return;
+        case JSONValue::Kind::null:
+            writeRaw("null", 4);
+            return;
+        case JSONValue::Kind::array: {
+            const auto& elements = *value.ifArray();
+            writeByte('[');
+            bool first = true;
+            for (const auto& element : elements) {
+                if (!first) {
+                    writeByte(',');
+                }
+                first = false;
+                newLine(depth + 1);
+                write(element, depth + 1);
+            }
+            if (!elements.isEmpty()) {
+                newLine(depth);
+            }
+            writeByte(']');
+            return;
+        }
+        case JSONValue::Kind::object: {
+            const auto& members = *value.ifObject();
+            writeByte('{');
+            for (auto it = members.cbegin(); it != members.cend(); ++it) {
+                if (it != members.cbegin()) {
+                    writeByte(',');
+                }
+                newLine(depth + 1);
+                writeString(it.key());
+                m_pretty ? writeRaw(": ", 2) : writeByte(':');
+                write(it.value(), depth + 1);
+            }
+            if (!members.isEmpty()) {
+                newLine(depth);
+            }
+            writeByte('}');
+            return;
+        }
+        }
+    }
+
+    QByteArray take()
+    {
+        m_out.truncate(m_used);
+        return std::move(m_out);
+    }
+
+private:
+    char* reserve(qsizetype count)
+    {
+        if (m_out.size() - m_used < count) {
+            m_out.resize(std::max<qsizetype>({ 256, m_out.size() * 2, m_used + count }));
+        }
+        return m_out.data() + m_used;
+    }
+
+    void writeByte(char c)
+    {
+        *reserve(1) = c;
+        ++m_used;
+    }
+
+    void writeRaw(const char* bytes, qsizetype count)
+    {
+        std::memcpy(reserve(count), bytes, count);
+        m_used += count;
+    }
+
+    void newLine(int depth)
+    {
+        if (!m_pretty) {
+            return;
+        }
+        const qsizetype count = 1 + 2 * qsizetype { depth };
+        char* out = reserve(count);
+        out[0] = '\n';
+        std::memset(out + 1, ' ', count - 1);
+        m_used += count;
+    }
+
+    void writeNumber(double number)
+    {
+        if (!std::isfinite(number)) {
+            throw JSONError(QStringLiteral("Cannot write %1 as JSON: a number must be finite").arg(number));
+        }
+        char* out = reserve(32);
+        std::to_chars_result result;
+        // Whole numbers below 10^15 are written as integers, every other number in its shortest exact form.
+        if (number == std::round(number) && std::fabs(number) < 1e15) {
+            result = std::to_chars(out, out + 32, static_cast<int64_t>(number));
+        } else {
+            result = std::to_chars(out, out + 32, number);
+        }
+        m_used += result.ptr - out;
+    }
+
+    void writeString(const QString& text)
+    {
+        const auto* units = reinterpret_cast<const char16_t*>(text.constData());
+        const qsizetype size = text.size();
+        writeByte('"');
+        // In blocks, so that the worst case of six bytes per unit never asks for a huge buffer at once.
+        constexpr qsizetype block = 4096;
+        qsizetype i = 0;
+        while (i < size) {
+            const qsizetype to = std::min(size, i + block);
+            // Four spare bytes hold a surrogate pair that straddles the end of the block.
+            char* const start = reserve(6 * (to - i) + 4);
+            char* out = start;
+            for (; i < to; ++i) {
+                const char16_t unit = units[i];
+                if (unit < 0x80) {
+                    if (plainStringBytes[unit]) {
+                        *out++ = static_cast<char>(unit);
+                    } else {
+                        out = writeEscape(unit, out);
+                    }
+                } else if (unit < 0x800) {
+                    *out++ = static_cast<char>(0xC0 | (unit >> 6));
+                    *out++ = static_cast<char>(0x80 | (unit & 0x3F));
+                } else if (QChar::isHighSurrogate(unit) && i + 1 < size && QChar::isLowSurrogate(units[i + 1])) {
+                    const char32_t scalar = QChar::surrogateToUcs4(unit, units[i + 1]);
+                    ++i;
+                    *out++ = static_cast<char>(0xF0 | (scalar >> 18));
+                    *out++ = static_cast<char>(0x80 | ((scalar >> 12) & 0x3F));
+                    *out++ = static_cast<char>(0x80 | ((scalar >> 6) & 0x3F));
+                    *out++ = static_cast<char>(0x80 | (scalar & 0x3F));
+                } else {
+                    // A lone surrogate has no UTF-8 form; it is written as U+FFFD, as QString::toUtf8 does.
+                    const char16_t written = QChar::isSurrogate(unit) ? char16_t { 0xFFFD } : unit;
+                    *out++ = static_cast<char>(0xE0 | (written >> 12));
+                    *out++ = static_cast<char>(0x80 | ((written >> 6) & 0x3F));
+                    *out++ = static_cast<char>(0x80 | (written & 0x3F));
+                }
+            }
+            m_used += out - start;
+        }
+        writeByte('"');
+    }
+
+    static char* writeEscape(char16_t unit, char* out)
+    {
+        *out++ = '\\';
+        switch (unit) {
+        case u'"':
+            *out++ = '"';
+            break;
+        case u'\\':
+            *out++ = '\\';
+            break;
+        case u'\b':
+            *out++ = 'b';
+            break;
+        case u'\f':
+            *out++ = 'f';
+            break;
+        case u'\n':
+            *out++ = 'n';
+            break;
+        case u'\r':
+            *out++ = 'r';
+            break;
+        case u'\t':
+            *out++ = 't';
+            break;
+        default:
+            *out++ = 'u';
+            *out++ = '0';
+            *out++ = '0';
+            *out++ = "0123456789abcdef"[unit >> 4];
+            *out++ = "0123456789abcdef"[unit & 0xF];
+        }
+        return out;
+    }
+
+    QByteArray m_out;
+    qsizetype m_used = 0;
+    bool m_pretty;
+};
+
+} // namespace
+
+JSONValue JSONValue::decode(QByteArrayView utf8)
+{
+    return Reader(utf8).readDocument();
+}
+
+QByteArray JSONValue::encode(JSONEncodeOptions options) const
+{
+    Writer writer(options.pretty);
+    writer.write(*this, 0);
+    return writer.take();
+}
+
+} // namespace nivlet

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/model/base/NivletError.h"
+
+#include <QString>
+
+namespace nivlet {
+
+// A file store could not read or write one of its files.
+class FileStoreError : public NivletError {
+public:
+    // The file system refused with the errno value `systemError`.
+    FileStoreError(QString path, int systemError)
+        : m_path(std::move(path))
+        , m_systemError(systemError)
+    {
+    }
+
+    // The temporary file of a save could not be written. Like the platform's generic write error it carries
+    // no reason, only the file.
+    static FileStoreError writeFailed(QString path) { return { std::move(path), 0 }; }
+
+    const QString& path() const { return m_path; }
+    int systemError() const { return m_systemError; } // 0 for the generic write error
+    bool isGenericWriteFailure() const { return m_systemError == 0; }
+
+    QString localizedDescription() const override;
+
+private:
+    QString m_path;
+    int m_systemError = 0;
+};
+
+} // namespace nivlet

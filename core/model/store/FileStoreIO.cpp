@@ -1,0 +1,204 @@
+#include "core/model/store/FileStoreIO.h"
+
+#include "core/model/store/FileStoreError.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace nivlet::FileStoreIO {
+
+namespace {
+
+// Closes the descriptor when the scope ends, whichever way it ends.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd)
+        : m_fd(fd)
+    {
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() { close(); }
+
+    int get() const { return m_fd; }
+    bool isOpen() const { return m_fd >= 0; }
+    // Reports the close's own failure: for a written file it can be the first sign of a lost write.
+    bool close()
+    {
+        if (m_fd < 0) {
+            return true;
+        }
+        const bool closed = ::close(m_fd) == 0;
+        m_fd = -1;
+        return closed;
+    }
+
+private:
+    int m_fd = -1;
+};
+
+bool isDirectory(const QByteArray& path)
+{
+    struct stat status {};
+    return ::stat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// Creates the folder and its missing parents with mode 0700; an existing folder keeps its mode.
+void makeFolder(const QByteArray& folder, const QString& reportedPath)
+{
+    if (::mkdir(folder.constData(), 0700) == 0) {
+        ::chmod(folder.constData(), 0700); // the umask must not take the owner's own rights away
+        return;
+    }
+    const int error = errno;
+    if (error == EEXIST) {
+        if (isDirectory(folder)) {
+            return;
+        }
+        throw FileStoreError(reportedPath, ENOTDIR);
+    }
+    if (error != ENOENT) {
+        throw FileStoreError(reportedPath, error);
+    }
+    const int slash = folder.lastIndexOf('/');
+    if (slash <= 0) {
+        throw FileStoreError(reportedPath, error);
+    }
+    makeFolder(folder.left(slash), reportedPath);
+    if (::mkdir(folder.constData(), 0700) != 0 && !(errno == EEXIST && isDirectory(folder))) {
+        throw FileStoreError(reportedPath, errno);
+    }
+    ::chmod(folder.constData(), 0700);
+}
+
+bool writeAll(int fd, const QByteArray& bytes)
+{
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, static_cast<size_t>(left));
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        data += written;
+        left -= written;
+    }
+    return true;
+}
+
+// Any failure here is the generic write error: the caller learns that the file could not be written, not why.
+void writeTemporary(const QByteArray& temporary, const QByteArray& bytes, const QString& reportedPath)
+{
+    // O_EXCL and O_NOFOLLOW: whatever survived the removal before (a folder, a planted link) is never written into.
+    FileDescriptor file(::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!file.isOpen()) {
+        throw FileStoreError::writeFailed(reportedPath);
+    }
+    // The umask may have narrowed the mode; the file must end up exactly owner read and write.
+    const bool written
+        = ::fchmod(file.get(), 0600) == 0 && writeAll(file.get(), bytes) && ::fsync(file.get()) == 0 && file.close();
+    if (!written) {
+        file.close();
+        ::unlink(temporary.constData());
+        throw FileStoreError::writeFailed(reportedPath);
+    }
+}
+
+// Makes the renames durable; a folder that cannot be synced has still been written, so failures are ignored.
+void syncFolder(const QByteArray& folder)
+{
+    FileDescriptor directory(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.isOpen()) {
+        ::fsync(directory.get());
+    }
+}
+
+} // namespace
+
+std::optional<QByteArray> read(const QString& path)
+{
+    const QByteArray file = QFile::encodeName(path);
+    struct stat status {};
+    if (::stat(file.constData(), &status) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            return std::nullopt;
+        }
+        throw FileStoreError(path, errno);
+    }
+    // O_NONBLOCK: a FIFO planted at the path must not hang the open; it is refused below.
+    FileDescriptor descriptor(::open(file.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!descriptor.isOpen()) {
+        throw FileStoreError(path, errno);
+    }
+    if (::fstat(descriptor.get(), &status) != 0) {
+        throw FileStoreError(path, errno);
+    }
+    if (!S_ISREG(status.st_mode)) {
+        throw FileStoreError(path, S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
+    }
+    if (status.st_size > maximumFileSize) {
+        throw FileStoreError(path, EFBIG);
+    }
+
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(status.st_size));
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t count = ::read(descriptor.get(), buffer, sizeof buffer);
+        if (count < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw FileStoreError(path, errno);
+        }
+        if (count == 0) {
+            return bytes;
+        }
+        if (bytes.size() + count > maximumFileSize) { // the file grew while being read
+            throw FileStoreError(path, EFBIG);
+        }
+        bytes.append(buffer, count);
+    }
+}
+
+void write(const QString& path, const QByteArray& bytes, bool keepBackup)
+{
+    const QByteArray file = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    const QByteArray folder = file.left(file.lastIndexOf('/'));
+    const QByteArray temporary = file + ".tmp";
+    const QByteArray backup = file + ".bak";
+
+    makeFolder(folder.isEmpty() ? QByteArray("/") : folder, path);
+    ::unlink(temporary.constData()); // a leftover of an interrupted save; a failure shows in the next step
+    writeTemporary(temporary, bytes, path);
+
+    struct stat status {};
+    if (keepBackup && ::stat(file.constData(), &status) == 0) {
+        // Refuse before the old backup is touched: a failed save must leave the backup as it was.
+        if (S_ISDIR(status.st_mode)) {
+            throw FileStoreError(path, EISDIR);
+        }
+        ::unlink(backup.constData());
+        // A hard link keeps the previous file under the backup name while the rename below swaps the name
+        // to the new file, so the name never points at a partial file. A symbolic link is linked as itself:
+        // the file it points to is neither copied nor written.
+        if (::link(file.constData(), backup.constData()) != 0) {
+            throw FileStoreError(path, errno);
+        }
+    }
+    if (::rename(temporary.constData(), file.constData()) != 0) {
+        throw FileStoreError(path, errno);
+    }
+    syncFolder(folder);
+}
+
+} // namespace nivlet::FileStoreIO

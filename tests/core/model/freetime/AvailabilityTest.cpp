@@ -1,0 +1,255 @@
+#include "core/model/freetime/Availability.h"
+
+#include "core/model/freetime/BusyBlocks.h"
+#include "tests/core/model/TimeTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace nivlet;
+using nivlet::test::at;
+using nivlet::test::zone;
+
+namespace {
+
+const QString alice = QStringLiteral("alice@example.com");
+const QString bob = QStringLiteral("bob@example.com");
+
+// An event that blocks its owner under any rules (a busy block), unless told otherwise.
+CalEvent busy(const QString& calendarId, const char* start, const char* end)
+{
+    CalEvent event;
+    event.id = QStringLiteral("e");
+    event.calendarId = calendarId;
+    event.start.dateTime = QString::fromUtf8(start);
+    event.end.dateTime = QString::fromUtf8(end);
+    event.isBusyBlock = true;
+    return event;
+}
+
+CalEvent allDay(const QString& calendarId, const char* startDate, const char* endDate)
+{
+    CalEvent event = busy(calendarId, "", "");
+    event.start = { .date = QString::fromUtf8(startDate) };
+    event.end = { .date = QString::fromUtf8(endDate) };
+    return event;
+}
+
+Interval span(const char* start, const char* end)
+{
+    return { at(start), at(end) };
+}
+
+class AvailabilityTest : public ::testing::Test {
+protected:
+    WeekCalendar week { zone("Asia/Tokyo"), QLocale(QStringLiteral("ja_JP")) };
+    Interval day = span("2026-12-16T00:00:00+09:00", "2026-12-17T00:00:00+09:00"); // a Wednesday
+
+    QList<Interval> common(const QList<CalEvent>& events, QList<QString> ids = { alice, bob }, Interval range = {})
+    {
+        QMap<QString, QList<CalEvent>> byCalendar;
+        for (const auto& event : events) {
+            byCalendar[event.calendarId].append(event);
+        }
+        return Availability::common(
+            byCalendar, ids, range == Interval {} ? day : range, week.calendar, AvailabilityRules::default_());
+    }
+};
+
+} // namespace
+
+TEST_F(AvailabilityTest, CommonWithNothingToAskOrNoTime)
+{
+    EXPECT_TRUE(common({ busy(alice, "2026-12-16T10:00:00+09:00", "2026-12-16T11:00:00+09:00") }, {}).isEmpty());
+    EXPECT_TRUE(common({}, { alice }, { day.start, day.start }).isEmpty());
+    EXPECT_TRUE(common({}, { alice }, { day.end, day.start }).isEmpty());
+    EXPECT_EQ(common({}, { alice, QStringLiteral("nobody@example.com") }), QList { day });
+    CalEvent notBusy = busy(alice, "2026-12-16T10:00:00+09:00", "2026-12-16T11:00:00+09:00");
+    notBusy.isBusyBlock = false; // no guests and no mark
+    EXPECT_EQ(common({ notBusy }), QList { day });
+}
+
+TEST_F(AvailabilityTest, CommonMergesTouchingEventsAndClampsToTheRange)
+{
+    const auto free = common({
+        busy(bob, "2026-12-16T11:00:00+09:00", "2026-12-16T12:00:00+09:00"),
+        busy(alice, "2026-12-16T10:00:00+09:00", "2026-12-16T11:00:00+09:00"),
+        busy(alice, "2026-12-15T23:00:00+09:00", "2026-12-16T01:00:00+09:00"), // reaches across the start
+        busy(bob, "2026-12-15T20:00:00+09:00", "2026-12-16T00:00:00+09:00"), // only touches the start
+        busy(bob, "2026-12-17T00:00:00+09:00", "2026-12-17T02:00:00+09:00"), // only touches the end
+        busy(QStringLiteral("carol@example.com"), "2026-12-16T14:00:00+09:00", "2026-12-16T15:00:00+09:00"),
+    });
+    EXPECT_EQ(free,
+        (QList {
+            span("2026-12-16T01:00:00+09:00", "2026-12-16T10:00:00+09:00"),
+            span("2026-12-16T12:00:00+09:00", "2026-12-17T00:00:00+09:00"),
+        }));
+}
+
+TEST_F(AvailabilityTest, CommonIgnoresEventsWhoseTimesDoNotHold)
+{
+    CalEvent unreadableEnd = busy(alice, "2026-12-16T10:00:00+09:00", "10:00");
+    CalEvent unreadableWithDate = busy(alice, "2026-12-16T10:00:00+09:00", "soon");
+    unreadableWithDate.end.date = QStringLiteral("2026-12-17");
+    CalEvent noEnd = busy(alice, "2026-12-16T10:00:00+09:00", "");
+    noEnd.end = {};
+    EXPECT_EQ(common({
+                  busy(alice, "2026-12-16T10:00:00+09:00", "2026-12-16T10:00:00+09:00"),
+                  busy(alice, "2026-12-16T12:00:00+09:00", "2026-12-16T11:00:00+09:00"),
+                  unreadableEnd,
+                  unreadableWithDate,
+                  noEnd,
+              }),
+        QList { day });
+}
+
+TEST_F(AvailabilityTest, AllDayEventBlocksItsDaysFromMidnightInTheCalendarsZone)
+{
+    const Interval weekRange = week.weekRange(at("2026-12-14T00:00:00+09:00"));
+    EXPECT_EQ(common({ allDay(alice, "2026-12-16", "2026-12-17") }, { alice }, weekRange),
+        (QList {
+            span("2026-12-14T00:00:00+09:00", "2026-12-16T00:00:00+09:00"),
+            span("2026-12-17T00:00:00+09:00", "2026-12-21T00:00:00+09:00"),
+        }));
+}
+
+TEST(AvailabilityGaps, SortsMergesAndComplements)
+{
+    const Interval window = span("2026-12-16T09:00:00Z", "2026-12-16T18:00:00Z");
+    EXPECT_EQ(Availability::gaps(window, {}), QList { window });
+    EXPECT_TRUE(Availability::gaps({ window.start, window.start }, {}).isEmpty());
+    EXPECT_EQ(Availability::gaps(window,
+                  {
+                      span("2026-12-16T13:00:00Z", "2026-12-16T14:00:00Z"),
+                      span("2026-12-16T10:00:00Z", "2026-12-16T12:00:00Z"),
+                      span("2026-12-16T10:30:00Z", "2026-12-16T11:00:00Z"), // inside the one before
+                      span("2026-12-16T12:00:00Z", "2026-12-16T12:30:00Z"), // touches it
+                      span("2026-12-16T17:00:00Z", "2026-12-16T19:00:00Z"), // past the window
+                      span("2026-12-16T20:00:00Z", "2026-12-16T21:00:00Z"), // wholly past it
+                  }),
+        (QList {
+            span("2026-12-16T09:00:00Z", "2026-12-16T10:00:00Z"),
+            span("2026-12-16T12:30:00Z", "2026-12-16T13:00:00Z"),
+            span("2026-12-16T14:00:00Z", "2026-12-16T17:00:00Z"),
+        }));
+}
+
+TEST_F(AvailabilityTest, ClipCutsToWorkingDaysAndHours)
+{
+    const WorkingHours office;
+    const QList weekend { span("2026-12-18T12:00:00+09:00", "2026-12-21T10:00:00+09:00") }; // Friday to Monday
+    EXPECT_EQ(Availability::clip(weekend, office, week, std::nullopt),
+        (QList {
+            span("2026-12-18T12:00:00+09:00", "2026-12-18T19:00:00+09:00"),
+            span("2026-12-21T09:00:00+09:00", "2026-12-21T10:00:00+09:00"),
+        }));
+    EXPECT_EQ(Availability::clip(weekend, { 540, 1500, true }, week, std::nullopt),
+        (QList {
+            span("2026-12-18T12:00:00+09:00", "2026-12-19T00:00:00+09:00"),
+            span("2026-12-19T09:00:00+09:00", "2026-12-20T00:00:00+09:00"),
+            span("2026-12-20T09:00:00+09:00", "2026-12-21T00:00:00+09:00"),
+            span("2026-12-21T09:00:00+09:00", "2026-12-21T10:00:00+09:00"),
+        }));
+    EXPECT_TRUE(Availability::clip(weekend, { 600, 600, true }, week, std::nullopt).isEmpty());
+    EXPECT_TRUE(Availability::clip(weekend, { 700, 600, true }, week, std::nullopt).isEmpty());
+    // A later piece keeps its place after an earlier one from another interval: input order, then days.
+    const QList twoIntervals { span("2026-12-17T10:00:00+09:00", "2026-12-17T11:00:00+09:00"),
+        span("2026-12-16T10:00:00+09:00", "2026-12-16T11:00:00+09:00") };
+    EXPECT_EQ(Availability::clip(twoIntervals, office, week, std::nullopt), twoIntervals);
+}
+
+TEST_F(AvailabilityTest, ClipStartsNoPieceBeforeTheLowerBound)
+{
+    const QList free { span("2026-12-16T10:00:00+09:00", "2026-12-16T12:00:00+09:00"),
+        span("2026-12-16T14:00:00+09:00", "2026-12-16T16:00:00+09:00") };
+    EXPECT_EQ(Availability::clip(free, {}, week, at("2026-12-16T11:15:00+09:00")),
+        (QList { span("2026-12-16T11:15:00+09:00", "2026-12-16T12:00:00+09:00"), free[1] }));
+    EXPECT_EQ(Availability::clip(free, {}, week, at("2026-12-16T12:00:00+09:00")), QList { free[1] });
+}
+
+TEST(AvailabilityClip, WindowsFollowClockChanges)
+{
+    const WeekCalendar newYork(zone("America/New_York"), QLocale(QStringLiteral("en_US")));
+    const QList sunday { span("2026-03-08T00:00:00-05:00", "2026-03-09T00:00:00-04:00") };
+    // 02:00 to 03:00 does not exist that day.
+    EXPECT_TRUE(Availability::clip(sunday, { 120, 180, true }, newYork, std::nullopt).isEmpty());
+    EXPECT_EQ(Availability::clip(sunday, { 60, 240, true }, newYork, std::nullopt),
+        QList { span("2026-03-08T01:00:00-05:00", "2026-03-08T04:00:00-04:00") });
+    // Santiago skips Sunday's midnight: the day still gets its window and the night before is not lost.
+    const WeekCalendar santiago(zone("America/Santiago"), QLocale(QStringLiteral("es_CL")));
+    EXPECT_EQ(Availability::clip({ span("2024-09-07T22:00:00-04:00", "2024-09-09T00:30:00-03:00") }, { 0, 1440, true },
+                  santiago, std::nullopt),
+        (QList {
+            span("2024-09-07T22:00:00-04:00", "2024-09-08T01:00:00-03:00"),
+            span("2024-09-08T01:00:00-03:00", "2024-09-09T00:00:00-03:00"),
+            span("2024-09-09T00:00:00-03:00", "2024-09-09T00:30:00-03:00"),
+        }));
+}
+
+TEST_F(AvailabilityTest, PanelClipSplitsAtMidnightBeforeMeasuringSlots)
+{
+    const QList overnight { span("2026-12-16T23:40:00+09:00", "2026-12-17T00:20:00+09:00") };
+    const auto pieces = Availability::clip(overnight, { 0, 1440, true }, week, std::nullopt);
+    ASSERT_EQ(pieces.size(), 2);
+    EXPECT_TRUE(Availability::slots(pieces, 30).isEmpty());
+    EXPECT_EQ(Availability::slots(overnight, 30), overnight);
+}
+
+TEST(AvailabilitySlots, KeepsStretchesLongEnoughToHalfASecond)
+{
+    const Instant start = at("2026-12-16T10:00:00Z");
+    const QList intervals {
+        Interval { start, start.addingSeconds(29 * 60 + 59.4) },
+        Interval { start, start.addingSeconds(29 * 60 + 59.6) },
+        Interval { start, start.addingSeconds(3600) },
+    };
+    EXPECT_EQ(Availability::slots(intervals, 30), intervals.mid(1));
+    EXPECT_EQ(Availability::slots(intervals, 60), intervals.mid(2));
+}
+
+TEST_F(AvailabilityTest, IsFreeCountsEveryEventButTransparentAndDeclinedOnes)
+{
+    const Instant start = at("2026-12-16T10:00:00+09:00");
+    const Instant end = at("2026-12-16T11:00:00+09:00");
+    const auto room = [](const char* startText, const char* endText) {
+        CalEvent event = busy(QStringLiteral("room@resource.example.com"), startText, endText);
+        event.isBusyBlock = false;
+        return event;
+    };
+    CalEvent transparent = room("2026-12-16T10:00:00+09:00", "2026-12-16T11:00:00+09:00");
+    transparent.transparency = QStringLiteral("transparent");
+    CalEvent declined = room("2026-12-16T10:00:00+09:00", "2026-12-16T11:00:00+09:00");
+    declined.attendees = { { .email = alice, .responseStatus = QStringLiteral("declined"), .isSelf = true } };
+    const CalEvent before = room("2026-12-16T09:00:00+09:00", "2026-12-16T10:00:00+09:00");
+    const CalEvent unreadable = room("2026-12-16T10:00:00+09:00", "later");
+
+    EXPECT_TRUE(Availability::isFree({}, start, end, week.calendar));
+    EXPECT_FALSE(Availability::isFree({}, start, start, week.calendar));
+    EXPECT_TRUE(Availability::isFree({ transparent, declined, before, unreadable }, start, end, week.calendar));
+    EXPECT_FALSE(Availability::isFree(
+        { room("2026-12-16T10:59:00+09:00", "2026-12-16T12:00:00+09:00") }, start, end, week.calendar));
+    EXPECT_FALSE(Availability::isFree(
+        { busy(alice, "2026-12-16T09:00:00+09:00", "2026-12-16T10:30:00+09:00") }, start, end, week.calendar));
+    EXPECT_FALSE(Availability::isFree({ allDay(alice, "2026-12-16", "2026-12-17") }, start, end, week.calendar));
+}
+
+TEST(BusyBlocks, OneEventPerIntervalWithLocalTimes)
+{
+    EXPECT_TRUE(busyBlocks(alice, {}, zone("Asia/Tokyo")).isEmpty());
+    const auto blocks = busyBlocks(alice,
+        { span("2026-12-16T01:00:00.750Z", "2026-12-16T02:00:00Z"),
+            span("1969-12-31T23:59:59.500Z", "1970-01-01T00:00:00Z") },
+        zone("Asia/Tokyo"));
+    ASSERT_EQ(blocks.size(), 2);
+    CalEvent expected;
+    expected.id = QStringLiteral("busy-0-1797382800");
+    expected.calendarId = alice;
+    expected.start = { .dateTime = QStringLiteral("2026-12-16T10:00:00+09:00") };
+    expected.end = { .dateTime = QStringLiteral("2026-12-16T11:00:00+09:00") };
+    expected.isBusyBlock = true;
+    EXPECT_EQ(blocks[0], expected);
+    EXPECT_EQ(blocks[1].id, u"busy-1-0"); // cut toward zero
+    // Another calendar may get the same ids; the event keys still differ.
+    const auto other = busyBlocks(bob, { span("2026-12-16T01:00:00.750Z", "2026-12-16T02:00:00Z") }, zone("UTC"));
+    EXPECT_EQ(other[0].id, blocks[0].id);
+    EXPECT_NE(other[0].key(), blocks[0].key());
+}

@@ -1,0 +1,308 @@
+#include "core/model/layout/WeekLayout.h"
+
+#include "core/model/freetime/FreeLabel.h"
+#include "tests/core/model/TimeTestSupport.h"
+
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using namespace nivlet;
+using nivlet::test::at;
+using nivlet::test::zone;
+
+namespace {
+
+CalEvent timed(const char* id, const char* start, const char* end)
+{
+    CalEvent event;
+    event.id = QString::fromUtf8(id);
+    event.calendarId = QStringLiteral("alice@example.com");
+    event.start.dateTime = QString::fromUtf8(start);
+    event.end.dateTime = QString::fromUtf8(end);
+    return event;
+}
+
+CalEvent allDay(const char* id, const char* startDate, const char* endDate)
+{
+    CalEvent event = timed(id, "", "");
+    event.start = { .date = QString::fromUtf8(startDate) };
+    event.end = { .date = QString::fromUtf8(endDate) };
+    return event;
+}
+
+QString key(const char* id)
+{
+    return timed(id, "", "").key();
+}
+
+TimedSegment piece(const char* id, double start, double end)
+{
+    return { .eventKey = QString::fromUtf8(id), .startMinutes = start, .endMinutes = end };
+}
+
+struct Placement {
+    const char* id;
+    int column;
+    int columns;
+    int span;
+};
+
+void expectPlacements(const QList<TimedSegment>& segments, const QList<Placement>& expected)
+{
+    ASSERT_EQ(segments.size(), expected.size());
+    for (qsizetype i = 0; i < segments.size(); ++i) {
+        EXPECT_EQ(segments[i].eventKey, QString::fromUtf8(expected[i].id)) << i;
+        EXPECT_EQ(segments[i].column, expected[i].column) << expected[i].id;
+        EXPECT_EQ(segments[i].columns, expected[i].columns) << expected[i].id;
+        EXPECT_EQ(segments[i].span, expected[i].span) << expected[i].id;
+    }
+}
+
+class WeekLayoutTest : public ::testing::Test {
+protected:
+    WeekCalendar week { zone("Asia/Tokyo"), QLocale(QStringLiteral("ja_JP")) };
+    Instant weekStart = at("2026-12-14T00:00:00+09:00"); // Monday
+
+    WeekLayoutResult layout(const QList<CalEvent>& events) { return WeekLayout::layout(events, weekStart, week); }
+};
+
+} // namespace
+
+namespace nivlet {
+
+inline void PrintTo(const TimedSegment& segment, std::ostream* out)
+{
+    *out << segment.eventKey.toStdString() << " day " << segment.dayIndex << " " << segment.startMinutes << "-"
+         << segment.endMinutes << " column " << segment.column << "/" << segment.columns << " span " << segment.span
+         << (segment.continuesFromPreviousDay ? " from previous" : "")
+         << (segment.continuesToNextDay ? " to next" : "");
+}
+
+inline void PrintTo(const AllDaySegment& segment, std::ostream* out)
+{
+    *out << segment.eventKey.toStdString() << " days " << segment.startDay << "+" << segment.dayCount << " lane "
+         << segment.lane << (segment.continuesBefore ? " before" : "") << (segment.continuesAfter ? " after" : "");
+}
+
+} // namespace nivlet
+
+TEST_F(WeekLayoutTest, EventsWithoutReadableTimesAreLeftOut)
+{
+    CalEvent noEnd = timed("a", "2026-12-15T10:00:00+09:00", "");
+    noEnd.end = {};
+    CalEvent dateBehindBadDateTime = timed("b", "2026-12-15T10:00:00+09:00", "11:00");
+    dateBehindBadDateTime.end.date = QStringLiteral("2026-12-16");
+    const auto result = layout({ noEnd, dateBehindBadDateTime, timed("c", "soon", "2026-12-15T10:00:00+09:00") });
+    EXPECT_EQ(result, WeekLayoutResult {});
+    EXPECT_EQ(layout({}), WeekLayoutResult {});
+    // A week far outside any calendar the program shows still gives an answer.
+    for (const double start : { 1e300, -1e300, std::numeric_limits<double>::quiet_NaN() }) {
+        EXPECT_EQ(WeekLayout::layout({ timed("d", "2026-12-15T10:00:00+09:00", "2026-12-15T11:00:00+09:00") },
+                      Instant { start }, week),
+            WeekLayoutResult {});
+    }
+}
+
+TEST_F(WeekLayoutTest, TimedPiecesAndTheirMinutes)
+{
+    const auto result = layout({
+        timed("zero", "2026-12-15T10:00:00+09:00", "2026-12-15T10:00:00+09:00"),
+        timed("backwards", "2026-12-15T12:00:00+09:00", "2026-12-15T11:00:00+09:00"),
+        timed("late", "2026-12-16T23:50:00+09:00", "2026-12-16T23:55:00+09:00"),
+        timed("seconds", "2026-12-17T10:30:30+09:00", "2026-12-17T11:00:00+09:00"),
+        timed("night", "2026-12-17T22:00:00+09:00", "2026-12-18T02:00:00+09:00"),
+        timed("sunday", "2026-12-20T22:00:00+09:00", "2026-12-21T02:00:00+09:00"),
+        timed("before", "2026-12-13T10:00:00+09:00", "2026-12-13T11:00:00+09:00"),
+        timed("almost a day", "2026-12-18T09:00:00+09:00", "2026-12-19T08:59:00+09:00"),
+    });
+    const QList<TimedSegment> expected {
+        { key("zero"), 1, 600, 615 },
+        { key("backwards"), 1, 720, 735 },
+        { key("late"), 2, 1425, 1440 },
+        { key("seconds"), 3, 630.5, 660 },
+        { key("night"), 3, 1320, 1440, 0, 1, 1, false, true },
+        { key("night"), 4, 0, 120, 0, 1, 1, true, false },
+        { key("almost a day"), 4, 540, 1440, 0, 1, 1, false, true },
+        { key("almost a day"), 5, 0, 539, 0, 1, 1, true, false },
+        { key("sunday"), 6, 1320, 1440, 0, 1, 1, false, true },
+    };
+    EXPECT_EQ(result.timed, expected);
+    EXPECT_TRUE(result.allDay.isEmpty());
+    EXPECT_EQ(result.timed[4].id(), key("night") + QStringLiteral("#3"));
+}
+
+TEST_F(WeekLayoutTest, AllDayAndDayLongEventsBecomeBars)
+{
+    const auto result = layout({
+        allDay("one day", "2026-12-16", "2026-12-16"), // end not after start: one day
+        timed("exactly a day", "2026-12-15T09:00:00+09:00", "2026-12-16T09:00:00+09:00"),
+        allDay("from last week", "2026-12-12", "2026-12-17"), // Saturday to Wednesday
+        allDay("into next week", "2026-12-19", "2026-12-23"), // Saturday to next Tuesday's eve
+        allDay("whole week", "2026-12-14", "2026-12-21"), allDay("next week", "2026-12-21", "2026-12-22"),
+        allDay("last week", "2026-12-13", "2026-12-14"), // ends at this week's start
+    });
+    const QList<AllDaySegment> expected {
+        { key("whole week"), 0, 7, 0, false, false },
+        { key("from last week"), 0, 3, 1, true, false },
+        { key("exactly a day"), 1, 2, 2, false, false },
+        { key("one day"), 2, 1, 3, false, false },
+        { key("into next week"), 5, 2, 1, false, true },
+    };
+    EXPECT_EQ(result.allDay, expected);
+    EXPECT_EQ(result.allDayLaneCount, 4);
+    EXPECT_TRUE(result.timed.isEmpty());
+}
+
+TEST(WeekLayoutDays, ClockChangesKeepPiecesOnTheirDays)
+{
+    const WeekCalendar newYork(zone("America/New_York"), QLocale(QStringLiteral("en_US")));
+    const auto result = WeekLayout::layout(
+        {
+            timed("spring", "2026-03-08T01:00:00-05:00", "2026-03-08T04:00:00-04:00"),
+            timed("overnight", "2026-03-07T23:00:00-05:00", "2026-03-08T00:30:00-05:00"),
+        },
+        at("2026-03-02T00:00:00-05:00"), newYork);
+    const QList<TimedSegment> expected {
+        { key("overnight"), 5, 1380, 1440, 0, 1, 1, false, true }, { key("overnight"), 6, 0, 30, 0, 1, 1, true, false },
+        { key("spring"), 6, 60, 240 }, // three hours on the wall clock, two elapsed
+    };
+    EXPECT_EQ(result.timed, expected);
+}
+
+TEST(WeekLayoutColumns, OverlapClustersTable)
+{
+    struct Case {
+        const char* name;
+        QList<TimedSegment> input;
+        QList<Placement> expected;
+    };
+    const Case cases[] = {
+        { "a chain of three", { piece("a", 540, 600), piece("b", 570, 630), piece("c", 600, 660) },
+            { { "a", 0, 2, 1 }, { "b", 1, 2, 1 }, { "c", 0, 2, 1 } } },
+        { "the longer first", { piece("r", 600, 660), piece("q", 540, 600), piece("p", 540, 720) },
+            { { "p", 0, 2, 1 }, { "q", 1, 2, 1 }, { "r", 1, 2, 1 } } },
+        { "a span over a free column",
+            { piece("p", 540, 600), piece("q", 540, 570), piece("r", 570, 600), piece("s", 585, 600) },
+            { { "p", 0, 3, 1 }, { "q", 1, 3, 2 }, { "r", 1, 3, 1 }, { "s", 2, 3, 1 } } },
+        { "touching starts a new cluster", { piece("a", 540, 600), piece("b", 540, 570), piece("c", 600, 660) },
+            { { "a", 0, 2, 1 }, { "b", 1, 2, 1 }, { "c", 0, 1, 1 } } },
+        { "equal times by event key", { piece("b", 540, 600), piece("B", 540, 600), piece("a", 540, 600) },
+            { { "B", 0, 3, 1 }, { "a", 1, 3, 1 }, { "b", 2, 3, 1 } } },
+        // U+FFFF sorts before U+1F600 by code point, though its UTF-16 unit is larger than a surrogate.
+        { "code-point order", { piece("k\U0001F600", 540, 600), piece("k\uFFFF", 540, 600) },
+            { { "k\uFFFF", 0, 2, 1 }, { "k\U0001F600", 1, 2, 1 } } },
+        { "nothing", {}, {} },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectPlacements(WeekLayout::layoutColumns(c.input), c.expected);
+    }
+}
+
+TEST(WeekLayoutColumns, AgreesWithAPlainScanOnRandomDays)
+{
+    // The plain reading of the rules: first fitting column by scanning, span by testing every piece.
+    const auto plain = [](QList<TimedSegment> sorted) {
+        qsizetype begin = 0;
+        while (begin < sorted.size()) {
+            qsizetype end = begin + 1;
+            double clusterEnd = sorted[begin].endMinutes;
+            while (end < sorted.size() && sorted[end].startMinutes < clusterEnd) {
+                clusterEnd = std::max(clusterEnd, sorted[end].endMinutes);
+                ++end;
+            }
+            QList<double> columnEnds;
+            for (qsizetype i = begin; i < end; ++i) {
+                qsizetype column = 0;
+                while (column < columnEnds.size() && columnEnds[column] > sorted[i].startMinutes) {
+                    ++column;
+                }
+                if (column == columnEnds.size()) {
+                    columnEnds.append(0);
+                }
+                columnEnds[column] = sorted[i].endMinutes;
+                sorted[i].column = int(column);
+            }
+            for (qsizetype i = begin; i < end; ++i) {
+                auto& segment = sorted[i];
+                segment.columns = int(columnEnds.size());
+                segment.span = 1;
+                for (int column = segment.column + 1; column < segment.columns; ++column) {
+                    bool blocked = false;
+                    for (qsizetype j = begin; j < end; ++j) {
+                        blocked |= sorted[j].column == column && sorted[j].startMinutes < segment.endMinutes
+                            && segment.startMinutes < sorted[j].endMinutes;
+                    }
+                    if (blocked) {
+                        break;
+                    }
+                    ++segment.span;
+                }
+            }
+            begin = end;
+        }
+        return sorted;
+    };
+    QRandomGenerator random(20261216);
+    for (int round = 0; round < 200; ++round) {
+        QList<TimedSegment> day;
+        const int count = random.bounded(1, round < 150 ? 12 : 120);
+        for (int i = 0; i < count; ++i) {
+            const double start = random.bounded(0, 96) * 15;
+            const double end = std::min(start + 15 * random.bounded(1, 16), 1440.0);
+            day.append(piece(QByteArray::number(i).constData(), start, end));
+        }
+        const auto laidOut = WeekLayout::layoutColumns(day);
+        // Sorting first, so both see the same order.
+        auto sorted = laidOut;
+        for (auto& segment : sorted) {
+            segment.column = 0;
+            segment.columns = 1;
+            segment.span = 1;
+        }
+        ASSERT_EQ(laidOut, plain(sorted)) << "round " << round;
+    }
+}
+
+TEST(WeekLayoutLanes, BarsShareALaneOnlyWhenTheyDoNotMeet)
+{
+    const auto bar = [](const char* id, int startDay, int dayCount) {
+        return AllDaySegment { .eventKey = QString::fromUtf8(id), .startDay = startDay, .dayCount = dayCount };
+    };
+    auto lanes = WeekLayout::layoutLanes({ bar("b", 2, 3), bar("a", 0, 3) });
+    EXPECT_EQ(lanes.count, 2);
+    EXPECT_EQ(
+        lanes.segments, (QList { AllDaySegment { QStringLiteral("a"), 0, 3, 0 }, { QStringLiteral("b"), 2, 3, 1 } }));
+
+    lanes = WeekLayout::layoutLanes({ bar("b", 2, 3), bar("a", 0, 2), bar("c", 0, 7), bar("d", 5, 1) });
+    EXPECT_EQ(lanes.count, 2);
+    EXPECT_EQ(lanes.segments,
+        (QList { AllDaySegment { QStringLiteral("c"), 0, 7, 0 }, { QStringLiteral("a"), 0, 2, 1 },
+            { QStringLiteral("b"), 2, 3, 1 }, { QStringLiteral("d"), 5, 1, 1 } }));
+
+    EXPECT_EQ(WeekLayout::layoutLanes({}).count, 0);
+}
+
+TEST(FreeLabel, LatestGapThatFitsTheLabel)
+{
+    using FreeLabel::MinuteRange;
+    struct Case {
+        QList<MinuteRange> occupied;
+        std::optional<double> bottom;
+    };
+    const Case cases[] = {
+        { { { 630, 660 } }, 720 },
+        { { { 630, 715 } }, 630 },
+        { { { 590, 650 }, { 640, 730 } }, std::nullopt },
+        { {}, 720 },
+        { { { 500, 600 }, { 720, 800 } }, 720 }, // touching the band only
+        { { { 700, 710 }, { 610, 680 } }, 700 }, // sorted before the gaps are taken
+        { { { 605, 710 } }, std::nullopt },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FreeLabel::bottom({ 600, 720 }, c.occupied, 20), c.bottom);
+    }
+}

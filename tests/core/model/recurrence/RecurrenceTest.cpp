@@ -1,0 +1,194 @@
+#include "core/model/recurrence/Recurrence.h"
+
+#include <gtest/gtest.h>
+
+using namespace nivlet;
+using Recurrence::Lines;
+
+namespace {
+
+Instant at(const char* utc)
+{
+    return Instant::fromDateTime(QDateTime::fromString(QString::fromLatin1(utc), Qt::ISODate));
+}
+
+const QTimeZone tokyo("Asia/Tokyo");
+
+QList<QString> lines(std::initializer_list<const char*> texts)
+{
+    QList<QString> result;
+    for (const char* text : texts) {
+        result.append(QString::fromUtf8(text));
+    }
+    return result;
+}
+
+} // namespace
+
+TEST(Recurrence, ContentLinesNormaliseNameAndKeysOnly)
+{
+    const auto line = Recurrence::parseContentLine(QStringLiteral("exdate;tzid=Asia/Tokyo;=x;bare:20250113T093000:59"));
+    EXPECT_EQ(line.name, QStringLiteral("EXDATE"));
+    ASSERT_EQ(line.parameters.size(), 1);
+    EXPECT_EQ(line.parameters[0], std::pair(QStringLiteral("TZID"), QStringLiteral("Asia/Tokyo")));
+    EXPECT_EQ(line.value, QStringLiteral("20250113T093000:59"));
+    EXPECT_EQ(Recurrence::buildContentLine(line), QStringLiteral("EXDATE;TZID=Asia/Tokyo:20250113T093000:59"));
+
+    const auto noColon = Recurrence::parseContentLine(QStringLiteral("rrule"));
+    EXPECT_EQ(noColon.name, QStringLiteral("RRULE"));
+    EXPECT_TRUE(noColon.value.isEmpty());
+
+    const auto parts = Recurrence::parseRuleParts(QStringLiteral("freq=WEEKLY;;=MO;COUNT;byday=mo;BYDAY=TU"));
+    EXPECT_EQ(Recurrence::joinRuleParts(parts), QStringLiteral("FREQ=WEEKLY;BYDAY=mo;BYDAY=TU"));
+}
+
+TEST(Recurrence, WallClockAndUntil)
+{
+    EXPECT_EQ(Recurrence::wallClock(at("2025-01-14T00:30:00Z"), tokyo), QStringLiteral("20250114T093000"));
+    EXPECT_EQ(Recurrence::untilValue(at("2025-01-14T00:30:00Z"), false), QStringLiteral("20250114T002959Z"));
+    EXPECT_EQ(Recurrence::untilValue(at("2025-01-14T00:00:00Z"), true), QStringLiteral("20250113"));
+}
+
+TEST(Recurrence, UsesCountAndExdatesBefore)
+{
+    EXPECT_FALSE(Recurrence::usesCount(std::nullopt));
+    EXPECT_FALSE(Recurrence::usesCount(QList<QString> {}));
+    EXPECT_TRUE(Recurrence::usesCount(lines({ "EXRULE:FREQ=DAILY;COUNT=x" })));
+    EXPECT_FALSE(Recurrence::usesCount(lines({ "RDATE;COUNT=3:20250101", "RRULE:FREQ=DAILY" })));
+
+    const Instant split = at("2025-01-14T00:30:00Z");
+    EXPECT_EQ(Recurrence::exdatesBefore(std::nullopt, split, tokyo), 0);
+    // Tokyo wall clock at the split is 20250114T093000; date-only and Z values compare in UTC.
+    const auto recurrence = lines({
+        "RRULE:FREQ=DAILY",
+        "EXDATE;TZID=Asia/Tokyo:20250113T093000,20250114T093000,,20250113",
+        "EXDATE;TZID=Asia/Tokyo:20250114T003000Z,20250114T002959Z",
+        "RDATE:20250101T000000Z",
+    });
+    EXPECT_EQ(Recurrence::exdatesBefore(recurrence, split, tokyo), 3);
+    // An unknown TZID falls back to the default zone (UTC here), where 20250114T003000 is not before.
+    EXPECT_EQ(Recurrence::exdatesBefore(
+                  lines({ "EXDATE;TZID=Mars/Olympus:20250114T002900,20250114T003000" }), split, QTimeZone::utc()),
+        1);
+}
+
+TEST(Recurrence, SplitRules)
+{
+    struct Case {
+        const char* rule;
+        qint64 countBefore;
+        const char* head;
+        const char* tail;
+    };
+    const Case cases[] = {
+        { "RRULE:FREQ=WEEKLY;BYDAY=MO,WE;COUNT=10", 4, "RRULE:FREQ=WEEKLY;BYDAY=MO,WE;COUNT=4",
+            "RRULE:FREQ=WEEKLY;BYDAY=MO,WE;COUNT=6" },
+        { "RRULE:FREQ=DAILY;COUNT=3", 5, "RRULE:FREQ=DAILY;COUNT=3", "RRULE:FREQ=DAILY;COUNT=1" },
+        { "RRULE:FREQ=DAILY;COUNT=1", 1, "RRULE:FREQ=DAILY;COUNT=1", "RRULE:FREQ=DAILY;COUNT=1" },
+        { "RRULE:FREQ=DAILY;COUNT=ten", 2, "RRULE:FREQ=DAILY;COUNT=0", "RRULE:FREQ=DAILY;COUNT=1" },
+        { "RRULE:FREQ=DAILY;COUNT=99999999999999999999", 2, "RRULE:FREQ=DAILY;COUNT=0", "RRULE:FREQ=DAILY;COUNT=1" },
+        { "RRULE:FREQ=DAILY", 0, "RRULE:FREQ=DAILY;UNTIL=20250113T235959Z", "RRULE:FREQ=DAILY" },
+        { "rrule:freq=daily;until=20300101T000000Z;;x", 0, "RRULE:FREQ=daily;UNTIL=20250113T235959Z",
+            "RRULE:FREQ=daily;UNTIL=20300101T000000Z" },
+    };
+    for (const auto& c : cases) {
+        const auto result
+            = Recurrence::split(lines({ c.rule }), at("2025-01-14T00:00:00Z"), false, c.countBefore, QTimeZone::utc());
+        EXPECT_EQ(result.head, lines({ c.head })) << c.rule;
+        EXPECT_EQ(result.tail, lines({ c.tail })) << c.rule;
+    }
+}
+
+TEST(Recurrence, SplitDividesDatedLinesAndCopiesOthers)
+{
+    const auto result = Recurrence::split(lines({
+                                              "RRULE:FREQ=DAILY",
+                                              "EXDATE;TZID=Asia/Tokyo:20250113T093000,20250114T093000",
+                                              "EXDATE:20250120",
+                                              "RDATE;TZID=Asia/Tokyo:20250101T093000",
+                                              "X-CUSTOM;a=b:c",
+                                              "garbage",
+                                          }),
+        at("2025-01-14T00:30:00Z"), false, 0, tokyo);
+    EXPECT_EQ(result.head,
+        lines({
+            "RRULE:FREQ=DAILY;UNTIL=20250114T002959Z",
+            "EXDATE;TZID=Asia/Tokyo:20250113T093000",
+            "RDATE;TZID=Asia/Tokyo:20250101T093000",
+            "X-CUSTOM;a=b:c",
+            "garbage",
+        }));
+    EXPECT_EQ(result.tail,
+        lines({
+            "RRULE:FREQ=DAILY",
+            "EXDATE;TZID=Asia/Tokyo:20250114T093000",
+            "EXDATE:20250120",
+            "X-CUSTOM;a=b:c",
+            "garbage",
+        }));
+
+    // Empty value lists leave no line on either side.
+    const auto emptyLists = Recurrence::split(
+        lines({ "EXDATE:", "RDATE;TZID=Asia/Tokyo:,,", "EXDATE" }), at("2025-01-14T00:30:00Z"), false, 0, tokyo);
+    EXPECT_TRUE(emptyLists.head.isEmpty());
+    EXPECT_TRUE(emptyLists.tail.isEmpty());
+
+    const auto empty = Recurrence::split(std::nullopt, at("2025-01-14T00:30:00Z"), false, 0, tokyo);
+    EXPECT_TRUE(empty.head.isEmpty());
+    EXPECT_TRUE(empty.tail.isEmpty());
+
+    const auto allDay = Recurrence::split(lines({ "RRULE:FREQ=WEEKLY" }), at("2025-01-14T00:00:00Z"), true, 0, tokyo);
+    EXPECT_EQ(allDay.head, lines({ "RRULE:FREQ=WEEKLY;UNTIL=20250113" }));
+}
+
+TEST(Recurrence, ShiftWeekdays)
+{
+    struct Case {
+        const char* rule;
+        qint64 delta;
+        const char* shifted;
+    };
+    const Case cases[] = {
+        { "RRULE:FREQ=WEEKLY;BYDAY=MO,-1FR", 1, "RRULE:FREQ=WEEKLY;BYDAY=TU,-1SA" },
+        { "RRULE:FREQ=WEEKLY;BYDAY=MO,-1FR", -2, "RRULE:FREQ=WEEKLY;BYDAY=SA,-1WE" },
+        { "rrule:FREQ=WEEKLY;byday=mo,X,,1su", 7, "RRULE:FREQ=WEEKLY;BYDAY=MO,X,1SU" },
+        { "RRULE:FREQ=WEEKLY;BYDAY=SA", -7000000000000000001, "RRULE:FREQ=WEEKLY;BYDAY=FR" },
+        { "rrule:freq=weekly;byday=mo", 1, "rrule:freq=weekly;byday=mo" },
+        { "RRULE:FREQ=WEEKLY", 1, "RRULE:FREQ=WEEKLY" },
+        { "RRULE:FREQ=MONTHLY;BYDAY=1MO", 1, "RRULE:FREQ=MONTHLY;BYDAY=1MO" },
+        { "EXRULE:FREQ=WEEKLY;BYDAY=MO", 1, "EXRULE:FREQ=WEEKLY;BYDAY=MO" },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Recurrence::shiftWeekdays(lines({ c.rule }), c.delta), Lines(lines({ c.shifted }))) << c.rule;
+    }
+    EXPECT_EQ(Recurrence::shiftWeekdays(std::nullopt, 3), std::nullopt);
+    EXPECT_EQ(Recurrence::shiftWeekdays(lines({ "rrule:freq=WEEKLY;byday=mo" }), 0),
+        Lines(lines({ "rrule:freq=WEEKLY;byday=mo" })));
+}
+
+TEST(Recurrence, Describe)
+{
+    struct Case {
+        const char* rule;
+        const char* japanese;
+        const char* english;
+    };
+    const Case cases[] = {
+        { "RRULE:FREQ=DAILY", "毎日", "Daily" },
+        { "RRULE:FREQ=DAILY;INTERVAL=3", "3日ごと", "Every 3 days" },
+        { "RRULE:FREQ=WEEKLY;BYDAY=MO,WE", "毎週 月・水", "Weekly on Mon, Wed" },
+        { "RRULE:FREQ=WEEKLY;INTERVAL=2;BYDAY=FR", "2週ごと 金", "Every 2 weeks on Fri" },
+        { "RRULE:FREQ=WEEKLY;BYDAY=1MO,-1FR,mo,XX", "毎週 月・金", "Weekly on Mon, Fri" },
+        { "RRULE:FREQ=WEEKLY;INTERVAL=x", "毎週", "Weekly" },
+        { "RRULE:FREQ=MONTHLY;INTERVAL=6", "6か月ごと", "Every 6 months" },
+        { "RRULE:FREQ=YEARLY;INTERVAL=2", "毎年", "Yearly" },
+        { "rrule:freq=weekly;byday=mo", "繰り返し", "Repeats" },
+        { "RRULE:INTERVAL=2", "繰り返し", "Repeats" },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Recurrence::describe(lines({ "EXDATE:20250101", c.rule }), true), QString::fromUtf8(c.japanese));
+        EXPECT_EQ(Recurrence::describe(lines({ c.rule }), false), QString::fromUtf8(c.english));
+    }
+    EXPECT_EQ(Recurrence::describe(std::nullopt, true), std::nullopt);
+    EXPECT_EQ(Recurrence::describe(lines({ "EXRULE:FREQ=DAILY" }), true), std::nullopt);
+}
