@@ -428,10 +428,11 @@ FakeCalendarServer::Impl::Reply FakeCalendarServer::Impl::serve(const Request& r
     const QByteArray& method = request.method;
     const Reply notFound { 404, errorBody(404, QStringLiteral("notFound"), QStringLiteral("Not Found")) };
 
-    if (parts == QStringList { "users", "me", "calendarList" } && method == "GET") {
+    if (parts == QStringList { QStringLiteral("users"), QStringLiteral("me"), QStringLiteral("calendarList") }
+        && method == "GET") {
         return calendarList(request);
     }
-    if (parts == QStringList { "freeBusy" } && method == "POST") {
+    if (parts == QStringList { QStringLiteral("freeBusy") } && method == "POST") {
         return freeBusy(request);
     }
     if (parts.size() < 3 || parts[0] != QStringLiteral("calendars") || parts[2] != QStringLiteral("events")) {
