@@ -28,7 +28,14 @@ const DerivedWeek& AppModel::derivedWeek()
     DerivedWeek derived;
     derived.version = m_dataVersion;
 
+    qsizetype loaded = 0;
+    for (const auto& list : m_eventsByCalendar) {
+        loaded += list.size();
+    }
+    derived.events.reserve(loaded);
+    derived.index.reserve(loaded);
     QHash<QString, qsizetype> positions;
+    positions.reserve(loaded);
     for (const auto& id : visibleCalendarIds()) {
         const auto list = m_eventsByCalendar.constFind(id);
         if (list == m_eventsByCalendar.cend()) {
