@@ -221,8 +221,7 @@ QString UserDefaults::uniqueName(const QString& prefix)
 }
 
 UserDefaults::UserDefaults(const QString& folder, QString name)
-    : m_folder(folder)
-    , m_name(std::move(name))
+    : m_name(std::move(name))
     , m_filePath(QDir(folder).filePath(fileName(m_name)))
 {
     auto stored = readEntries(m_filePath);

@@ -82,7 +82,6 @@ private:
     bool write();
     bool keepUnreadableFile();
 
-    QString m_folder;
     QString m_name;
     QString m_filePath;
     JSONValue::Object m_entries;
