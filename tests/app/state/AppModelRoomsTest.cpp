@@ -210,7 +210,7 @@ TEST_F(GoogleRoomsTest, AnOvertakenLoadNeverChangesTheState)
     server.setLatency(std::chrono::milliseconds(300));
     model->loadRooms(morning);
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().size() == 3; }, 5000));
-    server.setLatency(std::chrono::milliseconds(1500));
+    server.setLatency(std::chrono::milliseconds(3000));
     const EventDraft friday = draft("2026-12-18T10:00:00+09:00", "2026-12-18T11:00:00+09:00");
     model->loadRooms(friday);
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().size() == 6; }, 5000));
