@@ -8,6 +8,7 @@
 #include <QUrlQuery>
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -280,6 +281,7 @@ public:
     httplib::Server server;
     std::thread thread;
     int port = 0;
+    std::optional<socket_t> listening;
 
     mutable std::mutex mutex;
     std::condition_variable arrivals;
@@ -310,7 +312,17 @@ FakeCalendarServer::Impl::Impl()
     server.Patch(any, handler);
     server.Put(any, handler);
     server.Delete(any, handler);
+    server.set_socket_options([this](socket_t socket) {
+        httplib::default_socket_options(socket);
+        listening = listening.value_or(socket);
+    });
     port = server.bind_to_any_port("127.0.0.1");
+    // The library listens with a backlog of five: thirty connections opened at once (by the HTTP/2 proxy in front)
+    // would overflow it, and the dropped ones would be retried by their clients a second later. Listening again
+    // only sets a longer backlog.
+    if (listening && port > 0) {
+        ::listen(*listening, SOMAXCONN);
+    }
     thread = std::thread([this] { server.listen_after_bind(); });
     while (!server.is_running()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
