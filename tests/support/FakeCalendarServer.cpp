@@ -383,9 +383,18 @@ void FakeCalendarServer::Impl::handle(const httplib::Request& raw, httplib::Resp
     if (scripted) {
         wait += scripted->delay;
     }
-    if (wait.count() > 0) {
-        std::this_thread::sleep_for(wait);
+    const auto due = std::chrono::steady_clock::now() + wait;
+    // The service's own answer is made while it waits, as a server answering many requests at once does; made
+    // after the wait, it would queue behind the one lock and add up over every request that came together.
+    Reply reply;
+    const auto serveNow = [&] {
+        std::lock_guard lock(mutex);
+        reply = serve(request);
+    };
+    if (!scripted) {
+        serveNow();
     }
+    std::this_thread::sleep_until(due);
 
     if (scripted && scripted->applied) {
         std::lock_guard lock(mutex);
@@ -412,10 +421,8 @@ void FakeCalendarServer::Impl::handle(const httplib::Request& raw, httplib::Resp
         return;
     }
 
-    Reply reply;
-    {
-        std::lock_guard lock(mutex);
-        reply = serve(request);
+    if (scripted) {
+        serveNow(); // its delay is over
     }
     response.status = reply.status;
     if (reply.status == 401) {
