@@ -186,21 +186,22 @@ void weekLoadSequential(benchmark::State& state)
 
 // Arguments: the number of calendars, then the HTTP version (1 or 2). Over HTTP/1.1 (the loopback fake itself) Qt
 // opens at most six connections to one host, so six calendars show the client's own concurrency and thirty show that
-// limit as well. Over HTTP/2 with TLS, as the API is reached, every request shares one connection.
+// limit as well. Over HTTP/2 with TLS, as the API is reached, every request shares one connection. Ten iterations:
+// on a busy machine three leave the ratio to chance.
 BENCHMARK(weekLoadBaseline)
     ->Name("WeekLoad/baseline")
     ->ArgNames({ "calendars", "http" })
     ->ArgsProduct({ { 6, 30 }, { 1, 2 } })
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(3);
+    ->Iterations(10);
 BENCHMARK(weekLoadParallel)
     ->Name("WeekLoad/parallel")
     ->ArgNames({ "calendars", "http" })
     ->ArgsProduct({ { 6, 30 }, { 1, 2 } })
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(3);
+    ->Iterations(10);
 BENCHMARK(weekLoadSequential)
     ->Name("WeekLoad/sequential")
     ->ArgNames({ "calendars", "http" })
