@@ -267,7 +267,7 @@ QCoro::Task<QMap<QString, BusyOrError>> DemoCalendarService::freeBusy(QList<QStr
             if (id == outsideGuest) {
                 answer.insert(id, outsideGuestBusyTimes(state->week, range.start));
             } else {
-                answer.insert(id, APIError(404, QStringLiteral("notFound"), QStringLiteral("notFound")));
+                answer.insert(id, APIError::freeBusyNotFound());
             }
         }
         return answer;

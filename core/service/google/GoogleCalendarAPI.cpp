@@ -236,7 +236,7 @@ constexpr auto freeBusyRetryDelay = 700ms;
 // One calendar's entry of a free/busy answer: its busy intervals, or why there are none.
 BusyOrError busyOf(const JSONValue& answer, const QString& id)
 {
-    const APIError notFound(404, QStringLiteral("notFound"), QStringLiteral("notFound"));
+    const APIError notFound = APIError::freeBusyNotFound();
     const auto* calendars = answer.member(QStringLiteral("calendars"));
     const auto* entry = calendars ? calendars->member(id) : nullptr;
     if (!entry) {
@@ -267,7 +267,7 @@ BusyOrError busyOf(const JSONValue& answer, const QString& id)
 // The ids that may be asked for, in order; every other id gets its error in `result` and is never sent.
 QList<QString> sortOutInvalidIds(const QList<QString>& ids, QMap<QString, BusyOrError>& result)
 {
-    const APIError invalid(400, QStringLiteral("invalid id"));
+    const APIError invalid = APIError::invalidCalendarId();
     QList<QString> valid;
     for (const auto& id : ids) {
         if (isValidCalendarId(id)) {
