@@ -61,11 +61,11 @@ QCoro::Task<> AppModel::fetchWeek(
         if (result.events) {
             fetched.insert(result.calendarId, *result.events);
             anyEvents = true;
-        } else if (result.error == QStringLiteral("noAccess")) {
+        } else if (result.error && result.error->kind == CalendarFailure::Kind::noAccess) {
             freeBusyIds.append(result.calendarId);
         } else {
-            errors.insert(result.calendarId, result.error.value_or(QStringLiteral("error")));
-            signedOut = signedOut || result.error == QStringLiteral("auth");
+            errors.insert(result.calendarId, result.error ? result.error->message : QStringLiteral("error"));
+            signedOut = signedOut || (result.error && result.error->kind == CalendarFailure::Kind::auth);
         }
     }
 
