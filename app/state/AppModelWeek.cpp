@@ -1,6 +1,7 @@
 // Week navigation, week loading and the lookups of calendars.
 #include "app/state/AppModel.h"
 #include "core/model/base/Localized.h"
+#include "core/model/base/NivletError.h"
 #include "core/model/colors/PersonColor.h"
 #include "core/model/freetime/BusyBlocks.h"
 #include "core/model/rules/Visibility.h"
