@@ -144,8 +144,26 @@ public:
     void openSignInURL(const QUrl& url, const OpenURL& opener);
     QCoro::Task<> signOut();
 
-    // Groups.
+    // Groups and shown people. The three lists are computed afresh on every read.
     void loadGroups();
+    void togglePerson(const QString& id);
+    void addPerson(const QString& text);
+    void removePerson(const QString& id);
+    CalGroup groupFromShown() const;
+    void saveGroup(const CalGroup& group);
+    // `additive` adds the group to the active ones (as while Ctrl is held); otherwise it replaces them.
+    void toggleGroup(const QString& id, bool additive);
+    void showOnlyGroup(const QString& id);
+    void showGroupAvailability(const QString& id);
+    void deleteGroup(const QString& id);
+    QList<CalendarInfo> peopleCalendars() const;
+    QList<CalendarInfo> ownCalendars() const;
+    QList<CalendarInfo> otherCalendars() const;
+
+    // Meeting rooms: the room calendars' events around a draft's day, and the rooms free for it.
+    void loadRooms(const EventDraft& draft);
+    void ensureRoomsLoaded(const EventDraft& draft);
+    QList<CalendarInfo> freeRooms(const EventDraft& draft) const;
 
     // Clock, toasts and errors.
     void startClock();
@@ -222,6 +240,10 @@ private:
     QCoro::Task<> fetchWeek(
         QList<QString> ids, Interval range, qint64 generation, Instant start, std::shared_ptr<Load> load);
     QCoro::Task<> runLoadCalendars();
+    // Groups and rooms.
+    bool groupsFileIsLink() const;
+    Interval roomsWindow(const EventDraft& draft) const;
+    QCoro::Task<> fetchRooms(QList<QString> ids, Interval window, qint64 generation);
     void runDetached(QCoro::Task<> task);
 
     Preferences* m_prefs;

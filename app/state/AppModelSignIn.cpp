@@ -1,4 +1,4 @@
-// Start-up, sign-in, sign-out and the loading of groups.
+// Start-up, sign-in and sign-out.
 #include "app/demo/service/DemoCalendarService.h"
 #include "app/demo/service/DemoData.h"
 #include "app/state/AppModel.h"
@@ -7,14 +7,11 @@
 #include "core/model/base/UnicodeText.h"
 #include "core/model/colors/Palette.h"
 #include "core/model/rules/Visibility.h"
-#include "core/model/store/LegacyImport.h"
 #include "core/service/auth/AuthManager.h"
 #include "core/service/auth/OAuthClientConfig.h"
 
 #include <QMetaObject>
 #include <QPointer>
-
-#include <algorithm>
 
 namespace nivlet {
 
@@ -197,48 +194,6 @@ void AppModel::forgetOtherAccountsCache()
     // The cache holds one account's weeks: another account must never see them.
     if (m_cache.owner() != m_email) {
         m_cache.clear();
-    }
-}
-
-void AppModel::loadGroups()
-{
-    std::optional<GroupsFile> file;
-    try {
-        file = m_groupsStore.load();
-    } catch (const std::exception&) {
-        setGroupsLoadFailed(true);
-        showToast(
-            localized("グループの保存ファイルを読めませんでした。上書きしないよう、グループの保存を止めています"));
-    }
-    if (file) {
-        setGroups(file->groups);
-    } else if (!m_groupsLoadFailed && !m_prefs->didImportLegacyGroups()) {
-        if (const auto legacy = LegacyImport::loadPellaryGroups(LegacyImport::pellaryGroupsURL())) {
-            QList<CalGroup> kept;
-            for (const auto& group : *legacy) {
-                if (!group.memberIds.isEmpty()) {
-                    kept.append(group);
-                }
-            }
-            // Done only once the groups are on disk: groups only in memory would be lost at quit.
-            if (storeGroups(kept)) {
-                m_prefs->setDidImportLegacyGroups(true);
-            }
-        }
-    }
-    // While the file does not read, the stored active groups stay as they are, for when it is repaired.
-    if (!m_groupsLoadFailed) {
-        QList<QString> active;
-        for (const auto& id : m_prefs->activeGroupIds()) {
-            if (std::any_of(
-                    m_groups.cbegin(), m_groups.cend(), [&](const CalGroup& group) { return group.id == id; })) {
-                active.append(id);
-            }
-        }
-        setActiveGroupIds(active);
-    }
-    if (const auto checked = m_prefs->checkedIds()) {
-        setCheckedIds(*checked);
     }
 }
 
