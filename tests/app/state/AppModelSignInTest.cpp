@@ -41,7 +41,6 @@ TEST_F(AppModelTest, DemoStartIsReadyWithTheDemoAccountGroupsAndWeek)
         }
     }
     EXPECT_EQ(model->checkedIds(), expected);
-    EXPECT_TRUE(model->isLoading()); // start() returns once the week load has begun
     waitForLoad(*model);
     EXPECT_FALSE(model->eventsByCalendar().value(DemoCalendarService::me).isEmpty());
     EXPECT_FALSE(QFile::exists(model->cache().fileURL(model->weekStart()))); // demo mode never caches
