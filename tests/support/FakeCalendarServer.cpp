@@ -210,14 +210,14 @@ FakeCalendarServer::Answer FakeCalendarServer::Answer::raw(int status, QByteArra
     return answer;
 }
 
-FakeCalendarServer::Answer FakeCalendarServer::Answer::error(int status, const QString& reason, const QString& message)
+FakeCalendarServer::Answer FakeCalendarServer::Answer::error(int status, const char* reason, const char* message)
 {
-    return json(status, errorBody(status, reason, message.isEmpty() ? reason : message));
+    return json(status, errorBody(status, QString::fromUtf8(reason), QString::fromUtf8(message ? message : reason)));
 }
 
 FakeCalendarServer::Answer FakeCalendarServer::Answer::unauthorized()
 {
-    Answer answer = error(401, QStringLiteral("authError"), QStringLiteral("Invalid Credentials"));
+    Answer answer = error(401, "authError", "Invalid Credentials");
     answer.headers.append(qMakePair(QByteArray("WWW-Authenticate"),
         QByteArray(R"(Bearer realm="https://accounts.google.com/", error="invalid_token")")));
     return answer;

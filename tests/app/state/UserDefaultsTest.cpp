@@ -13,6 +13,7 @@
 #include <limits>
 
 using namespace nivlet;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -178,7 +179,7 @@ TEST_F(UserDefaultsTest, EntriesOfTheWrongShapeReadAsMissingAndAreWrittenBackUnc
     EXPECT_TRUE(store.setBool(QStringLiteral("new"), true));
 
     auto after = fileEntries(QStringLiteral("Nivlet.json"));
-    EXPECT_EQ(after.take(QStringLiteral("new")), QJsonObject({ { "type", "boolean" }, { "value", true } }));
+    EXPECT_EQ(after.take(QStringLiteral("new")), QJsonObject({ { u"type"_s, u"boolean"_s }, { u"value"_s, true } }));
     EXPECT_EQ(after, before);
 
     EXPECT_TRUE(store.remove(QStringLiteral("good")));
