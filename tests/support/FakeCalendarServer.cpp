@@ -259,7 +259,7 @@ public:
         QByteArray method;
     };
 
-    void handle(const httplib::Request& request, httplib::Response& response);
+    void handle(const httplib::Request& raw, httplib::Response& response);
     Reply serve(const Request& request);
     Reply calendarList(const Request& request);
     Reply listEvents(const Stored& stored, const Request& request);
@@ -426,7 +426,7 @@ FakeCalendarServer::Impl::Reply FakeCalendarServer::Impl::serve(const Request& r
     }
     const QStringList parts = segments(request.path);
     const QByteArray& method = request.method;
-    const Reply notFound { 404, errorBody(404, QStringLiteral("notFound"), QStringLiteral("Not Found")) };
+    Reply notFound { 404, errorBody(404, QStringLiteral("notFound"), QStringLiteral("Not Found")) };
 
     if (parts == QStringList { QStringLiteral("users"), QStringLiteral("me"), QStringLiteral("calendarList") }
         && method == "GET") {
@@ -931,7 +931,7 @@ void FakeCalendarServer::enqueue(Answer answer, QString pathPart, QByteArray met
     m_impl->script.append({ std::move(answer), std::move(pathPart), std::move(method) });
 }
 
-void FakeCalendarServer::enqueue(QList<Answer> answers, QString pathPart, QByteArray method)
+void FakeCalendarServer::enqueue(QList<Answer> answers, const QString& pathPart, const QByteArray& method)
 {
     for (auto& answer : answers) {
         enqueue(std::move(answer), pathPart, method);

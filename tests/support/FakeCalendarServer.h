@@ -81,7 +81,7 @@ public:
     // The next request whose raw path contains `pathPart` (any request when it is empty) and whose method is
     // `method` (any when empty) gets `answer`. Answers queue up and are used in the order given.
     void enqueue(Answer answer, QString pathPart = {}, QByteArray method = {});
-    void enqueue(QList<Answer> answers, QString pathPart = {}, QByteArray method = {});
+    void enqueue(QList<Answer> answers, const QString& pathPart = {}, const QByteArray& method = {});
 
     struct Request {
         QByteArray method;

@@ -235,7 +235,7 @@ constexpr auto freeBusyRetryDelay = 700ms;
 // One calendar's entry of a free/busy answer: its busy intervals, or why there are none.
 BusyOrError busyOf(const JSONValue& answer, const QString& id)
 {
-    const APIError notFound(404, QStringLiteral("notFound"), QStringLiteral("notFound"));
+    APIError notFound(404, QStringLiteral("notFound"), QStringLiteral("notFound"));
     const auto* calendars = answer.member(QStringLiteral("calendars"));
     const auto* entry = calendars ? calendars->member(id) : nullptr;
     if (!entry) {

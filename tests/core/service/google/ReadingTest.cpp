@@ -349,7 +349,7 @@ TEST_F(ClientTest, LargePageIsReadWhole)
     const QString cal = QStringLiteral("big@example.com");
     server.addCalendar({ cal, QStringLiteral("Big") });
     QJsonObject event = timed("big", "大", "2024-05-01T00:00:00Z", "2024-05-01T01:00:00Z");
-    event.insert(QStringLiteral("description"), QString(10 * 1024 * 1024, u'x'));
+    event.insert(QStringLiteral("description"), QString(qsizetype { 10 } * 1024 * 1024, u'x'));
     server.addEvent(cal, event);
     const auto results = await(api.listEvents({ cal }, week, tokyo));
     ASSERT_TRUE(results[0].events);
