@@ -8,6 +8,7 @@
 #include <QUrlQuery>
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -44,12 +45,23 @@ QJsonObject errorBody(int status, const QString& reason, const QString& message)
         } } };
 }
 
+// A time object's dateTime; one written without an offset is read in the object's "timeZone".
+QDateTime dateTimeOf(const QJsonObject& time)
+{
+    QDateTime dateTime = QDateTime::fromString(time.value(QStringLiteral("dateTime")).toString(), Qt::ISODate);
+    const QTimeZone zone(time.value(QStringLiteral("timeZone")).toString().toUtf8());
+    if (dateTime.isValid() && dateTime.timeSpec() == Qt::LocalTime && zone.isValid()) {
+        dateTime.setTimeZone(zone);
+    }
+    return dateTime;
+}
+
 // The instant a time object stands for: its dateTime, or its date's midnight in `zone`.
 std::optional<QDateTime> instant(const QJsonValue& time, const QTimeZone& zone)
 {
     const QJsonObject object = time.toObject();
     if (object.value(QStringLiteral("dateTime")).isString()) {
-        QDateTime dateTime = QDateTime::fromString(object.value(QStringLiteral("dateTime")).toString(), Qt::ISODate);
+        const QDateTime dateTime = dateTimeOf(object);
         return dateTime.isValid() ? std::optional(dateTime) : std::nullopt;
     }
     if (object.value(QStringLiteral("date")).isString()) {
@@ -170,8 +182,7 @@ QJsonObject merged(QJsonObject target, const QJsonObject& changes)
 QString instanceId(const QString& masterId, const QJsonObject& start)
 {
     if (start.value(QStringLiteral("dateTime")).isString()) {
-        const QDateTime dateTime
-            = QDateTime::fromString(start.value(QStringLiteral("dateTime")).toString(), Qt::ISODate).toUTC();
+        const QDateTime dateTime = dateTimeOf(start).toUTC();
         return masterId + QLatin1Char('_') + dateTime.toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
     }
     const QDate date = QDate::fromString(start.value(QStringLiteral("date")).toString(), Qt::ISODate);
@@ -280,6 +291,7 @@ public:
     httplib::Server server;
     std::thread thread;
     int port = 0;
+    std::optional<socket_t> listening;
 
     mutable std::mutex mutex;
     std::condition_variable arrivals;
@@ -310,7 +322,17 @@ FakeCalendarServer::Impl::Impl()
     server.Patch(any, handler);
     server.Put(any, handler);
     server.Delete(any, handler);
+    server.set_socket_options([this](socket_t socket) {
+        httplib::default_socket_options(socket);
+        listening = listening.value_or(socket);
+    });
     port = server.bind_to_any_port("127.0.0.1");
+    // The library listens with a backlog of five: thirty connections opened at once (by the HTTP/2 proxy in front)
+    // would overflow it, and the dropped ones would be retried by their clients a second later. Listening again
+    // only sets a longer backlog.
+    if (listening && port > 0) {
+        ::listen(*listening, SOMAXCONN);
+    }
     thread = std::thread([this] { server.listen_after_bind(); });
     while (!server.is_running()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -371,9 +393,18 @@ void FakeCalendarServer::Impl::handle(const httplib::Request& raw, httplib::Resp
     if (scripted) {
         wait += scripted->delay;
     }
-    if (wait.count() > 0) {
-        std::this_thread::sleep_for(wait);
+    const auto due = std::chrono::steady_clock::now() + wait;
+    // The service's own answer is made while it waits, as a server answering many requests at once does; made
+    // after the wait, it would queue behind the one lock and add up over every request that came together.
+    Reply reply;
+    const auto serveNow = [&] {
+        std::lock_guard lock(mutex);
+        reply = serve(request);
+    };
+    if (!scripted) {
+        serveNow();
     }
+    std::this_thread::sleep_until(due);
 
     if (scripted && scripted->applied) {
         std::lock_guard lock(mutex);
@@ -400,10 +431,8 @@ void FakeCalendarServer::Impl::handle(const httplib::Request& raw, httplib::Resp
         return;
     }
 
-    Reply reply;
-    {
-        std::lock_guard lock(mutex);
-        reply = serve(request);
+    if (scripted) {
+        serveNow(); // its delay is over
     }
     response.status = reply.status;
     if (reply.status == 401) {
@@ -535,7 +564,12 @@ QList<QJsonObject> FakeCalendarServer::Impl::expand(
     const auto occurrence = [&](const QJsonObject& instanceStart, const QJsonObject& instanceEnd) {
         const QString id = instanceId(masterId, instanceStart);
         if (exceptions.contains(id)) {
-            return exceptions.value(id);
+            // A moved or cancelled occurrence still tells where the series placed it.
+            QJsonObject exception = exceptions.value(id);
+            if (!exception.contains(QStringLiteral("originalStartTime"))) {
+                exception.insert(QStringLiteral("originalStartTime"), instanceStart);
+            }
+            return exception;
         }
         QJsonObject instance = master;
         instance.remove(QStringLiteral("recurrence"));
