@@ -289,7 +289,7 @@ TEST_F(CountedSeriesTest, OccurrenceMovedPastTheCutCountsWhereTheSeriesPlacedIt)
     await(api.patchEvent(cal, splitId, parsed(R"({"summary": "後半"})"), false, RecurrenceScope::following));
     const auto requests = server.requests();
     expectRequests(requests.mid(0, 4),
-        { { "GET", splitPath, {} }, { "GET", masterPath, {} }, { "GET", masterPath + "/instances", everyInstance },
+        { { "GET", splitPath, {} }, { "GET", masterPath, {} }, { "GET", masterPath + u"/instances"_s, everyInstance },
             { "PATCH", masterPath, updates("none"), headBody } });
     ASSERT_EQ(requests.size(), 5);
     EXPECT_EQ(JSONValue::decode(requests[4].body)[QStringLiteral("recurrence")],
@@ -308,7 +308,7 @@ TEST_F(EventChangesTest, EndlessRuleWithACountedExclusionListsOnlyUpToTheCut)
     ASSERT_EQ(requests.size(), 4);
     QMap<QString, QString> earlier = everyInstance;
     earlier.insert(QStringLiteral("timeMax"), QStringLiteral("2024-05-20T01:00:00Z"));
-    expectRequests({ requests[2] }, { { "GET", masterPath + "/instances", earlier } });
+    expectRequests({ requests[2] }, { { "GET", masterPath + u"/instances"_s, earlier } });
 }
 
 TEST_F(EventChangesTest, MovingTheSeriesKeepsItsDeletedOccurrencesDeleted)
@@ -323,16 +323,17 @@ TEST_F(EventChangesTest, MovingTheSeriesKeepsItsDeletedOccurrencesDeleted)
         QList<QString> days; // of the first occurrences of the moved series, 05:00 UTC each
     };
     const Case cases[] = {
-        { RecurrenceScope::all, "moved1", { "20240507", "20240514", "20240521", "20240528", "20240618" } },
-        { RecurrenceScope::following, "moved2", { "20240521", "20240528", "20240618", "20240625" } },
+        { RecurrenceScope::all, "moved1",
+            { u"20240507"_s, u"20240514"_s, u"20240521"_s, u"20240528"_s, u"20240618"_s } },
+        { RecurrenceScope::following, "moved2", { u"20240521"_s, u"20240528"_s, u"20240618"_s, u"20240625"_s } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.masterId);
         QJsonObject master = weeklyMaster();
         master.insert(QStringLiteral("id"), QString::fromLatin1(c.masterId));
         master.insert(QStringLiteral("recurrence"),
-            QJsonArray {
-                "RRULE:FREQ=WEEKLY;BYDAY=MO", "EXDATE;TZID=Asia/Tokyo:20240603T100000", "EXDATE:20240610T010000Z" });
+            QJsonArray { u"RRULE:FREQ=WEEKLY;BYDAY=MO"_s, u"EXDATE;TZID=Asia/Tokyo:20240603T100000"_s,
+                u"EXDATE:20240610T010000Z"_s });
         server.addEvent(cal, master);
         server.clearRequests();
         const QString occurrence = QString::fromLatin1(c.masterId) + QStringLiteral("_20240520T010000Z");
