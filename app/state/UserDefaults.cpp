@@ -74,7 +74,7 @@ StoredEntries readEntries(const QString& path)
         }
         auto document = NivletJSON::decode(*bytes);
         if (auto* object = document.ifObject()) {
-            return { std::move(*object), false };
+            return { *object, false };
         }
         problem = QStringLiteral("it does not hold a JSON object");
     } catch (const FileStoreError& error) {

@@ -12,6 +12,8 @@ template <typename T> T await(QCoro::Task<T> task)
 {
     std::exception_ptr error;
     if constexpr (std::is_void_v<T>) {
+        // waitFor runs the task to its end while `error` lives.
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
         auto wrap = [](QCoro::Task<T> inner, std::exception_ptr& caught) -> QCoro::Task<> {
             try {
                 co_await inner;
@@ -24,6 +26,8 @@ template <typename T> T await(QCoro::Task<T> task)
             std::rethrow_exception(error);
         }
     } else {
+        // waitFor runs the task to its end while `error` lives.
+        // NOLINTNEXTLINE(cppcoreguidelines-avoid-reference-coroutine-parameters)
         auto wrap = [](QCoro::Task<T> inner, std::exception_ptr& caught) -> QCoro::Task<T> {
             try {
                 co_return co_await inner;

@@ -221,14 +221,14 @@ FakeCalendarServer::Answer FakeCalendarServer::Answer::raw(int status, QByteArra
     return answer;
 }
 
-FakeCalendarServer::Answer FakeCalendarServer::Answer::error(int status, const QString& reason, const QString& message)
+FakeCalendarServer::Answer FakeCalendarServer::Answer::error(int status, const char* reason, const char* message)
 {
-    return json(status, errorBody(status, reason, message.isEmpty() ? reason : message));
+    return json(status, errorBody(status, QString::fromUtf8(reason), QString::fromUtf8(message ? message : reason)));
 }
 
 FakeCalendarServer::Answer FakeCalendarServer::Answer::unauthorized()
 {
-    Answer answer = error(401, QStringLiteral("authError"), QStringLiteral("Invalid Credentials"));
+    Answer answer = error(401, "authError", "Invalid Credentials");
     answer.headers.append(qMakePair(QByteArray("WWW-Authenticate"),
         QByteArray(R"(Bearer realm="https://accounts.google.com/", error="invalid_token")")));
     return answer;
@@ -270,7 +270,7 @@ public:
         QByteArray method;
     };
 
-    void handle(const httplib::Request& request, httplib::Response& response);
+    void handle(const httplib::Request& raw, httplib::Response& response);
     Reply serve(const Request& request);
     Reply calendarList(const Request& request);
     Reply listEvents(const Stored& stored, const Request& request);
@@ -455,7 +455,7 @@ FakeCalendarServer::Impl::Reply FakeCalendarServer::Impl::serve(const Request& r
     }
     const QStringList parts = segments(request.path);
     const QByteArray& method = request.method;
-    const Reply notFound { 404, errorBody(404, QStringLiteral("notFound"), QStringLiteral("Not Found")) };
+    Reply notFound { 404, errorBody(404, QStringLiteral("notFound"), QStringLiteral("Not Found")) };
 
     if (parts == QStringList { QStringLiteral("users"), QStringLiteral("me"), QStringLiteral("calendarList") }
         && method == "GET") {
@@ -965,7 +965,7 @@ void FakeCalendarServer::enqueue(Answer answer, QString pathPart, QByteArray met
     m_impl->script.append({ std::move(answer), std::move(pathPart), std::move(method) });
 }
 
-void FakeCalendarServer::enqueue(QList<Answer> answers, QString pathPart, QByteArray method)
+void FakeCalendarServer::enqueue(QList<Answer> answers, const QString& pathPart, const QByteArray& method)
 {
     for (auto& answer : answers) {
         enqueue(std::move(answer), pathPart, method);

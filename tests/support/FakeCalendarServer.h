@@ -72,7 +72,8 @@ public:
         static Answer json(int status, const QJsonValue& body);
         static Answer raw(int status, QByteArray body, QByteArray contentType = "text/html");
         // The service's error form: {"error": {"code", "message", "errors": [{"domain", "reason", "message"}]}}.
-        static Answer error(int status, const QString& reason, const QString& message = {});
+        static Answer error(
+            int status, const char* reason, const char* message = nullptr); // message defaults to reason
         static Answer unauthorized(); // 401 with the service's body and WWW-Authenticate header
         static Answer slow(std::chrono::milliseconds delay); // the service's own answer, late
         // The change is made, but the answer that says so is replaced by this one (an error after the commit).
@@ -81,7 +82,7 @@ public:
     // The next request whose raw path contains `pathPart` (any request when it is empty) and whose method is
     // `method` (any when empty) gets `answer`. Answers queue up and are used in the order given.
     void enqueue(Answer answer, QString pathPart = {}, QByteArray method = {});
-    void enqueue(QList<Answer> answers, QString pathPart = {}, QByteArray method = {});
+    void enqueue(QList<Answer> answers, const QString& pathPart = {}, const QByteArray& method = {});
 
     struct Request {
         QByteArray method;

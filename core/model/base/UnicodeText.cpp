@@ -112,17 +112,17 @@ template <typename Test> QStringView trimmed(QStringView text, Test test)
 
 bool isSpaceOrTab(char32_t codePoint)
 {
-    return codePoint == U'\t' || u_charType(codePoint) == U_SPACE_SEPARATOR;
+    return codePoint == U'\t' || u_charType(static_cast<UChar32>(codePoint)) == U_SPACE_SEPARATOR;
 }
 
 bool isWhiteSpaceOrNewline(char32_t codePoint)
 {
-    return u_isUWhiteSpace(codePoint);
+    return u_isUWhiteSpace(static_cast<UChar32>(codePoint));
 }
 
 bool isControlOrFormat(char32_t codePoint)
 {
-    const auto type = u_charType(codePoint);
+    const auto type = u_charType(static_cast<UChar32>(codePoint));
     return type == U_CONTROL_CHAR || type == U_FORMAT_CHAR || type == U_SURROGATE;
 }
 

@@ -60,7 +60,7 @@ public:
         , m_end(m_begin + input.size())
     {
         // Sharing pays only where a document is long enough to repeat itself.
-        if (input.size() >= 8 * 1024) {
+        if (input.size() >= qsizetype { 8 } * 1024) {
             m_shared = std::make_unique<Shared>();
         }
     }

@@ -1,11 +1,10 @@
 #include "core/model/layout/WeekLayout.h"
 
-#include <queue>
-
 #include <algorithm>
 #include <array>
 #include <functional>
 #include <optional>
+#include <queue>
 #include <utility>
 #include <vector>
 

@@ -68,7 +68,7 @@ void makeFolder(const QByteArray& folder, const QString& reportedPath)
     if (error != ENOENT) {
         throw FileStoreError(reportedPath, error);
     }
-    const int slash = folder.lastIndexOf('/');
+    const qsizetype slash = folder.lastIndexOf('/');
     if (slash <= 0) {
         throw FileStoreError(reportedPath, error);
     }

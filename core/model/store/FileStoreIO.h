@@ -11,7 +11,7 @@ namespace nivlet::FileStoreIO {
 
 // Files larger than this are not read: no file of the program comes near it, and reading an arbitrary
 // huge file into memory could end the program.
-inline constexpr qint64 maximumFileSize = 64 * 1024 * 1024;
+inline constexpr qint64 maximumFileSize = qint64 { 64 } * 1024 * 1024;
 
 // The whole file, or nothing when no file exists at the path (a dangling symbolic link included).
 // Throws FileStoreError when something exists but is not a regular file, is too large, or cannot be read.

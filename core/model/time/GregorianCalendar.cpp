@@ -72,7 +72,7 @@ std::shared_ptr<const GregorianCalendar::ZoneTable> buildTable(const QTimeZone& 
         table->offsets.push_back(transition.offsetFromUtc);
     }
     // Trust the table only where it agrees with QTimeZone; a zone file of another shape falls back to Qt.
-    for (qint64 second = 0; second < tableTo; second += 182 * secondsPerDay + 7 * 3600) {
+    for (qint64 second = 0; second < tableTo; second += 182 * secondsPerDay + qint64 { 7 } * 3600) {
         if (table->offsetAt(second) != qtOffset(zone, second)) {
             return nullptr;
         }
@@ -93,7 +93,7 @@ std::shared_ptr<const GregorianCalendar::ZoneTable> tableFor(const QTimeZone& zo
     }
     auto table = buildTable(zone); // outside the lock: two threads may build the same table, one is kept
     QMutexLocker lock(&mutex);
-    return *tables.insert(id, std::move(table));
+    return *tables.insert(id, table);
 }
 
 } // namespace

@@ -78,7 +78,8 @@ std::optional<Instant> parse(QStringView text)
         return std::nullopt;
     }
 
-    const qint64 seconds = CivilDate::toDays(year, month, day) * 86400 + hour * 3600 + minute * 60 + second - offset;
+    const qint64 seconds = CivilDate::toDays(year, month, day) * 86400 + qint64 { hour } * 3600 + qint64 { minute } * 60
+        + second - offset;
     return Instant { double(seconds) + fraction };
 }
 

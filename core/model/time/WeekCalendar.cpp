@@ -19,7 +19,7 @@ QString englishMonth(int month)
     if (U_FAILURE(status) || month < 1 || month > count) {
         return QString::number(month);
     }
-    const auto& name = names[month - 1];
+    const auto& name = names[month - 1]; // NOLINT(bugprone-pointer-arithmetic-on-polymorphic-object): ICU's own array
     return QString(reinterpret_cast<const QChar*>(name.getBuffer()), name.length());
 }
 

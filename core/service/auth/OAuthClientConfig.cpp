@@ -6,8 +6,8 @@
 namespace nivlet {
 
 OAuthClientConfig::OAuthClientConfig(QString clientId_, QString clientSecret_)
-    : clientId(clientId_.trimmed())
-    , clientSecret(clientSecret_.trimmed())
+    : clientId(std::move(clientId_).trimmed())
+    , clientSecret(std::move(clientSecret_).trimmed())
 {
 }
 

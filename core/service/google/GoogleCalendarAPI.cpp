@@ -239,7 +239,7 @@ constexpr auto freeBusyRetryDelay = 700ms;
 // One calendar's entry of a free/busy answer: its busy intervals, or why there are none.
 BusyOrError busyOf(const JSONValue& answer, const QString& id)
 {
-    const APIError notFound = APIError::freeBusyNotFound();
+    APIError notFound = APIError::freeBusyNotFound();
     const auto* calendars = answer.member(QStringLiteral("calendars"));
     const auto* entry = calendars ? calendars->member(id) : nullptr;
     if (!entry) {

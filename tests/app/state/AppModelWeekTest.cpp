@@ -49,8 +49,7 @@ TEST_F(GoogleAppModelTest, FailedCalendarKeepsWhatItShowedAndGetsItsError)
 {
     const auto model = startedModel();
     ASSERT_EQ(eventIds(model->eventsByCalendar().value(bob)), QList<QString> { QStringLiteral("review") });
-    server.enqueue(FakeCalendarServer::Answer::error(400, QStringLiteral("invalid"), QStringLiteral("Bad Request")),
-        QStringLiteral("/bob@"));
+    server.enqueue(FakeCalendarServer::Answer::error(400, "invalid", "Bad Request"), QStringLiteral("/bob@"));
     model->reloadWeek();
     waitForLoad(*model);
     EXPECT_EQ(eventIds(model->eventsByCalendar().value(bob)), QList<QString> { QStringLiteral("review") });

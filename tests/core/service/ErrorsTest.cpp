@@ -34,8 +34,10 @@ TEST(APIError, RateLimitAndAccessDeniedFlags)
     };
     for (const auto& c : cases) {
         const APIError error(c.status, QStringLiteral("m"), c.reason);
-        EXPECT_EQ(error.isRateLimited(), c.rateLimited) << c.status << " " << c.reason.value_or("-").toStdString();
-        EXPECT_EQ(error.isAccessDenied(), c.accessDenied) << c.status << " " << c.reason.value_or("-").toStdString();
+        EXPECT_EQ(error.isRateLimited(), c.rateLimited)
+            << c.status << " " << c.reason.value_or(QStringLiteral("-")).toStdString();
+        EXPECT_EQ(error.isAccessDenied(), c.accessDenied)
+            << c.status << " " << c.reason.value_or(QStringLiteral("-")).toStdString();
     }
     EXPECT_EQ(APIError(500, QStringLiteral("サーバーエラー")).localizedDescription(), QStringLiteral("サーバーエラー"));
 }

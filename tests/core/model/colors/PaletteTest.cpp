@@ -10,6 +10,7 @@
 #include <ostream>
 
 using namespace nivlet;
+using namespace Qt::StringLiterals;
 
 namespace nivlet {
 
@@ -31,7 +32,7 @@ TEST(Palette, ElevenEventColoursInIdOrder)
         EXPECT_EQ(colors[i].id, QString::number(i + 1));
         EXPECT_EQ(colors[i].hex, QLatin1String(hexes[i]));
     }
-    EXPECT_EQ(colors[0], (EventColor { "1", "#7986cb", "ラベンダー", "Lavender" }));
+    EXPECT_EQ(colors[0], (EventColor { u"1"_s, u"#7986cb"_s, u"ラベンダー"_s, u"Lavender"_s }));
     EXPECT_EQ(colors[10].nameJa, QStringLiteral("トマト"));
     EXPECT_EQ(&Palette::eventColors(), &colors); // built once
 }

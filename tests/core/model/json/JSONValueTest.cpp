@@ -13,6 +13,7 @@
 
 using namespace nivlet;
 using namespace std::string_view_literals;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -89,12 +90,12 @@ TEST(JSONValueDecode, GivesEachKindItsOwnCase)
         { "1.7976931348623157e308", 1.7976931348623157e308, JSONValue::Kind::number },
         { "\xEF\xBB\xBF{}", JSONValue::Object {}, JSONValue::Kind::object }, // byte order mark
         { "[1, \"a\", [true, null], {\"k\": {}}]",
-            JSONValue::array(
-                { 1, "a", JSONValue::array({ true, nullptr }), JSONValue::object({ { "k", JSONValue::Object {} } }) }),
+            JSONValue::array({ 1, "a", JSONValue::array({ true, nullptr }),
+                JSONValue::object({ { u"k"_s, JSONValue::Object {} } }) }),
             JSONValue::Kind::array },
-        { "{\"b\": 2, \"a\": 1}", JSONValue::object({ { "a", 1 }, { "b", 2 } }), JSONValue::Kind::object },
-        { "{\"a\": 1, \"a\": 2}", JSONValue::object({ { "a", 2 } }), JSONValue::Kind::object }, // the last one wins
-        { "{\"a\\u0062\": 1}", JSONValue::object({ { "ab", 1 } }), JSONValue::Kind::object },
+        { "{\"b\": 2, \"a\": 1}", JSONValue::object({ { u"a"_s, 1 }, { u"b"_s, 2 } }), JSONValue::Kind::object },
+        { "{\"a\": 1, \"a\": 2}", JSONValue::object({ { u"a"_s, 2 } }), JSONValue::Kind::object }, // the last one wins
+        { "{\"a\\u0062\": 1}", JSONValue::object({ { u"ab"_s, 1 } }), JSONValue::Kind::object },
     };
     for (const auto& c : cases) {
         const JSONValue value = decoded(c.json);
@@ -111,7 +112,8 @@ TEST(JSONValueDecode, ManySmallTextsAndObjectsKeepTheirOwnValues)
     for (int i = 0; i < 5000; ++i) {
         const QByteArray number = QByteArray::number(i % 1500);
         json += (i ? ",{\"k" : "{\"k") + number + "\": \"v" + number + "\"}";
-        expected.append(JSONValue::object({ { "k" + QString::number(i % 1500), "v" + QString::number(i % 1500) } }));
+        expected.append(
+            JSONValue::object({ { u"k"_s + QString::number(i % 1500), u"v"_s + QString::number(i % 1500) } }));
     }
     json += "]";
     EXPECT_EQ(JSONValue::decode(json), JSONValue(expected));
@@ -280,8 +282,9 @@ TEST(JSONValueEncode, RefusesNumbersThatAreNotFinite)
 {
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
     constexpr double infinity = std::numeric_limits<double>::infinity();
-    for (const JSONValue& value : { JSONValue(nan), JSONValue(infinity), JSONValue(-infinity),
-             JSONValue::array({ 1, nan }), JSONValue::object({ { "a", JSONValue::object({ { "b", infinity } }) } }) }) {
+    for (const JSONValue& value :
+        { JSONValue(nan), JSONValue(infinity), JSONValue(-infinity), JSONValue::array({ 1, nan }),
+            JSONValue::object({ { u"a"_s, JSONValue::object({ { u"b"_s, infinity } }) } }) }) {
         EXPECT_THROW(value.encode(), JSONError);
         EXPECT_THROW(value.encode({ .pretty = true }), JSONError);
     }
@@ -307,11 +310,11 @@ TEST(JSONValueEncode, EscapesQuotesBackslashesAndControlCharacters)
 TEST(JSONValueEncode, WritesMembersInKeyOrderCompactOrIndented)
 {
     const JSONValue value = JSONValue::object({
-        { "b", JSONValue::object({ { "c", "x" } }) },
-        { "a", JSONValue::array({ 1, true, nullptr }) },
-        { "f", JSONValue::Array {} },
-        { "e", JSONValue::Object {} },
-        { "Z", 2.5 },
+        { u"b"_s, JSONValue::object({ { u"c"_s, "x" } }) },
+        { u"a"_s, JSONValue::array({ 1, true, nullptr }) },
+        { u"f"_s, JSONValue::Array {} },
+        { u"e"_s, JSONValue::Object {} },
+        { u"Z"_s, 2.5 },
     });
     EXPECT_EQ(encoded(value), R"({"Z":2.5,"a":[1,true,null],"b":{"c":"x"},"e":{},"f":[]})");
     EXPECT_EQ(encoded(value, { .pretty = true }), R"({
@@ -340,15 +343,15 @@ TEST(JSONValueEncode, RoundTripsThroughBothForms)
         longText += text("予定😀\"\\\n");
     }
     const JSONValue value = JSONValue::object({
-        { "summary", "定例会議 weekly" },
-        { "attendees",
-            JSONValue::array({ JSONValue::object({ { "email", "a@example.com" }, { "optional", true } }),
-                JSONValue::object({ { "email", "会議室@example.com" }, { "self", nullptr } }) }) },
-        { "sequence", 3 },
-        { "fraction", -0.125 },
-        { "huge", 1.5e300 },
-        { "long", longText },
-        { "", "empty key" },
+        { u"summary"_s, "定例会議 weekly" },
+        { u"attendees"_s,
+            JSONValue::array({ JSONValue::object({ { u"email"_s, "a@example.com" }, { u"optional"_s, true } }),
+                JSONValue::object({ { u"email"_s, "会議室@example.com" }, { u"self"_s, nullptr } }) }) },
+        { u"sequence"_s, 3 },
+        { u"fraction"_s, -0.125 },
+        { u"huge"_s, 1.5e300 },
+        { u"long"_s, longText },
+        { u""_s, "empty key" },
     });
     EXPECT_EQ(JSONValue::decode(value.encode()), value);
     EXPECT_EQ(JSONValue::decode(value.encode({ .pretty = true })), value);
@@ -356,11 +359,11 @@ TEST(JSONValueEncode, RoundTripsThroughBothForms)
 
 TEST(JSONValue, CompactedDropsNullMembersAtTheTopOnly)
 {
-    const JSONValue nested = JSONValue::object({ { "c", nullptr } });
+    const JSONValue nested = JSONValue::object({ { u"c"_s, nullptr } });
     const JSONValue withNulls = JSONValue::array({ nullptr });
-    const JSONValue value = JSONValue::object({ { "a", nullptr }, { "b", nested }, { "d", withNulls } });
+    const JSONValue value = JSONValue::object({ { u"a"_s, nullptr }, { u"b"_s, nested }, { u"d"_s, withNulls } });
     const JSONValue compacted = value.compacted();
-    EXPECT_EQ(compacted, JSONValue::object({ { "b", nested }, { "d", withNulls } }));
+    EXPECT_EQ(compacted, JSONValue::object({ { u"b"_s, nested }, { u"d"_s, withNulls } }));
     EXPECT_EQ(compacted.ifObject()->size(), 2);
     EXPECT_EQ(JSONValue().compacted(), JSONValue());
     EXPECT_EQ(withNulls.compacted(), withNulls);
@@ -369,7 +372,7 @@ TEST(JSONValue, CompactedDropsNullMembersAtTheTopOnly)
 
 TEST(JSONValue, AccessorsConvertNoKind)
 {
-    const JSONValue object = JSONValue::object({ { "a", nullptr } });
+    const JSONValue object = JSONValue::object({ { u"a"_s, nullptr } });
     for (const JSONValue& notObject : { JSONValue::array({ "a" }), JSONValue("a"), JSONValue() }) {
         EXPECT_FALSE(notObject[QStringLiteral("a")].has_value());
         EXPECT_EQ(notObject.member(QStringLiteral("a")), nullptr);
@@ -391,8 +394,8 @@ TEST(JSONValue, AccessorsConvertNoKind)
 
 TEST(JSONValue, LiteralKeepsTheLastValueOfARepeatedKey)
 {
-    const JSONValue value = JSONValue::object({ { "a", 1 }, { "a", 2 } });
-    EXPECT_EQ(value, JSONValue::object({ { "a", 2 } }));
+    const JSONValue value = JSONValue::object({ { u"a"_s, 1 }, { u"a"_s, 2 } });
+    EXPECT_EQ(value, JSONValue::object({ { u"a"_s, 2 } }));
     EXPECT_EQ(value.ifObject()->size(), 1);
 }
 
@@ -407,7 +410,7 @@ TEST(JSONValue, EqualityAndHashing)
         bool equal;
     };
     const Case cases[] = {
-        { JSONValue::object({ { "a", 1 }, { "b", 2 } }), decoded(R"({"b": 2, "a": 1})"), true },
+        { JSONValue::object({ { u"a"_s, 1 }, { u"b"_s, 2 } }), decoded(R"({"b": 2, "a": 1})"), true },
         { JSONValue::array({ 1, 2 }), JSONValue::array({ 2, 1 }), false },
         { JSONValue::array({ 1, 2 }), JSONValue::array({ 1, 2, 3 }), false },
         { 1, true, false },
@@ -419,12 +422,12 @@ TEST(JSONValue, EqualityAndHashing)
         { JSONValue::array({ composed }), JSONValue::array({ decomposed }), true },
         { JSONValue::object({ { composed, 1 } }), JSONValue::object({ { decomposed, 1 } }), true },
         { JSONValue::object({ { composed, 1 } }), JSONValue::object({ { decomposed, 2 } }), false },
-        { JSONValue::object({ { composed, 1 } }), JSONValue::object({ { "cafe", 1 } }), false },
+        { JSONValue::object({ { composed, 1 } }), JSONValue::object({ { u"cafe"_s, 1 } }), false },
         { nullptr, nullptr, true },
         { nullptr, JSONValue::Object {}, false },
         { JSONValue::Object {}, JSONValue::Array {}, false },
-        { JSONValue::object({ { "a", nullptr } }), JSONValue::Object {}, false },
-        { JSONValue::object({ { "a", 1 } }), JSONValue::object({ { "b", 1 } }), false },
+        { JSONValue::object({ { u"a"_s, nullptr } }), JSONValue::Object {}, false },
+        { JSONValue::object({ { u"a"_s, 1 } }), JSONValue::object({ { u"b"_s, 1 } }), false },
         { "", nullptr, false },
     };
     for (const auto& c : cases) {

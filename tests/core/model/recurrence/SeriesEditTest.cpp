@@ -27,8 +27,8 @@ JSONValue allDay(const char* date)
 
 JSONValue event(JSONValue start, JSONValue end, JSONValue::Object extra = {})
 {
-    extra.insert(QStringLiteral("start"), std::move(start));
-    extra.insert(QStringLiteral("end"), std::move(end));
+    extra[QStringLiteral("start")] = std::move(start);
+    extra[QStringLiteral("end")] = std::move(end);
     return extra;
 }
 

@@ -57,8 +57,9 @@ protected:
     std::shared_ptr<FlakySecretStore> store = std::make_shared<FlakySecretStore>();
     const OAuthClientConfig client = FakeOAuthProvider::client();
 
-    std::unique_ptr<AuthManager> makeManager(std::optional<OAuthClientConfig> bundled = FakeOAuthProvider::client(),
-        std::optional<GoogleOAuth::Endpoints> endpoints = std::nullopt)
+    std::unique_ptr<AuthManager> makeManager(
+        const std::optional<OAuthClientConfig>& bundled = FakeOAuthProvider::client(),
+        const std::optional<GoogleOAuth::Endpoints>& endpoints = std::nullopt)
     {
         return std::make_unique<AuthManager>(store, bundled, &session, endpoints.value_or(provider.endpoints()));
     }

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 using namespace nivlet;
+using namespace Qt::StringLiterals;
 using nivlet::test::await;
 using nivlet::test::FakeOAuthProvider;
 
@@ -193,9 +194,9 @@ protected:
     GoogleOAuth::Endpoints unreachable() const
     {
         const QString base = QStringLiteral("http://127.0.0.1:%1").arg(closedPort());
-        return {
-            .authorization = QUrl(base + "/auth"), .token = QUrl(base + "/token"), .revocation = QUrl(base + "/revoke")
-        };
+        return { .authorization = QUrl(base + u"/auth"_s),
+            .token = QUrl(base + u"/token"_s),
+            .revocation = QUrl(base + u"/revoke"_s) };
     }
 };
 
@@ -225,7 +226,8 @@ TEST_F(GoogleOAuthWithProvider, SignInThroughTheBrowser)
     ASSERT_EQ(provider.tokenRequests().size(), 1);
     const auto exchange = provider.tokenRequests().first();
     EXPECT_EQ(exchange.keys(),
-        QList<QString>({ "client_id", "client_secret", "code", "code_verifier", "grant_type", "redirect_uri" }));
+        QList<QString>(
+            { u"client_id"_s, u"client_secret"_s, u"code"_s, u"code_verifier"_s, u"grant_type"_s, u"redirect_uri"_s }));
     EXPECT_EQ(exchange.value(QStringLiteral("client_secret")), client.clientSecret);
     EXPECT_EQ(exchange.value(QStringLiteral("code_verifier")).size(), 86);
     EXPECT_EQ(tokens.accessToken, QStringLiteral("access-1"));
@@ -240,8 +242,8 @@ TEST_F(GoogleOAuthWithProvider, SignInFailures)
 {
     test::CurlBrowser browser;
     // Opens the redirect URI itself with the given query, as a provider would redirect.
-    const auto redirectWith = [&](QString query) {
-        return [&browser, query](const QUrl& url) {
+    const auto redirectWith = [&](const char* queryPattern) {
+        return [&browser, query = QString::fromUtf8(queryPattern)](const QUrl& url) {
             const QUrlQuery items(url);
             browser.open(QUrl(items.queryItemValue(QStringLiteral("redirect_uri")) + u'?'
                 + query.arg(items.queryItemValue(QStringLiteral("state")))));
@@ -339,8 +341,8 @@ TEST_F(GoogleOAuthWithProvider, TokenAnswers)
     }
     const auto refreshForm = provider.tokenRequests().first();
     EXPECT_EQ(refreshForm,
-        FakeOAuthProvider::Form({ { "refresh_token", "old-refresh" }, { "client_id", client.clientId },
-            { "client_secret", client.clientSecret }, { "grant_type", "refresh_token" } }));
+        FakeOAuthProvider::Form({ { u"refresh_token"_s, u"old-refresh"_s }, { u"client_id"_s, client.clientId },
+            { u"client_secret"_s, client.clientSecret }, { u"grant_type"_s, u"refresh_token"_s } }));
     // The secret went out percent-encoded; a "+" in it must not arrive as a space.
     EXPECT_TRUE(provider.tokenRequestBodies().first().contains("client_secret=fake%20secret%2F%2B%26%3D"));
 }

@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 
 using namespace nivlet;
+using namespace Qt::StringLiterals;
 using namespace nivlet::test;
 using Answer = FakeCalendarServer::Answer;
 
@@ -106,7 +107,7 @@ protected:
     QList<QString> instanceIds(const QString& masterId)
     {
         QList<QString> ids;
-        const QString path = QStringLiteral("/calendars/me@example.com/events/") + masterId + "/instances";
+        const QString path = QStringLiteral("/calendars/me@example.com/events/") + masterId + u"/instances"_s;
         for (const auto& item : await(api.fetchAllPages(path, {})).items) {
             ids.append(item[QStringLiteral("id")]->stringValue().value_or(QString()));
         }
@@ -123,8 +124,8 @@ TEST_F(EventChangesTest, RetriedDeleteThatFindsTheEventGoneHasSucceeded)
     server.enqueue(Answer::afterApplying(Answer::error(503, "backendError")), {}, "DELETE");
     await(api.deleteEvent(cal, QStringLiteral("single1"), false, RecurrenceScope::this_));
     expectRequests(server.requests(),
-        { { "DELETE", calendarPath + "/single1", updates("none") },
-            { "DELETE", calendarPath + "/single1", updates("none") } });
+        { { "DELETE", calendarPath + u"/single1"_s, updates("none") },
+            { "DELETE", calendarPath + u"/single1"_s, updates("none") } });
     EXPECT_TRUE(stored(QStringLiteral("single1")).isEmpty());
 
     struct Case {
@@ -174,7 +175,7 @@ TEST_F(EventChangesTest, DeleteSendsOneRequestPerScope)
     // A single event with the scope of a series is deleted as itself.
     await(api.deleteEvent(cal, QStringLiteral("single1"), false, RecurrenceScope::all));
     expectRequests(server.requests(),
-        { { "GET", calendarPath + "/single1", {} }, { "DELETE", calendarPath + "/single1", updates("none") } });
+        { { "GET", calendarPath + u"/single1"_s, {} }, { "DELETE", calendarPath + u"/single1"_s, updates("none") } });
     server.clearRequests();
 
     // Deleting from the first occurrence on deletes the series.
@@ -202,8 +203,8 @@ TEST_F(EventChangesTest, DeleteAllAddressesTheMasterByItsIdOrTheOccurrencesRefer
     const QString occurrence = QStringLiteral("weekly2_20240520T010000Z");
     await(api.deleteEvent(cal, occurrence, false, RecurrenceScope::all));
     expectRequests(server.requests(),
-        { { "GET", calendarPath + "/" + occurrence, {} }, { "GET", calendarPath + "/weekly2", {} },
-            { "DELETE", calendarPath + "/weekly2", updates("none") } });
+        { { "GET", calendarPath + u"/"_s + occurrence, {} }, { "GET", calendarPath + u"/weekly2"_s, {} },
+            { "DELETE", calendarPath + u"/weekly2"_s, updates("none") } });
 
     // An occurrence whose reference is no text is a single event.
     server.clearRequests();
@@ -212,7 +213,7 @@ TEST_F(EventChangesTest, DeleteAllAddressesTheMasterByItsIdOrTheOccurrencesRefer
             R"({"id": "odd1", "recurringEventId": 7, "start": {"date": "2024-05-01"}, "end": {"date": "2024-05-02"}})"));
     await(api.deleteEvent(cal, QStringLiteral("odd1"), false, RecurrenceScope::all));
     expectRequests(server.requests(),
-        { { "GET", calendarPath + "/odd1", {} }, { "DELETE", calendarPath + "/odd1", updates("none") } });
+        { { "GET", calendarPath + u"/odd1"_s, {} }, { "DELETE", calendarPath + u"/odd1"_s, updates("none") } });
 }
 
 TEST_F(EventChangesTest, DeleteFollowingEndsTheSeriesBeforeTheOccurrence)
@@ -226,8 +227,8 @@ TEST_F(EventChangesTest, DeleteFollowingEndsTheSeriesBeforeTheOccurrence)
     EXPECT_EQ(instanceIds(QStringLiteral("weekly1")), before.mid(0, 2));
     // The rest of the master is as it was; no new series exists.
     const QJsonObject master = stored(QStringLiteral("weekly1"));
-    EXPECT_EQ(master.value(QStringLiteral("extendedProperties")), weeklyMaster().value("extendedProperties"));
-    EXPECT_EQ(master.value(QStringLiteral("attendees")), weeklyMaster().value("attendees"));
+    EXPECT_EQ(master.value(QStringLiteral("extendedProperties")), weeklyMaster().value(u"extendedProperties"_s));
+    EXPECT_EQ(master.value(QStringLiteral("attendees")), weeklyMaster().value(u"attendees"_s));
     EXPECT_EQ(server.storedEvents(cal).size(), 2);
 }
 
@@ -239,7 +240,7 @@ protected:
         server.addCalendar({ cal, QStringLiteral("Me") });
         QJsonObject master = weeklyMaster();
         master.insert(QStringLiteral("recurrence"),
-            QJsonArray { "RRULE:FREQ=WEEKLY;BYDAY=MO;COUNT=10", "EXDATE;TZID=Asia/Tokyo:20240513T100000" });
+            QJsonArray { u"RRULE:FREQ=WEEKLY;BYDAY=MO;COUNT=10"_s, u"EXDATE;TZID=Asia/Tokyo:20240513T100000"_s });
         server.addEvent(cal, master);
         await(api.deleteEvent(cal, thirdId, false, RecurrenceScope::this_));
         server.clearRequests();
@@ -256,7 +257,7 @@ TEST_F(CountedSeriesTest, DeleteFollowingKeepsTheCountOfEarlierOccurrences)
 {
     await(api.deleteEvent(cal, splitId, false, RecurrenceScope::following));
     expectRequests(server.requests(),
-        { { "GET", splitPath, {} }, { "GET", masterPath, {} }, { "GET", masterPath + "/instances", everyInstance },
+        { { "GET", splitPath, {} }, { "GET", masterPath, {} }, { "GET", masterPath + u"/instances"_s, everyInstance },
             { "PATCH", masterPath, updates("none"), headBody } });
     EXPECT_EQ(instanceIds(QStringLiteral("weekly1")),
         (QList<QString> { firstId, QStringLiteral("weekly1_20240527T010000Z") }));
@@ -273,7 +274,7 @@ TEST_F(CountedSeriesTest, NothingListedBeforeTheOccurrenceMeansTheWholeSeries)
         "start": {"dateTime": "2024-05-06T10:00:00+09:00", "timeZone": "Asia/Tokyo"}})");
     await(api.deleteEvent(cal, splitId, true, RecurrenceScope::following));
     expectRequests(server.requests(),
-        { { "GET", splitPath, {} }, { "GET", masterPath, {} }, { "GET", masterPath + "/instances", everyInstance },
+        { { "GET", splitPath, {} }, { "GET", masterPath, {} }, { "GET", masterPath + u"/instances"_s, everyInstance },
             { "DELETE", masterPath, updates("all") } });
 }
 
@@ -288,7 +289,7 @@ TEST_F(CountedSeriesTest, OccurrenceMovedPastTheCutCountsWhereTheSeriesPlacedIt)
     await(api.patchEvent(cal, splitId, parsed(R"({"summary": "後半"})"), false, RecurrenceScope::following));
     const auto requests = server.requests();
     expectRequests(requests.mid(0, 4),
-        { { "GET", splitPath, {} }, { "GET", masterPath, {} }, { "GET", masterPath + "/instances", everyInstance },
+        { { "GET", splitPath, {} }, { "GET", masterPath, {} }, { "GET", masterPath + u"/instances"_s, everyInstance },
             { "PATCH", masterPath, updates("none"), headBody } });
     ASSERT_EQ(requests.size(), 5);
     EXPECT_EQ(JSONValue::decode(requests[4].body)[QStringLiteral("recurrence")],
@@ -307,7 +308,7 @@ TEST_F(EventChangesTest, EndlessRuleWithACountedExclusionListsOnlyUpToTheCut)
     ASSERT_EQ(requests.size(), 4);
     QMap<QString, QString> earlier = everyInstance;
     earlier.insert(QStringLiteral("timeMax"), QStringLiteral("2024-05-20T01:00:00Z"));
-    expectRequests({ requests[2] }, { { "GET", masterPath + "/instances", earlier } });
+    expectRequests({ requests[2] }, { { "GET", masterPath + u"/instances"_s, earlier } });
 }
 
 TEST_F(EventChangesTest, MovingTheSeriesKeepsItsDeletedOccurrencesDeleted)
@@ -322,16 +323,17 @@ TEST_F(EventChangesTest, MovingTheSeriesKeepsItsDeletedOccurrencesDeleted)
         QList<QString> days; // of the first occurrences of the moved series, 05:00 UTC each
     };
     const Case cases[] = {
-        { RecurrenceScope::all, "moved1", { "20240507", "20240514", "20240521", "20240528", "20240618" } },
-        { RecurrenceScope::following, "moved2", { "20240521", "20240528", "20240618", "20240625" } },
+        { RecurrenceScope::all, "moved1",
+            { u"20240507"_s, u"20240514"_s, u"20240521"_s, u"20240528"_s, u"20240618"_s } },
+        { RecurrenceScope::following, "moved2", { u"20240521"_s, u"20240528"_s, u"20240618"_s, u"20240625"_s } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.masterId);
         QJsonObject master = weeklyMaster();
         master.insert(QStringLiteral("id"), QString::fromLatin1(c.masterId));
         master.insert(QStringLiteral("recurrence"),
-            QJsonArray {
-                "RRULE:FREQ=WEEKLY;BYDAY=MO", "EXDATE;TZID=Asia/Tokyo:20240603T100000", "EXDATE:20240610T010000Z" });
+            QJsonArray { u"RRULE:FREQ=WEEKLY;BYDAY=MO"_s, u"EXDATE;TZID=Asia/Tokyo:20240603T100000"_s,
+                u"EXDATE:20240610T010000Z"_s });
         server.addEvent(cal, master);
         server.clearRequests();
         const QString occurrence = QString::fromLatin1(c.masterId) + QStringLiteral("_20240520T010000Z");
@@ -382,7 +384,7 @@ TEST_F(EventChangesTest, RespondChangesOnlyTheUsersAnswer)
                       {"email": "alias@example.com", "self": true},
                       {"email": "bob@example.com", "responseStatus": "tentative", "x-unknown": [1, null]}]})"));
     const CalEvent answered = await(api.respond(cal, QStringLiteral("invite1"), ResponseStatus::declined, false));
-    const QString path = calendarPath + "/invite1";
+    const QString path = calendarPath + u"/invite1"_s;
     expectRequests(server.requests(),
         { { "GET", path, {} },
             { "PATCH", path, updates("none"),
@@ -435,8 +437,8 @@ TEST_F(EventChangesTest, PatchThisSendsTheResourceAsItIs)
     // A single event asked to change as a series: read once, then changed as itself.
     await(api.patchEvent(cal, QStringLiteral("single1"), parsed(resource), false, RecurrenceScope::all));
     expectRequests(server.requests(),
-        { { "GET", calendarPath + "/single1", {} },
-            { "PATCH", calendarPath + "/single1", updates("none"), resource } });
+        { { "GET", calendarPath + u"/single1"_s, {} },
+            { "PATCH", calendarPath + u"/single1"_s, updates("none"), resource } });
 }
 
 TEST_F(EventChangesTest, PatchAllMovesTheMasterAndKeepsWhatItDoesNotName)
@@ -463,7 +465,7 @@ TEST_F(EventChangesTest, PatchAllMovesTheMasterAndKeepsWhatItDoesNotName)
     EXPECT_EQ(master.id, QStringLiteral("weekly1"));
     EXPECT_EQ(master.summary, QStringLiteral("新しい題"));
     const QJsonObject stored = this->stored(QStringLiteral("weekly1"));
-    EXPECT_EQ(stored.value(QStringLiteral("conferenceData")), weeklyMaster().value("conferenceData"));
+    EXPECT_EQ(stored.value(QStringLiteral("conferenceData")), weeklyMaster().value(u"conferenceData"_s));
     EXPECT_EQ(stored.value(QStringLiteral("extendedProperties")),
         QJsonValue(object(R"({"private": {"agenda": "doc-17"}, "shared": {"v": 2}})")));
     EXPECT_EQ(stored.value(QStringLiteral("location")), QStringLiteral("7F"));
@@ -488,10 +490,10 @@ TEST_F(EventChangesTest, PatchFollowingSplitsTheSeries)
                     "recurrence": ["RRULE:FREQ=WEEKLY;BYDAY=MO"]})" } });
     EXPECT_EQ(created.summary, QStringLiteral("後半"));
     EXPECT_NE(created.id, QStringLiteral("weekly1"));
-    EXPECT_EQ(instanceIds(QStringLiteral("weekly1")), (QList<QString> { firstId, "weekly1_20240513T010000Z" }));
+    EXPECT_EQ(instanceIds(QStringLiteral("weekly1")), (QList<QString> { firstId, u"weekly1_20240513T010000Z"_s }));
     const QJsonObject master = stored(QStringLiteral("weekly1"));
     EXPECT_EQ(master.value(QStringLiteral("summary")), QStringLiteral("定例"));
-    EXPECT_EQ(master.value(QStringLiteral("conferenceData")), weeklyMaster().value("conferenceData"));
+    EXPECT_EQ(master.value(QStringLiteral("conferenceData")), weeklyMaster().value(u"conferenceData"_s));
 }
 
 TEST_F(CountedSeriesTest, PatchFollowingCarriesTheRemainingCount)
@@ -499,7 +501,7 @@ TEST_F(CountedSeriesTest, PatchFollowingCarriesTheRemainingCount)
     await(api.patchEvent(cal, splitId, parsed(R"({"summary": "後半"})"), false, RecurrenceScope::following));
     const auto requests = server.requests();
     expectRequests(requests.mid(0, 4),
-        { { "GET", splitPath, {} }, { "GET", masterPath, {} }, { "GET", masterPath + "/instances", everyInstance },
+        { { "GET", splitPath, {} }, { "GET", masterPath, {} }, { "GET", masterPath + u"/instances"_s, everyInstance },
             { "PATCH", masterPath, updates("none"), headBody } });
     ASSERT_EQ(requests.size(), 5);
     EXPECT_EQ(JSONValue::decode(requests[4].body)[QStringLiteral("recurrence")],

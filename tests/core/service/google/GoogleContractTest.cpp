@@ -44,7 +44,7 @@ public:
     QCoro::Task<QList<CalendarEventsResult>> listEvents(
         QList<QString> calendarIds, Interval range, QTimeZone timeZone) override
     {
-        return api.listEvents(std::move(calendarIds), range, std::move(timeZone));
+        return api.listEvents(std::move(calendarIds), range, timeZone);
     }
     QCoro::Task<QMap<QString, BusyOrError>> freeBusy(QList<QString> calendarIds, Interval range) override
     {

@@ -80,7 +80,7 @@ TEST_F(Http2Test, AnswersKeepTheirMeaning)
     EXPECT_TRUE(list.member(QStringLiteral("items")));
     EXPECT_EQ(server.requests().last().authorization, "Bearer token-1");
 
-    server.enqueue(Answer::error(404, QStringLiteral("notFound"), QStringLiteral("Not Found")));
+    server.enqueue(Answer::error(404, "notFound", "Not Found"));
     const auto missing = failureOf<APIError>(api.sendRequest("GET", listPath, {}));
     ASSERT_TRUE(missing);
     EXPECT_EQ(missing->status, 404);

@@ -7,6 +7,7 @@
 #include <QUuid>
 
 using namespace nivlet;
+using namespace Qt::StringLiterals;
 using namespace nivlet::test;
 using Answer = FakeCalendarServer::Answer;
 
@@ -28,11 +29,11 @@ const QTimeZone tokyo("Asia/Tokyo");
 QJsonObject timed(const char* id, const char* summary, const char* start, const char* end)
 {
     return {
-        { QStringLiteral("id"), id },
-        { QStringLiteral("summary"), summary },
+        { QStringLiteral("id"), QString::fromUtf8(id) },
+        { QStringLiteral("summary"), QString::fromUtf8(summary) },
         { QStringLiteral("status"), QStringLiteral("confirmed") },
-        { QStringLiteral("start"), QJsonObject { { QStringLiteral("dateTime"), start } } },
-        { QStringLiteral("end"), QJsonObject { { QStringLiteral("dateTime"), end } } },
+        { QStringLiteral("start"), QJsonObject { { QStringLiteral("dateTime"), QString::fromUtf8(start) } } },
+        { QStringLiteral("end"), QJsonObject { { QStringLiteral("dateTime"), QString::fromUtf8(end) } } },
     };
 }
 
@@ -215,7 +216,7 @@ TEST_F(ClientTest, ListEventsReadsAWeekAsTheServiceListsIt)
     EXPECT_FALSE(result.busyOnly);
     ASSERT_TRUE(result.events);
     EXPECT_EQ(ids(*result.events),
-        (QList<QString> { "early", "odd", "daily_20240501T000000Z", "daily_20240503T000000Z", "late" }));
+        (QList<QString> { u"early"_s, u"odd"_s, u"daily_20240501T000000Z"_s, u"daily_20240503T000000Z"_s, u"late"_s }));
     EXPECT_EQ(result.events->at(2).recurringEventId, QStringLiteral("daily"));
     EXPECT_EQ(result.events->at(2).calendarId, cal);
 
@@ -235,7 +236,7 @@ TEST_F(ClientTest, ListEventsReadsAWeekAsTheServiceListsIt)
 
 TEST_F(ClientTest, ListEventsStartsEveryCalendarAtOnceAndKeepsRequestOrder)
 {
-    const QList<QString> calendars { "a@example.com", "b@example.com", "c@example.com" };
+    const QList<QString> calendars { u"a@example.com"_s, u"b@example.com"_s, u"c@example.com"_s };
     for (const auto& id : calendars) {
         server.addCalendar({ id, id });
         server.addEvent(id, timed(qPrintable(id.left(1)), "x", "2024-05-01T00:00:00Z", "2024-05-01T01:00:00Z"));
@@ -259,16 +260,16 @@ TEST_F(ClientTest, ListEventsStartsEveryCalendarAtOnceAndKeepsRequestOrder)
 TEST_F(ClientTest, ListEventsReportsEachCalendarsFailureOnItsOwn)
 {
     const QList<QString> calendars {
-        "ok@example.com",
-        "a b@example.com",
-        "missing@example.com",
-        "forbidden@example.com",
-        "limited@example.com",
-        "broken@example.com",
-        "cut@example.com",
-        "a/b",
+        u"ok@example.com"_s,
+        u"a b@example.com"_s,
+        u"missing@example.com"_s,
+        u"forbidden@example.com"_s,
+        u"limited@example.com"_s,
+        u"broken@example.com"_s,
+        u"cut@example.com"_s,
+        u"a/b"_s,
     };
-    server.addCalendar({ "ok@example.com", "OK" });
+    server.addCalendar({ u"ok@example.com"_s, u"OK"_s });
     for (const auto& id : calendars.mid(3)) {
         server.addCalendar({ id, id });
     }
@@ -318,10 +319,10 @@ TEST_F(ClientTest, ListEventsTurnsEndedSignInIntoAuth)
         { OAuthError::server(QStringLiteral("Google: invalid_client")),
             CalendarFailure::other(QStringLiteral("Google: invalid_client")) },
     };
-    server.addCalendar({ "a@example.com", "A" });
+    server.addCalendar({ u"a@example.com"_s, u"A"_s });
     for (const auto& c : cases) {
         tokens.failure = c.error;
-        const auto results = await(api.listEvents({ "a@example.com", "bad id" }, week, tokyo));
+        const auto results = await(api.listEvents({ u"a@example.com"_s, u"bad id"_s }, week, tokyo));
         EXPECT_EQ(results[0].error, c.expected);
         EXPECT_EQ(results[1].error, CalendarFailure::invalidId());
     }
@@ -349,7 +350,7 @@ TEST_F(ClientTest, LargePageIsReadWhole)
     const QString cal = QStringLiteral("big@example.com");
     server.addCalendar({ cal, QStringLiteral("Big") });
     QJsonObject event = timed("big", "大", "2024-05-01T00:00:00Z", "2024-05-01T01:00:00Z");
-    event.insert(QStringLiteral("description"), QString(10 * 1024 * 1024, u'x'));
+    event.insert(QStringLiteral("description"), QString(qsizetype { 10 } * 1024 * 1024, u'x'));
     server.addEvent(cal, event);
     const auto results = await(api.listEvents({ cal }, week, tokyo));
     ASSERT_TRUE(results[0].events);

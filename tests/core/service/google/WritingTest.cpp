@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 
 using namespace nivlet;
+using namespace Qt::StringLiterals;
 using namespace nivlet::test;
 using Answer = FakeCalendarServer::Answer;
 
@@ -195,8 +196,8 @@ TEST_F(ClientTest, FreeBusyReadsEachCalendarsEntry)
         "notobject@example.com": 5
     }})",
         "application/json"));
-    const QList<QString> ids { "unknown@example.com", "text@example.com", "emptyerrors@example.com", "odd@example.com",
-        "nobusy@example.com", "notobject@example.com", "absent@example.com" };
+    const QList<QString> ids { u"unknown@example.com"_s, u"text@example.com"_s, u"emptyerrors@example.com"_s,
+        u"odd@example.com"_s, u"nobusy@example.com"_s, u"notobject@example.com"_s, u"absent@example.com"_s };
     const auto result = await(api.freeBusy(ids, day));
     EXPECT_EQ(errorOf(result.value(ids[0])), APIError(403, QStringLiteral("notFound"), QStringLiteral("notFound")));
     EXPECT_EQ(errorOf(result.value(ids[1])), APIError(403, QStringLiteral("error")));
@@ -217,8 +218,8 @@ TEST_F(ClientTest, FreeBusyAnswersWithoutCalendarsFailEveryId)
     for (const auto& body : bodies) {
         SCOPED_TRACE(body.toStdString());
         server.enqueue(Answer::raw(200, body, "application/json"));
-        const auto result = await(api.freeBusy({ "a@example.com", "b@example.com" }, day));
-        EXPECT_EQ(errorOf(result.value("b@example.com")),
+        const auto result = await(api.freeBusy({ u"a@example.com"_s, u"b@example.com"_s }, day));
+        EXPECT_EQ(errorOf(result.value(u"b@example.com"_s)),
             APIError(404, QStringLiteral("notFound"), QStringLiteral("notFound")));
     }
 }
