@@ -10,17 +10,29 @@ namespace nivlet {
 
 namespace {
 
+// The English short month names ("MMM"), read from ICU once; only read afterwards, so any thread may use them.
+const QList<QString>& englishMonths()
+{
+    static const QList<QString> names = [] {
+        QList<QString> result;
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::DateFormatSymbols symbols(icu::Locale("en_US"), status);
+        int32_t count = 0;
+        const icu::UnicodeString* months = symbols.getShortMonths(count);
+        if (U_SUCCESS(status)) {
+            for (int32_t i = 0; i < count; ++i) {
+                result.append(QString(reinterpret_cast<const QChar*>(months[i].getBuffer()), months[i].length()));
+            }
+        }
+        return result;
+    }();
+    return names;
+}
+
 QString englishMonth(int month)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::DateFormatSymbols symbols(icu::Locale("en_US"), status);
-    int32_t count = 0;
-    const icu::UnicodeString* names = symbols.getShortMonths(count); // the "MMM" names
-    if (U_FAILURE(status) || month < 1 || month > count) {
-        return QString::number(month);
-    }
-    const auto& name = names[month - 1];
-    return QString(reinterpret_cast<const QChar*>(name.getBuffer()), name.length());
+    const auto& names = englishMonths();
+    return month >= 1 && month <= names.size() ? names[month - 1] : QString::number(month);
 }
 
 double stepSeconds(int minutes)
@@ -47,14 +59,21 @@ QList<Instant> WeekCalendar::days(Instant ofWeekStarting) const
 {
     QList<Instant> result;
     result.reserve(7);
-    for (int i = 0; i < 7; ++i) {
-        result.append(calendar.addingDays(ofWeekStarting, i));
+    // A week that starts at the start of its day has days that start at theirs: when the first day's midnight
+    // was skipped, the first day starts late but the others start at their own midnight.
+    const bool atDayStart = calendar.startOfDay(ofWeekStarting) == ofWeekStarting;
+    result.append(ofWeekStarting);
+    for (int i = 1; i < 7; ++i) {
+        result.append(atDayStart ? date(result.last(), 1440) : calendar.addingDays(ofWeekStarting, i));
     }
     return result;
 }
 
 Interval WeekCalendar::weekRange(Instant weekStart) const
 {
+    if (calendar.startOfDay(weekStart) == weekStart) {
+        return { weekStart, date(days(weekStart).last(), 1440) };
+    }
     return { weekStart, calendar.addingDays(weekStart, 7) };
 }
 
