@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -57,13 +58,20 @@ public:
         double maxEnd; // the piece's end until the running maximum is taken
     };
 
-    explicit ColumnOverlaps(const std::vector<std::vector<Piece>>& byColumn)
-        : m_columns(int(byColumn.size()))
+    // The first `columns` lists of `byColumn`.
+    ColumnOverlaps(const std::vector<std::vector<Piece>>& byColumn, size_t columns)
+        : m_columns(int(columns))
     {
         Level leaves;
-        for (const auto& column : byColumn) {
+        size_t count = 0;
+        for (size_t column = 0; column < columns; ++column) {
+            count += byColumn[column].size();
+        }
+        leaves.pieces.reserve(count);
+        leaves.offsets.reserve(columns + 1);
+        for (size_t column = 0; column < columns; ++column) {
             leaves.offsets.push_back(leaves.pieces.size());
-            leaves.pieces.insert(leaves.pieces.end(), column.begin(), column.end());
+            leaves.pieces.insert(leaves.pieces.end(), byColumn[column].begin(), byColumn[column].end());
         }
         leaves.offsets.push_back(leaves.pieces.size());
         m_levels.push_back(std::move(leaves));
@@ -94,6 +102,8 @@ private:
     static Level merged(const Level& below)
     {
         Level level;
+        level.pieces.reserve(below.pieces.size()); // grown piece by piece, a large cluster's level would move often
+        level.offsets.reserve(below.offsets.size() / 2 + 2);
         const size_t blocks = below.offsets.size() - 1;
         for (size_t block = 0; block < blocks; block += 2) {
             level.offsets.push_back(level.pieces.size());
@@ -149,38 +159,58 @@ struct Piece {
     double start;
     double end;
     qsizetype item;
+    qsizetype entry = 0; // the event's entry, when laid out from events
     int column = 0;
     int columns = 1;
     int span = 1;
 };
 
+// What placing clusters needs, kept from one cluster to the next so that a day allocates it once.
+struct ClusterScratch {
+    std::vector<std::pair<double, int>> taken; // a heap of (end of the column's last piece, column), earliest first
+    std::vector<int> free; // a heap of columns whose last piece has ended, lowest first
+    std::vector<std::vector<ColumnOverlaps::Piece>> byColumn; // the first `columns` are this cluster's
+    size_t columns = 0;
+};
+
 // Columns, their count and spans of one overlap cluster, its pieces in sorted order.
-void closeCluster(Piece* begin, Piece* end, std::vector<std::vector<ColumnOverlaps::Piece>>& byColumn)
+void closeCluster(Piece* begin, Piece* end, ClusterScratch& scratch)
 {
     // The lowest-numbered column whose last piece has ended: pieces come in start order, so a column that has
     // ended for one piece stays free for every later one until it is taken.
-    using Ending = std::pair<double, int>;
-    std::priority_queue<Ending, std::vector<Ending>, std::greater<>> taken;
-    std::priority_queue<int, std::vector<int>, std::greater<>> free;
-    byColumn.clear();
+    auto& taken = scratch.taken;
+    auto& free = scratch.free;
+    auto& byColumn = scratch.byColumn;
+    const auto earliest = std::greater<std::pair<double, int>>();
+    const auto lowest = std::greater<int>();
+    taken.clear();
+    free.clear();
+    scratch.columns = 0;
     for (Piece* piece = begin; piece != end; ++piece) {
-        while (!taken.empty() && taken.top().first <= piece->start) {
-            free.push(taken.top().second);
-            taken.pop();
+        while (!taken.empty() && taken.front().first <= piece->start) {
+            free.push_back(taken.front().second);
+            std::push_heap(free.begin(), free.end(), lowest);
+            std::pop_heap(taken.begin(), taken.end(), earliest);
+            taken.pop_back();
         }
         if (free.empty()) {
-            piece->column = int(byColumn.size());
-            byColumn.emplace_back();
+            piece->column = int(scratch.columns++);
+            if (byColumn.size() < scratch.columns) {
+                byColumn.emplace_back();
+            }
+            byColumn[size_t(piece->column)].clear();
         } else {
-            piece->column = free.top();
-            free.pop();
+            std::pop_heap(free.begin(), free.end(), lowest);
+            piece->column = free.back();
+            free.pop_back();
         }
-        taken.push({ piece->end, piece->column });
+        taken.push_back({ piece->end, piece->column });
+        std::push_heap(taken.begin(), taken.end(), earliest);
         byColumn[size_t(piece->column)].push_back({ piece->start, piece->end });
     }
-    const int columns = int(byColumn.size());
+    const int columns = int(scratch.columns);
     // Most pieces of a crowded cluster are stopped by the very next column; the tree is built only when one is not.
-    std::optional<ColumnOverlaps> further;
+    std::unique_ptr<ColumnOverlaps> further;
     for (Piece* piece = begin; piece != end; ++piece) {
         piece->columns = columns;
         const int next = piece->column + 1;
@@ -188,7 +218,7 @@ void closeCluster(Piece* begin, Piece* end, std::vector<std::vector<ColumnOverla
             piece->span = next >= columns ? columns - piece->column : 1;
         } else {
             if (!further) {
-                further.emplace(byColumn);
+                further = std::make_unique<ColumnOverlaps>(byColumn, scratch.columns);
             }
             const int blocker = further->firstOverlapping(next + 1, piece->start, piece->end);
             piece->span = (blocker < 0 ? columns : blocker) - piece->column;
@@ -198,7 +228,8 @@ void closeCluster(Piece* begin, Piece* end, std::vector<std::vector<ColumnOverla
 
 // Sorts one day's pieces (start, then the longer first, then `tieLess` on their items, then the order in which
 // they were made) and places them in columns.
-template <typename TieLess> void placeColumns(std::vector<Piece>& pieces, const TieLess& tieLess)
+template <typename TieLess>
+void placeColumns(std::vector<Piece>& pieces, const TieLess& tieLess, ClusterScratch& scratch)
 {
     std::sort(pieces.begin(), pieces.end(), [&tieLess](const Piece& a, const Piece& b) {
         if (a.start != b.start) {
@@ -207,27 +238,26 @@ template <typename TieLess> void placeColumns(std::vector<Piece>& pieces, const 
         if (a.end != b.end) {
             return a.end > b.end;
         }
-        if (tieLess(a.item, b.item)) {
+        if (tieLess(a, b)) {
             return true;
         }
-        if (tieLess(b.item, a.item)) {
+        if (tieLess(b, a)) {
             return false;
         }
         return a.item < b.item;
     });
-    std::vector<std::vector<ColumnOverlaps::Piece>> byColumn;
     size_t clusterStart = 0;
     double clusterEnd = -1;
     for (size_t i = 0; i < pieces.size(); ++i) {
         if (i > clusterStart && pieces[i].start >= clusterEnd) {
-            closeCluster(&pieces[clusterStart], &pieces[i], byColumn);
+            closeCluster(&pieces[clusterStart], &pieces[i], scratch);
             clusterStart = i;
             clusterEnd = -1;
         }
         clusterEnd = std::max(clusterEnd, pieces[i].end);
     }
     if (clusterStart < pieces.size()) {
-        closeCluster(&pieces[clusterStart], pieces.data() + pieces.size(), byColumn);
+        closeCluster(&pieces[clusterStart], pieces.data() + pieces.size(), scratch);
     }
 }
 
@@ -249,6 +279,7 @@ struct Entry {
     const CalEvent* event;
     const QString* key;
     EventTimes times;
+    const QString* calendarId; // the event's, or an equal one shared by all events of its calendar
     int calendarRank = 0;
 };
 
@@ -262,14 +293,12 @@ public:
         std::vector<const QString*> ids;
         const QString* previous = nullptr;
         for (const auto& entry : entries) {
-            const QString* id = &entry.event->calendarId;
-            if (!previous || *previous != *id) {
+            const QString* id = entry.calendarId;
+            if (id != previous && (!previous || *previous != *id)) {
                 ids.push_back(id);
-                previous = id;
+                m_byKey = m_byKey || id->contains(CalEvent::keySeparator);
             }
-            if (id->contains(CalEvent::keySeparator)) {
-                m_byKey = true;
-            }
+            previous = id;
         }
         if (m_byKey) {
             return;
@@ -281,11 +310,11 @@ public:
         previous = nullptr;
         int rank = 0;
         for (auto& entry : entries) {
-            const QString* id = &entry.event->calendarId;
-            if (!previous || *previous != *id) {
+            const QString* id = entry.calendarId;
+            if (id != previous && (!previous || *previous != *id)) {
                 rank = int(std::lower_bound(ids.begin(), ids.end(), id, less) - ids.begin());
-                previous = id;
             }
+            previous = id;
             entry.calendarRank = rank;
         }
     }
@@ -340,12 +369,13 @@ WeekLayoutResult layoutEntries(std::vector<Entry>& entries, Instant weekStart, c
 
     const KeyOrder keyOrder(entries);
     std::array<std::vector<Piece>, 7> piecesByDay;
-    struct Continuation {
-        bool fromPrevious;
-        bool toNext;
-    };
-    std::vector<std::array<Continuation, 7>> continuations; // unused slots stay untouched
-    std::vector<qsizetype> timedEntries;
+    // Made in the order of the events, where their keys lie in memory in order too, and moved into place later.
+    std::array<std::vector<TimedSegment>, 7> segmentsByDay;
+    for (size_t day = 0; day < 7; ++day) {
+        // Most events are shorter than a day: about a seventh of them fall on each day.
+        piecesByDay[day].reserve(entries.size() / 6 + 8);
+        segmentsByDay[day].reserve(entries.size() / 6 + 8);
+    }
     QList<AllDaySegment> allDay;
     for (qsizetype index = 0; index < qsizetype(entries.size()); ++index) {
         const Entry& entry = entries[size_t(index)];
@@ -387,9 +417,6 @@ WeekLayoutResult layoutEntries(std::vector<Entry>& entries, Instant weekStart, c
             continue;
         }
 
-        const size_t slot = continuations.size();
-        continuations.emplace_back();
-        timedEntries.push_back(index);
         for (size_t day = std::min<size_t>(startDay == 8 ? 0 : startDay, 6); day < 7; ++day) {
             const Instant dayStart = bounds[day];
             const Instant dayEnd = bounds[day + 1];
@@ -408,8 +435,17 @@ WeekLayoutResult layoutEntries(std::vector<Entry>& entries, Instant weekStart, c
                 endMinutes = plain[day] ? minutesAfter(dayStart, end) : week.minutesFromMidnight(end);
             }
             endMinutes = std::min(std::max(endMinutes, startMinutes + shortestMinutes), dayMinutes);
-            piecesByDay[day].push_back({ .start = startMinutes, .end = endMinutes, .item = qsizetype(slot) });
-            continuations[slot][day] = { start<dayStart, end> dayEnd };
+            piecesByDay[day].push_back({ .start = startMinutes,
+                .end = endMinutes,
+                .item = qsizetype(segmentsByDay[day].size()),
+                .entry = index });
+            segmentsByDay[day].push_back({
+                .eventKey = *entry.key,
+                .dayIndex = int(day),
+                .startMinutes = startMinutes,
+                .endMinutes = endMinutes,
+                .continuesFromPreviousDay = start<dayStart, .continuesToNextDay = end> dayEnd,
+            });
         }
     }
 
@@ -419,24 +455,17 @@ WeekLayoutResult layoutEntries(std::vector<Entry>& entries, Instant weekStart, c
         total += qsizetype(pieces.size());
     }
     result.timed.reserve(total);
-    const auto tieLess
-        = [&](qsizetype a, qsizetype b) { return keyOrder(timedEntries[size_t(a)], timedEntries[size_t(b)]); };
+    const auto tieLess = [&keyOrder](const Piece& a, const Piece& b) { return keyOrder(a.entry, b.entry); };
+    ClusterScratch scratch;
     for (size_t day = 0; day < 7; ++day) {
         auto& pieces = piecesByDay[day];
-        placeColumns(pieces, tieLess);
+        placeColumns(pieces, tieLess, scratch);
         for (const auto& piece : pieces) {
-            const auto& continuation = continuations[size_t(piece.item)][day];
-            result.timed.append({
-                .eventKey = *entries[size_t(timedEntries[size_t(piece.item)])].key,
-                .dayIndex = int(day),
-                .startMinutes = piece.start,
-                .endMinutes = piece.end,
-                .column = piece.column,
-                .columns = piece.columns,
-                .span = piece.span,
-                .continuesFromPreviousDay = continuation.fromPrevious,
-                .continuesToNextDay = continuation.toNext,
-            });
+            auto& segment = segmentsByDay[day][size_t(piece.item)];
+            segment.column = piece.column;
+            segment.columns = piece.columns;
+            segment.span = piece.span;
+            result.timed.append(std::move(segment));
         }
     }
     auto lanes = layoutLanes(std::move(allDay));
@@ -456,11 +485,15 @@ QList<TimedSegment> layoutColumns(QList<TimedSegment> segments)
         pieces.push_back({ .start = segments[i].startMinutes, .end = segments[i].endMinutes, .item = i });
         plainKeys = plainKeys && isBelowSurrogates(segments[i].eventKey);
     }
-    placeColumns(pieces, [&segments, plainKeys](qsizetype a, qsizetype b) {
-        const QString& left = segments[a].eventKey;
-        const QString& right = segments[b].eventKey;
-        return plainKeys ? QStringView(left).compare(right) < 0 : codePointLess(left, right);
-    });
+    ClusterScratch scratch;
+    placeColumns(
+        pieces,
+        [&segments, plainKeys](const Piece& a, const Piece& b) {
+            const QString& left = segments[a.item].eventKey;
+            const QString& right = segments[b.item].eventKey;
+            return plainKeys ? QStringView(left).compare(right) < 0 : codePointLess(left, right);
+        },
+        scratch);
     QList<TimedSegment> output;
     output.reserve(segments.size());
     for (const auto& piece : pieces) {
@@ -518,7 +551,9 @@ WeekLayoutResult layout(
         }
         seen.insert(calendarId);
         for (qsizetype i = 0; i < calendar->events.size(); ++i) {
-            entries.push_back({ &calendar->events[i], &calendar->keys[i], calendar->times[size_t(i)] });
+            const CalEvent& event = calendar->events[i];
+            entries.push_back({ &event, &calendar->keys[i], calendar->times[size_t(i)],
+                calendar->oneCalendarId ? &calendar->events.front().calendarId : &event.calendarId });
         }
     }
     return layoutEntries(entries, weekStart, week);
@@ -534,7 +569,8 @@ WeekLayoutResult layout(const QList<CalEvent>& events, Instant weekStart, const 
         keys.append(event.key());
     }
     for (qsizetype i = 0; i < events.size(); ++i) {
-        entries.push_back({ &events[i], &keys[i], EventTimes::of(events[i], week.calendar) });
+        entries.push_back(
+            { &events[i], &std::as_const(keys)[i], EventTimes::of(events[i], week.calendar), &events[i].calendarId });
     }
     return layoutEntries(entries, weekStart, week);
 }

@@ -33,6 +33,7 @@ void WeekEvents::insert(const QString& calendarId, QList<CalEvent> events)
     for (const auto& event : std::as_const(events)) {
         entry.times.push_back(EventTimes::of(event, m_calendar));
         entry.keys.append(event.key());
+        entry.oneCalendarId = entry.oneCalendarId && event.calendarId == events.front().calendarId;
     }
     entry.events = std::move(events);
     m_calendars.insert(calendarId, std::move(entry));

@@ -32,6 +32,7 @@ public:
         QList<CalEvent> events;
         std::vector<EventTimes> times; // of events[i]
         QList<QString> keys; // events[i].key()
+        bool oneCalendarId = true; // every event names the same calendar id
     };
 
     explicit WeekEvents(const GregorianCalendar& calendar);
