@@ -231,7 +231,7 @@ void closeCluster(Piece* begin, Piece* end, ClusterScratch& scratch)
 template <typename TieLess>
 void placeColumns(std::vector<Piece>& pieces, const TieLess& tieLess, ClusterScratch& scratch)
 {
-    std::sort(pieces.begin(), pieces.end(), [&tieLess](const Piece& a, const Piece& b) {
+    const auto less = [&tieLess](const Piece& a, const Piece& b) {
         if (a.start != b.start) {
             return a.start < b.start;
         }
@@ -245,7 +245,15 @@ void placeColumns(std::vector<Piece>& pieces, const TieLess& tieLess, ClusterScr
             return false;
         }
         return a.item < b.item;
-    });
+    };
+    // Minutes that are not numbers give no strict order, where std::sort may run past the list; a merge sort
+    // never does.
+    if (std::any_of(pieces.begin(), pieces.end(),
+            [](const Piece& piece) { return std::isnan(piece.start) || std::isnan(piece.end); })) {
+        std::stable_sort(pieces.begin(), pieces.end(), less);
+    } else {
+        std::sort(pieces.begin(), pieces.end(), less);
+    }
     size_t clusterStart = 0;
     double clusterEnd = -1;
     for (size_t i = 0; i < pieces.size(); ++i) {

@@ -445,6 +445,16 @@ TEST(WeekLayoutColumns, AgreesWithAPlainScanOnRandomDays)
     }
 }
 
+TEST(WeekLayoutColumns, MinutesThatAreNotNumbersKeepEveryPiece)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    QList<TimedSegment> day;
+    for (int i = 0; i < 40; ++i) {
+        day.append(piece(i % 3 ? "a" : "b", i % 2 ? nan : i * 10.0, i % 5 ? i * 10.0 + 30 : nan));
+    }
+    EXPECT_EQ(WeekLayout::layoutColumns(day).size(), day.size());
+}
+
 TEST(WeekLayoutLanes, BarsShareALaneOnlyWhenTheyDoNotMeet)
 {
     const auto bar = [](const char* id, int startDay, int dayCount) {
