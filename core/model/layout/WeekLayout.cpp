@@ -158,8 +158,12 @@ bool columnOverlaps(const std::vector<ColumnOverlaps::Piece>& column, double sta
 struct Piece {
     double start;
     double end;
-    qsizetype item;
-    qsizetype entry = 0; // the event's entry, when laid out from events
+    quint32 item;
+    quint32 entry = 0; // the event's entry, when laid out from events
+};
+
+// Where a piece went, kept apart from the pieces so that sorting moves less.
+struct Placement {
     int column = 0;
     int columns = 1;
     int span = 1;
@@ -174,7 +178,7 @@ struct ClusterScratch {
 };
 
 // Columns, their count and spans of one overlap cluster, its pieces in sorted order.
-void closeCluster(Piece* begin, Piece* end, ClusterScratch& scratch)
+void closeCluster(const Piece* pieces, Placement* placements, size_t count, ClusterScratch& scratch)
 {
     // The lowest-numbered column whose last piece has ended: pieces come in start order, so a column that has
     // ended for one piece stays free for every later one until it is taken.
@@ -186,7 +190,9 @@ void closeCluster(Piece* begin, Piece* end, ClusterScratch& scratch)
     taken.clear();
     free.clear();
     scratch.columns = 0;
-    for (Piece* piece = begin; piece != end; ++piece) {
+    for (size_t i = 0; i < count; ++i) {
+        const Piece* piece = pieces + i;
+        Placement* placed = placements + i;
         while (!taken.empty() && taken.front().first <= piece->start) {
             free.push_back(taken.front().second);
             std::push_heap(free.begin(), free.end(), lowest);
@@ -194,34 +200,36 @@ void closeCluster(Piece* begin, Piece* end, ClusterScratch& scratch)
             taken.pop_back();
         }
         if (free.empty()) {
-            piece->column = int(scratch.columns++);
+            placed->column = int(scratch.columns++);
             if (byColumn.size() < scratch.columns) {
                 byColumn.emplace_back();
             }
-            byColumn[size_t(piece->column)].clear();
+            byColumn[size_t(placed->column)].clear();
         } else {
             std::pop_heap(free.begin(), free.end(), lowest);
-            piece->column = free.back();
+            placed->column = free.back();
             free.pop_back();
         }
-        taken.push_back({ piece->end, piece->column });
+        taken.push_back({ piece->end, placed->column });
         std::push_heap(taken.begin(), taken.end(), earliest);
-        byColumn[size_t(piece->column)].push_back({ piece->start, piece->end });
+        byColumn[size_t(placed->column)].push_back({ piece->start, piece->end });
     }
     const int columns = int(scratch.columns);
     // Most pieces of a crowded cluster are stopped by the very next column; the tree is built only when one is not.
     std::unique_ptr<ColumnOverlaps> further;
-    for (Piece* piece = begin; piece != end; ++piece) {
-        piece->columns = columns;
-        const int next = piece->column + 1;
+    for (size_t i = 0; i < count; ++i) {
+        const Piece* piece = pieces + i;
+        Placement* placed = placements + i;
+        placed->columns = columns;
+        const int next = placed->column + 1;
         if (next >= columns || columnOverlaps(byColumn[size_t(next)], piece->start, piece->end)) {
-            piece->span = next >= columns ? columns - piece->column : 1;
+            placed->span = next >= columns ? columns - placed->column : 1;
         } else {
             if (!further) {
                 further = std::make_unique<ColumnOverlaps>(byColumn, scratch.columns);
             }
             const int blocker = further->firstOverlapping(next + 1, piece->start, piece->end);
-            piece->span = (blocker < 0 ? columns : blocker) - piece->column;
+            placed->span = (blocker < 0 ? columns : blocker) - placed->column;
         }
     }
 }
@@ -229,7 +237,8 @@ void closeCluster(Piece* begin, Piece* end, ClusterScratch& scratch)
 // Sorts one day's pieces (start, then the longer first, then `tieLess` on their items, then the order in which
 // they were made) and places them in columns.
 template <typename TieLess>
-void placeColumns(std::vector<Piece>& pieces, const TieLess& tieLess, ClusterScratch& scratch)
+void placeColumns(
+    std::vector<Piece>& pieces, std::vector<Placement>& placements, const TieLess& tieLess, ClusterScratch& scratch)
 {
     const auto less = [&tieLess](const Piece& a, const Piece& b) {
         if (a.start != b.start) {
@@ -254,18 +263,19 @@ void placeColumns(std::vector<Piece>& pieces, const TieLess& tieLess, ClusterScr
     } else {
         std::sort(pieces.begin(), pieces.end(), less);
     }
+    placements.assign(pieces.size(), {});
     size_t clusterStart = 0;
     double clusterEnd = -1;
     for (size_t i = 0; i < pieces.size(); ++i) {
         if (i > clusterStart && pieces[i].start >= clusterEnd) {
-            closeCluster(&pieces[clusterStart], &pieces[i], scratch);
+            closeCluster(&pieces[clusterStart], &placements[clusterStart], i - clusterStart, scratch);
             clusterStart = i;
             clusterEnd = -1;
         }
         clusterEnd = std::max(clusterEnd, pieces[i].end);
     }
     if (clusterStart < pieces.size()) {
-        closeCluster(&pieces[clusterStart], pieces.data() + pieces.size(), scratch);
+        closeCluster(&pieces[clusterStart], &placements[clusterStart], pieces.size() - clusterStart, scratch);
     }
 }
 
@@ -286,7 +296,7 @@ bool calendarLess(QStringView a, QStringView b)
 struct Entry {
     const CalEvent* event;
     const QString* key;
-    EventTimes times;
+    const EventTimes* times;
     const QString* calendarId; // the event's, or an equal one shared by all events of its calendar
     int calendarRank = 0;
 };
@@ -387,12 +397,12 @@ WeekLayoutResult layoutEntries(std::vector<Entry>& entries, Instant weekStart, c
     QList<AllDaySegment> allDay;
     for (qsizetype index = 0; index < qsizetype(entries.size()); ++index) {
         const Entry& entry = entries[size_t(index)];
-        if (!entry.times.readable) {
+        if (!entry.times->readable) {
             continue; // no default length for a missing or unreadable end
         }
-        const Instant start = entry.times.start;
-        Instant end = entry.times.end;
-        const bool isAllDay = entry.times.isAllDay;
+        const Instant start = entry.times->start;
+        Instant end = entry.times->end;
+        const bool isAllDay = entry.times->isAllDay;
         if (!(end > start)) {
             // A one-day all-day event ends where the next calendar day starts, which need not be a day later.
             end = isAllDay ? week.date(start, 1440) : start.addingSeconds(900);
@@ -445,8 +455,8 @@ WeekLayoutResult layoutEntries(std::vector<Entry>& entries, Instant weekStart, c
             endMinutes = std::min(std::max(endMinutes, startMinutes + shortestMinutes), dayMinutes);
             piecesByDay[day].push_back({ .start = startMinutes,
                 .end = endMinutes,
-                .item = qsizetype(segmentsByDay[day].size()),
-                .entry = index });
+                .item = quint32(segmentsByDay[day].size()),
+                .entry = quint32(index) });
             segmentsByDay[day].push_back({
                 .eventKey = *entry.key,
                 .dayIndex = int(day),
@@ -465,14 +475,15 @@ WeekLayoutResult layoutEntries(std::vector<Entry>& entries, Instant weekStart, c
     result.timed.reserve(total);
     const auto tieLess = [&keyOrder](const Piece& a, const Piece& b) { return keyOrder(a.entry, b.entry); };
     ClusterScratch scratch;
+    std::vector<Placement> placements;
     for (size_t day = 0; day < 7; ++day) {
         auto& pieces = piecesByDay[day];
-        placeColumns(pieces, tieLess, scratch);
-        for (const auto& piece : pieces) {
-            auto& segment = segmentsByDay[day][size_t(piece.item)];
-            segment.column = piece.column;
-            segment.columns = piece.columns;
-            segment.span = piece.span;
+        placeColumns(pieces, placements, tieLess, scratch);
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            auto& segment = segmentsByDay[day][pieces[i].item];
+            segment.column = placements[i].column;
+            segment.columns = placements[i].columns;
+            segment.span = placements[i].span;
             result.timed.append(std::move(segment));
         }
     }
@@ -490,25 +501,26 @@ QList<TimedSegment> layoutColumns(QList<TimedSegment> segments)
     pieces.reserve(size_t(segments.size()));
     bool plainKeys = true; // every key compares by code point in Qt's fast code-unit comparison
     for (qsizetype i = 0; i < segments.size(); ++i) {
-        pieces.push_back({ .start = segments[i].startMinutes, .end = segments[i].endMinutes, .item = i });
+        pieces.push_back({ .start = segments[i].startMinutes, .end = segments[i].endMinutes, .item = quint32(i) });
         plainKeys = plainKeys && isBelowSurrogates(segments[i].eventKey);
     }
     ClusterScratch scratch;
+    std::vector<Placement> placements;
     placeColumns(
-        pieces,
+        pieces, placements,
         [&segments, plainKeys](const Piece& a, const Piece& b) {
-            const QString& left = segments[a.item].eventKey;
-            const QString& right = segments[b.item].eventKey;
+            const QString& left = std::as_const(segments)[a.item].eventKey;
+            const QString& right = std::as_const(segments)[b.item].eventKey;
             return plainKeys ? QStringView(left).compare(right) < 0 : codePointLess(left, right);
         },
         scratch);
     QList<TimedSegment> output;
     output.reserve(segments.size());
-    for (const auto& piece : pieces) {
-        auto& segment = segments[piece.item];
-        segment.column = piece.column;
-        segment.columns = piece.columns;
-        segment.span = piece.span;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        auto& segment = segments[pieces[i].item];
+        segment.column = placements[i].column;
+        segment.columns = placements[i].columns;
+        segment.span = placements[i].span;
         output.append(std::move(segment));
     }
     return output;
@@ -560,7 +572,7 @@ WeekLayoutResult layout(
         seen.insert(calendarId);
         for (qsizetype i = 0; i < calendar->events.size(); ++i) {
             const CalEvent& event = calendar->events[i];
-            entries.push_back({ &event, &calendar->keys[i], calendar->times[size_t(i)],
+            entries.push_back({ &event, &calendar->keys[i], &calendar->times[size_t(i)],
                 calendar->oneCalendarId ? &calendar->events.front().calendarId : &event.calendarId });
         }
     }
@@ -573,12 +585,14 @@ WeekLayoutResult layout(const QList<CalEvent>& events, Instant weekStart, const 
     entries.reserve(size_t(events.size()));
     QList<QString> keys;
     keys.reserve(events.size());
+    std::vector<EventTimes> times;
+    times.reserve(size_t(events.size()));
     for (const auto& event : events) {
         keys.append(event.key());
+        times.push_back(EventTimes::of(event, week.calendar));
     }
     for (qsizetype i = 0; i < events.size(); ++i) {
-        entries.push_back(
-            { &events[i], &std::as_const(keys)[i], EventTimes::of(events[i], week.calendar), &events[i].calendarId });
+        entries.push_back({ &events[i], &std::as_const(keys)[i], &times[size_t(i)], &events[i].calendarId });
     }
     return layoutEntries(entries, weekStart, week);
 }
