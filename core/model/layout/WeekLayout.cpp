@@ -381,6 +381,8 @@ WeekLayoutResult layoutEntries(std::vector<Entry>& entries, Instant weekStart, c
             && std::floor(start.secondsSince1970) == start.secondsSince1970
             && std::fmod(start.secondsSince1970 + *offset, 86400.0) == 0;
     }
+    const bool weekStartsADay = calendar.startOfDay(weekStart) == weekStart;
+    // The day of an instant from the week's start to the end of the day after it.
     const auto dayOf = [&bounds](Instant instant) {
         return size_t(std::upper_bound(bounds.begin(), bounds.begin() + 8, instant) - bounds.begin()) - 1;
     };
@@ -417,10 +419,19 @@ WeekLayoutResult layoutEntries(std::vector<Entry>& entries, Instant weekStart, c
         const bool isLong = !(end < dayLater);
 
         if (isAllDay || isLong) {
-            const Instant endDayStart = calendar.startOfDay(end);
             // An end at midnight does not touch the day it opens.
-            const qint64 lastDay = calendar.daysBetween(weekStart, end) - (end == endDayStart ? 1 : 0);
-            const qint64 firstDay = std::max<qint64>(calendar.daysBetween(weekStart, start), 0);
+            qint64 lastDay = 0;
+            qint64 firstDay = 0;
+            if (weekStartsADay) {
+                // The bounds are the days' own starts: a day's number is where the instant falls among them.
+                // Only whether the last day lies past the week matters beyond it.
+                const size_t endDay = end < bounds[8] ? dayOf(end) : 8;
+                lastDay = endDay < 8 ? qint64(endDay) - (end == bounds[endDay] ? 1 : 0) : 7;
+                firstDay = start < weekStart ? 0 : qint64(dayOf(start));
+            } else {
+                lastDay = calendar.daysBetween(weekStart, end) - (end == calendar.startOfDay(end) ? 1 : 0);
+                firstDay = std::max<qint64>(calendar.daysBetween(weekStart, start), 0);
+            }
             const qint64 endDay = std::min<qint64>(lastDay, 6);
             if (endDay < firstDay) {
                 continue;

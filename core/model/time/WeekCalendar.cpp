@@ -55,6 +55,17 @@ Instant WeekCalendar::monday(Instant of) const
     return calendar.startOfDay(calendar.addingDays(dayStart, -weekdayIndex(dayStart)));
 }
 
+namespace {
+
+// The start of the calendar day `days` after the instant's day; absent far from the present.
+std::optional<Instant> startOfDayAfter(const GregorianCalendar& calendar, Instant instant, int days)
+{
+    const auto fields = calendar.components(instant);
+    return calendar.date(fields.year, fields.month, fields.day + days);
+}
+
+} // namespace
+
 QList<Instant> WeekCalendar::days(Instant ofWeekStarting) const
 {
     QList<Instant> result;
@@ -64,17 +75,17 @@ QList<Instant> WeekCalendar::days(Instant ofWeekStarting) const
     const bool atDayStart = calendar.startOfDay(ofWeekStarting) == ofWeekStarting;
     result.append(ofWeekStarting);
     for (int i = 1; i < 7; ++i) {
-        result.append(atDayStart ? date(result.last(), 1440) : calendar.addingDays(ofWeekStarting, i));
+        const auto dayStart = atDayStart ? startOfDayAfter(calendar, ofWeekStarting, i) : std::nullopt;
+        result.append(dayStart ? *dayStart : calendar.addingDays(ofWeekStarting, i));
     }
     return result;
 }
 
 Interval WeekCalendar::weekRange(Instant weekStart) const
 {
-    if (calendar.startOfDay(weekStart) == weekStart) {
-        return { weekStart, date(days(weekStart).last(), 1440) };
-    }
-    return { weekStart, calendar.addingDays(weekStart, 7) };
+    const auto end
+        = calendar.startOfDay(weekStart) == weekStart ? startOfDayAfter(calendar, weekStart, 7) : std::nullopt;
+    return { weekStart, end ? *end : calendar.addingDays(weekStart, 7) };
 }
 
 Instant WeekCalendar::date(Instant onDay, int minutes) const

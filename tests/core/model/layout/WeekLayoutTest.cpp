@@ -294,6 +294,7 @@ TEST(WeekLayout, AgreesWithAPlainReadingOnRandomWeeks)
         { "Africa/Cairo", "2024-04-22T00:00:00+02:00" }, // Friday's midnight skipped
         { "Australia/Lord_Howe", "2025-09-29T00:00:00+10:30" }, // half an hour forward on Sunday
         { "Asia/Tokyo", "2026-12-14T00:00:00+09:00" },
+        { "Pacific/Apia", "2011-12-26T00:00:00-10:00" }, // Friday 30 December never happened
     };
     // Ids that share beginnings, sort differently by code unit and code point, and repeat.
     const QString calendars[] = { u"a"_s, u"ab"_s, u"a.b"_s, u"b\U0001F600"_s, u"b\uFF5E"_s, u"a\u00E9"_s };
@@ -303,6 +304,7 @@ TEST(WeekLayout, AgreesWithAPlainReadingOnRandomWeeks)
         const WeekCalendar week(zone(w.zone), QLocale(QStringLiteral("en_US")));
         const auto& calendar = week.calendar;
         const Instant monday = at(w.monday);
+        ASSERT_EQ(week.monday(monday), monday) << w.zone;
         for (int round = 0; round < 40; ++round) {
             QMap<QString, QList<CalEvent>> byCalendar;
             QList<CalEvent> events;
