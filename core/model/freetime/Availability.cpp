@@ -1,5 +1,7 @@
 #include "core/model/freetime/Availability.h"
 
+#include "core/model/records/ResponseStatus.h"
+
 #include <algorithm>
 
 namespace nivlet::Availability {
@@ -124,9 +126,8 @@ bool canOccupy(const CalEvent& event)
     if (event.transparency == u"transparent") {
         return false;
     }
-    const auto self = std::find_if(
-        event.attendees.cbegin(), event.attendees.cend(), [](const Attendee& attendee) { return attendee.isSelf; });
-    return self == event.attendees.cend() || self->responseStatus != u"declined";
+    const Attendee* self = event.selfAttendee();
+    return !self || self->responseStatus != rawValue(ResponseStatus::declined);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "core/model/recurrence/SeriesEdit.h"
 #include "core/model/rules/CalendarIdCheck.h"
 #include "core/model/time/ISO8601.h"
+#include "core/service/CalendarFailureOf.h"
 #include "core/service/NetworkError.h"
 #include "core/service/OAuthError.h"
 
@@ -137,10 +138,13 @@ APIError apiError(const Answer& answer)
     return APIError(answer.status, message, reason);
 }
 
-// Only errors below the content range mean the transfer itself failed; the others restate the HTTP status.
-bool isTransportFailure(QNetworkReply::NetworkError error)
+// The transfer itself failed: an error below the content range (connection, TLS, time limit), or any error under no
+// status or under one that is no error, i.e. an answer cut off after its status line. Over HTTP/2 that is a stream
+// reset, whose code Qt reports as a server or protocol error. Other errors restate an error status.
+bool isTransportFailure(QNetworkReply::NetworkError error, const QVariant& status)
 {
-    return error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
+    return error != QNetworkReply::NoError
+        && (error < QNetworkReply::ContentAccessDenied || !status.isValid() || status.toInt() < 400);
 }
 
 QCoro::Task<Answer> send(QNetworkAccessManager* session, QNetworkRequest request, QByteArray method, QByteArray payload)
@@ -159,8 +163,8 @@ QCoro::Task<Answer> send(QNetworkAccessManager* session, QNetworkRequest request
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const auto error = reply->error();
-    // A status with a failed transfer is a cut-off answer: the body cannot be trusted.
-    if (isTransportFailure(error) || (!status.isValid() && error != QNetworkReply::NoError)) {
+    // A cut-off answer's body cannot be trusted.
+    if (isTransportFailure(error, status)) {
         throw NetworkError(error, reply->errorString());
     }
     co_return Answer { status.isValid() ? status.toInt() : 0, reply->readAll() };
@@ -236,7 +240,7 @@ constexpr auto freeBusyRetryDelay = 700ms;
 // One calendar's entry of a free/busy answer: its busy intervals, or why there are none.
 BusyOrError busyOf(const JSONValue& answer, const QString& id)
 {
-    const APIError notFound(404, QStringLiteral("notFound"), QStringLiteral("notFound"));
+    const APIError notFound = APIError::freeBusyNotFound();
     const auto* calendars = answer.member(QStringLiteral("calendars"));
     const auto* entry = calendars ? calendars->member(id) : nullptr;
     if (!entry) {
@@ -267,7 +271,7 @@ BusyOrError busyOf(const JSONValue& answer, const QString& id)
 // The ids that may be asked for, in order; every other id gets its error in `result` and is never sent.
 QList<QString> sortOutInvalidIds(const QList<QString>& ids, QMap<QString, BusyOrError>& result)
 {
-    const APIError invalid(400, QStringLiteral("invalid id"));
+    const APIError invalid = APIError::invalidCalendarId();
     QList<QString> valid;
     for (const auto& id : ids) {
         if (isValidCalendarId(id)) {
@@ -322,6 +326,11 @@ GoogleCalendarAPI::GoogleCalendarAPI(AccessTokenProvider& auth, QNetworkAccessMa
 {
 }
 
+void GoogleCalendarAPI::setTlsConfiguration(QSslConfiguration configuration)
+{
+    m_tls = std::move(configuration);
+}
+
 QUrl GoogleCalendarAPI::requestUrl(const QString& path, const QMap<QString, QString>& query) const
 {
     QByteArray encoded = m_base.toEncoded(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::StripTrailingSlash);
@@ -353,6 +362,9 @@ QCoro::Task<JSONValue> GoogleCalendarAPI::sendRequest(
         request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
         // The API does not redirect: a redirect is an error answer, so the bearer token never goes elsewhere.
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        if (m_tls) {
+            request.setSslConfiguration(*m_tls);
+        }
         if (body) {
             request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
         }
@@ -484,7 +496,7 @@ QCoro::Task<CalendarEventsResult> GoogleCalendarAPI::fetchCalendarEvents(
 {
     CalendarEventsResult result { calendarId, std::nullopt, std::nullopt, false };
     if (!isValidCalendarId(calendarId)) {
-        result.error = QStringLiteral("invalid id");
+        result.error = CalendarFailure::invalidId();
         co_return result;
     }
     const QMap<QString, QString> query {
@@ -513,16 +525,8 @@ QCoro::Task<CalendarEventsResult> GoogleCalendarAPI::fetchCalendarEvents(
             events.append(std::move(event));
         }
         result.events = std::move(events);
-    } catch (const APIError& error) {
-        result.error = error.isAccessDenied() ? QStringLiteral("noAccess") : error.message;
-    } catch (const OAuthError& error) {
-        const bool signedOut
-            = error.code() == OAuthError::Code::notSignedIn || error.code() == OAuthError::Code::sessionExpired;
-        result.error = signedOut ? QStringLiteral("auth") : error.localizedDescription();
-    } catch (const NivletError& error) {
-        result.error = error.localizedDescription();
     } catch (const std::exception& error) {
-        result.error = QString::fromLocal8Bit(error.what());
+        result.error = calendarFailureOf(error);
     }
     co_return result;
 }
@@ -552,10 +556,8 @@ QCoro::Task<QMap<QString, BusyOrError>> GoogleCalendarAPI::freeBusy(QList<QStrin
             throw;
         } catch (const APIError& error) {
             failure = error;
-        } catch (const NivletError& error) {
-            failure = APIError(0, error.localizedDescription());
         } catch (const std::exception& error) {
-            failure = APIError(0, QString::fromLocal8Bit(error.what()));
+            failure = APIError(0, errorText(error));
         }
         for (const auto& id : chunk) {
             result.insert(id, failure ? BusyOrError(*failure) : busyOf(*answer, id));
