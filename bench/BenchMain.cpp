@@ -1,10 +1,12 @@
 // The main() of every benchmark: runs them all, then prints each one's ratio to its baseline.
 // Benchmarks are named "Group/variant[/arguments]"; the variant "baseline" of a group, with the same
-// arguments, is what the others are divided by.
+// arguments, is what the others are divided by. A repeated benchmark is divided repetition by repetition (with
+// random interleaving each pair ran close together in time) and the median of those ratios is printed.
 #include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -16,61 +18,102 @@ struct Figure {
     std::string group;
     std::string variant;
     std::string arguments;
-    double nanoseconds = 0;
+    std::vector<double> nanoseconds; // by repetition
 };
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        ConsoleReporter::ReportRuns(runs);
+        // Repeated runs are shown by their aggregates only; every repetition still counts for the ratios.
+        std::vector<Run> shown;
+        for (const auto& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.repetitions <= 1) {
+                shown.push_back(run);
+            }
+        }
+        ConsoleReporter::ReportRuns(shown);
         for (const auto& run : runs) {
             if (run.run_type != Run::RT_Iteration || run.error_occurred) {
                 continue;
             }
-            const std::string name = run.benchmark_name();
+            std::string name = run.benchmark_name();
+            // Settings such as "/min_time:0.300" or "/repeats:9" are not part of the arguments.
+            for (const char* setting : { "/min_time:", "/repeats:", "/iterations:" }) {
+                if (const auto at = name.find(setting); at != std::string::npos) {
+                    const auto next = name.find('/', at + 1);
+                    name.erase(at, next == std::string::npos ? std::string::npos : next - at);
+                }
+            }
             const auto first = name.find('/');
             if (first == std::string::npos) {
                 continue;
             }
             const auto second = name.find('/', first + 1);
-            Figure figure;
-            figure.group = name.substr(0, first);
-            figure.variant
-                = name.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
-            figure.arguments = second == std::string::npos ? "" : name.substr(second + 1);
-            figure.nanoseconds = run.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond)
+            const std::string key = name;
+            auto& figure = figures[key];
+            if (figure.group.empty()) {
+                order.push_back(key);
+                figure.group = name.substr(0, first);
+                figure.variant
+                    = name.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+                figure.arguments = second == std::string::npos ? "" : name.substr(second + 1);
+            }
+            const auto index = size_t(std::max<int64_t>(run.repetition_index, 0));
+            if (figure.nanoseconds.size() <= index) {
+                figure.nanoseconds.resize(index + 1, 0);
+            }
+            figure.nanoseconds[index] = run.GetAdjustedRealTime()
+                * benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond)
                 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            figures.push_back(figure);
         }
     }
 
     void printRatios() const
     {
-        std::map<std::string, double> baselines;
-        for (const auto& figure : figures) {
+        std::map<std::string, const Figure*> baselines;
+        for (const auto& [key, figure] : figures) {
             if (figure.variant == "baseline") {
-                baselines[figure.group + "/" + figure.arguments] = figure.nanoseconds;
+                baselines[figure.group + "/" + figure.arguments] = &figure;
             }
         }
-        std::printf("\nratios to baseline (time / baseline time; below 1 is faster than the baseline)\n");
-        for (const auto& figure : figures) {
+        std::printf("\nratios to baseline (time / baseline time, median of the paired repetitions [lowest, highest];"
+                    " below 1 is faster than the baseline)\n");
+        for (const auto& key : order) {
+            const Figure& figure = figures.at(key);
             if (figure.variant == "baseline") {
                 continue;
             }
             const auto it = baselines.find(figure.group + "/" + figure.arguments);
-            if (it == baselines.end() || it->second <= 0) {
+            if (it == baselines.end()) {
                 continue;
             }
-            std::printf("  %-60s %8.3f\n",
-                (figure.group + "/" + figure.variant + (figure.arguments.empty() ? "" : "/" + figure.arguments))
-                    .c_str(),
-                figure.nanoseconds / it->second);
+            std::vector<double> ratios;
+            for (size_t i = 0; i < figure.nanoseconds.size() && i < it->second->nanoseconds.size(); ++i) {
+                if (it->second->nanoseconds[i] > 0) {
+                    ratios.push_back(figure.nanoseconds[i] / it->second->nanoseconds[i]);
+                }
+            }
+            if (ratios.empty()) {
+                continue;
+            }
+            std::sort(ratios.begin(), ratios.end());
+            const size_t middle = ratios.size() / 2;
+            const double median = ratios.size() % 2 ? ratios[middle] : (ratios[middle - 1] + ratios[middle]) / 2;
+            const std::string name
+                = figure.group + "/" + figure.variant + (figure.arguments.empty() ? "" : "/" + figure.arguments);
+            if (ratios.size() == 1) {
+                std::printf("  %-50s %8.3f\n", name.c_str(), median);
+            } else {
+                std::printf("  %-50s %8.3f  [%.3f, %.3f] of %zu\n", name.c_str(), median, ratios.front(), ratios.back(),
+                    ratios.size());
+            }
         }
     }
 
 private:
-    std::vector<Figure> figures;
+    std::map<std::string, Figure> figures;
+    std::vector<std::string> order;
 };
 
 } // namespace

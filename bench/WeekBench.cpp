@@ -1,8 +1,9 @@
 // The free time and the layout of one week of many people, against just reading every event's times.
-// The week is the one in which New York turns its clocks back, so every day boundary goes through the zone rules.
+// The week is the one in which New York turns its clocks back, so one day of it has a clock change.
 #include "core/model/freetime/Availability.h"
 #include "core/model/layout/WeekLayout.h"
 #include "core/model/records/CalEvent.h"
+#include "core/model/records/WeekEvents.h"
 #include "core/model/time/DateOnly.h"
 #include "core/model/time/ISO8601.h"
 #include "core/model/time/WeekCalendar.h"
@@ -13,7 +14,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -27,19 +30,23 @@ struct Week {
     QList<QString> people;
     QMap<QString, QList<CalEvent>> eventsByCalendar;
     QList<CalEvent> events;
+    std::optional<WeekEvents> loaded; // as the week load keeps it
 };
 
 // Forty events a person: a few all-day ones (one begun the week before), two that cross midnight, and the rest
 // spread over office hours so that they overlap one another; guests, answers and titles vary so that every test
-// of the busy rule is reached.
+// of the busy rule is reached. Nobody has anything between 12:00 and 13:00 on weekdays, and all-day events mostly do
+// not block, so free time survives for any number of people and clipping and slots have work to do.
 Week makeWeek(int people)
 {
     Week week;
     week.start = week.calendar.monday(ISO8601::parse(u"2026-10-28T12:00:00-04:00").value());
     const auto& calendar = week.calendar.calendar;
     QRandomGenerator random(20261026);
+    // A time as the event mapping makes it from the API's text.
     const auto local = [&](int day, int minutes) {
-        return ISO8601::localString(week.calendar.date(calendar.addingDays(week.start, day), minutes), calendar);
+        return GTime::fromTexts(std::nullopt,
+            ISO8601::localString(week.calendar.date(calendar.addingDays(week.start, day), minutes), calendar));
     };
     for (int person = 0; person < people; ++person) {
         const QString id = QStringLiteral("person%1@example.com").arg(person);
@@ -55,13 +62,19 @@ Week makeWeek(int people)
                 const int first = n == 0 ? -2 : day;
                 event.start.date = DateOnly::string(calendar.addingDays(week.start, first), calendar);
                 event.end.date = DateOnly::string(calendar.addingDays(week.start, first + 1 + n), calendar);
+                event.start.read(); // as the event mapping reads them
+                event.end.read();
             } else if (n < 5) {
-                event.start.dateTime = local(day, 22 * 60 + 30);
-                event.end.dateTime = local(day + 1, 60);
+                event.start = local(day, 22 * 60 + 30);
+                event.end = local(day + 1, 60);
             } else {
-                const int start = 8 * 60 + 15 * int(random.bounded(40));
-                event.start.dateTime = local(day, start);
-                event.end.dateTime = local(day, start + 15 * int(random.bounded(1, 13)));
+                // Mornings end by noon, afternoons begin at 13:00.
+                const bool morning = random.bounded(2) == 0;
+                const int start
+                    = morning ? 8 * 60 + 15 * int(random.bounded(16)) : 13 * 60 + 15 * int(random.bounded(20));
+                const int longest = morning ? 12 * 60 - start : 180;
+                event.start = local(day, start);
+                event.end = local(day, start + std::min(15 * int(random.bounded(1, 13)), longest));
             }
             if (n % 2 == 0) {
                 event.attendees = {
@@ -71,7 +84,7 @@ Week makeWeek(int people)
                     { .email = QStringLiteral("guest@example.com") },
                 };
             }
-            if (n % 9 == 0) {
+            if (n % 9 == 0 || n == 2) {
                 event.transparency = QStringLiteral("transparent");
             }
             events.append(event);
@@ -79,6 +92,7 @@ Week makeWeek(int people)
         week.events.append(events);
         week.eventsByCalendar.insert(id, std::move(events));
     }
+    week.loaded.emplace(week.eventsByCalendar, calendar);
     return week;
 }
 
@@ -136,13 +150,14 @@ void wholeWeek(benchmark::State& state)
     const Week& week = weekOf(int(state.range(0)));
     const Interval range = week.calendar.weekRange(week.start);
     for (auto _ : state) {
-        const auto free = Availability::common(
-            week.eventsByCalendar, week.people, range, week.calendar.calendar, AvailabilityRules::default_());
+        const auto free = Availability::common(*week.loaded, week.people, range, AvailabilityRules::default_());
         const auto bands = Availability::clip(free, WorkingHours::default_(), week.calendar, std::nullopt);
         const auto slots = Availability::slots(
             Availability::clip(bands, { 0, 1440, true }, week.calendar, week.start.addingSeconds(86400)), 30);
-        const auto layout = WeekLayout::layout(week.events, week.start, week.calendar);
+        const auto layout = WeekLayout::layout(*week.loaded, week.people, week.start, week.calendar);
         benchmark::DoNotOptimize(slots.size() + layout.timed.size());
+        state.counters["bands"] = double(bands.size());
+        state.counters["slots"] = double(slots.size());
     }
     perEvent(state, week);
 }
@@ -152,8 +167,7 @@ void commonOnly(benchmark::State& state)
     const Week& week = weekOf(int(state.range(0)));
     const Interval range = week.calendar.weekRange(week.start);
     for (auto _ : state) {
-        const auto free = Availability::common(
-            week.eventsByCalendar, week.people, range, week.calendar.calendar, AvailabilityRules::default_());
+        const auto free = Availability::common(*week.loaded, week.people, range, AvailabilityRules::default_());
         benchmark::DoNotOptimize(free.size());
     }
     perEvent(state, week);
@@ -163,23 +177,35 @@ void layoutOnly(benchmark::State& state)
 {
     const Week& week = weekOf(int(state.range(0)));
     for (auto _ : state) {
-        const auto layout = WeekLayout::layout(week.events, week.start, week.calendar);
+        const auto layout = WeekLayout::layout(*week.loaded, week.people, week.start, week.calendar);
         benchmark::DoNotOptimize(layout.timed.size());
     }
     perEvent(state, week);
 }
 
+// Once per load, not per computation: the loaded week's form, from events whose times the mapping has read.
+void loadOnly(benchmark::State& state)
+{
+    const Week& week = weekOf(int(state.range(0)));
+    for (auto _ : state) {
+        const WeekEvents loaded(week.eventsByCalendar, week.calendar.calendar);
+        benchmark::DoNotOptimize(loaded.eventCount());
+    }
+    perEvent(state, week);
+}
+
+// Repeated, so that each variant's ratio to the baseline is taken per repetition and its median reported;
+// run with --benchmark_enable_random_interleaving (tools/bench does) so that the pairs run close together.
+void sizes(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(9);
+}
+
 } // namespace
 
-// At least two seconds each, so that the largest week runs several times.
-BENCHMARK(parseBaseline)
-    ->Name("Week/baseline")
-    ->Arg(50)
-    ->Arg(500)
-    ->Arg(5000)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2);
-BENCHMARK(wholeWeek)->Name("Week/computation")->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(commonOnly)->Name("Week/common")->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(layoutOnly)->Name("Week/layout")->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(qtParse)->Name("Week/qtParse")->Arg(50)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(parseBaseline)->Name("Week/baseline")->Apply(sizes);
+BENCHMARK(wholeWeek)->Name("Week/computation")->Apply(sizes);
+BENCHMARK(commonOnly)->Name("Week/common")->Apply(sizes);
+BENCHMARK(layoutOnly)->Name("Week/layout")->Apply(sizes);
+BENCHMARK(loadOnly)->Name("Week/load")->Apply(sizes);
+BENCHMARK(qtParse)->Name("Week/qtParse")->Apply(sizes);

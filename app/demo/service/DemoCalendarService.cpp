@@ -66,7 +66,7 @@ GTime parseGTime(const JSONValue& value)
         }
         return std::nullopt;
     };
-    return { .date = text("date"), .dateTime = text("dateTime"), .timeZone = text("timeZone") };
+    return GTime::fromTexts(text("date"), text("dateTime"), text("timeZone"));
 }
 
 // Only each element's "email" is read. The user's own entry, which the application sends back with the other

@@ -3,7 +3,6 @@
 #include "app/demo/service/DemoCalendarService.h"
 #include "core/model/records/ResponseStatus.h"
 #include "core/model/time/DateOnly.h"
-#include "core/model/time/ISO8601.h"
 
 #include <array>
 #include <optional>
@@ -83,8 +82,8 @@ public:
         event.id = QString::fromUtf8(row.id);
         event.calendarId = calendarId;
         event.summary = QString::fromUtf8(row.summary);
-        event.start.dateTime = clockTime(row.day, row.from);
-        event.end.dateTime = clockTime(row.day, row.to);
+        event.start = clockTime(row.day, row.from);
+        event.end = clockTime(row.day, row.to);
         event.colorId = row.colorId;
         event.location = QString::fromUtf8(row.location);
         event.attendees = row.attendees;
@@ -95,9 +94,9 @@ public:
     QString date(int day) const { return DateOnly::string(m_days[day], m_week.calendar); }
 
 private:
-    QString clockTime(int day, int minutes) const
+    GTime clockTime(int day, int minutes) const
     {
-        return ISO8601::localString(m_week.date(m_days[day], minutes), m_week.timeZone());
+        return GTime::atInstant(m_week.date(m_days[day], minutes), m_week.calendar, std::nullopt);
     }
 
     const WeekCalendar& m_week;

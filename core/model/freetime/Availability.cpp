@@ -6,8 +6,8 @@
 
 namespace nivlet::Availability {
 
-QList<Interval> common(const QMap<QString, QList<CalEvent>>& eventsByCalendar, const QList<QString>& calendarIds,
-    Interval range, const GregorianCalendar& calendar, const AvailabilityRules& rules)
+QList<Interval> common(
+    const WeekEvents& events, const QList<QString>& calendarIds, Interval range, const AvailabilityRules& rules)
 {
     if (calendarIds.isEmpty() || !(range.duration() > 0)) {
         return {};
@@ -15,25 +15,35 @@ QList<Interval> common(const QMap<QString, QList<CalEvent>>& eventsByCalendar, c
     const TitleMarks marks(rules.unavailableTitleMarks);
     QList<Interval> busy;
     for (const auto& calendarId : calendarIds) {
-        const auto found = eventsByCalendar.constFind(calendarId);
-        if (found == eventsByCalendar.cend()) {
+        const auto* calendar = events.find(calendarId);
+        if (!calendar) {
             continue;
         }
-        for (const auto& event : *found) {
-            if (!rules.blocksOwner(event, marks)) {
-                continue;
+        for (qsizetype i = 0; i < calendar->events.size(); ++i) {
+            const EventTimes& times = calendar->times[size_t(i)];
+            if (!times.readable || !(times.end > times.start)
+                || !(times.start < range.end && times.end > range.start)) {
+                continue; // cheaper than the busy rule, and independent of it
             }
-            const auto start = event.startDate(calendar);
-            const auto end = event.endDate(calendar);
-            if (!start || !end || !(*end > *start)) {
-                continue;
-            }
-            if (*start < range.end && *end > range.start) {
-                busy.append({ std::max(*start, range.start), std::min(*end, range.end) });
+            if (rules.blocksOwner(calendar->events[i], marks)) {
+                busy.append({ std::max(times.start, range.start), std::min(times.end, range.end) });
             }
         }
     }
     return gaps(range, std::move(busy));
+}
+
+QList<Interval> common(const QMap<QString, QList<CalEvent>>& eventsByCalendar, const QList<QString>& calendarIds,
+    Interval range, const GregorianCalendar& calendar, const AvailabilityRules& rules)
+{
+    WeekEvents events(calendar);
+    for (const auto& calendarId : calendarIds) {
+        const auto found = eventsByCalendar.constFind(calendarId);
+        if (found != eventsByCalendar.cend() && !events.find(calendarId)) {
+            events.insert(calendarId, *found);
+        }
+    }
+    return common(events, calendarIds, range, rules);
 }
 
 QList<Interval> gaps(Interval in, QList<Interval> busy)
@@ -108,25 +118,54 @@ QList<Interval> slots(const QList<Interval>& intervals, int minimumMinutes)
     return kept;
 }
 
+namespace {
+
+// Transparent events and those the user declined never occupy anything.
+bool canOccupy(const CalEvent& event)
+{
+    if (event.transparency == u"transparent") {
+        return false;
+    }
+    const Attendee* self = event.selfAttendee();
+    return !self || self->responseStatus != rawValue(ResponseStatus::declined);
+}
+
+} // namespace
+
 bool isFree(const QList<CalEvent>& events, Instant start, Instant end, const GregorianCalendar& calendar)
 {
     if (!(end > start)) {
         return false;
     }
     for (const auto& event : events) {
-        if (event.transparency == u"transparent") {
+        if (!canOccupy(event)) {
             continue;
         }
-        const Attendee* self = event.selfAttendee();
-        if (self && self->responseStatus == rawValue(ResponseStatus::declined)) {
+        const auto times = EventTimes::of(event, calendar);
+        if (times.readable && times.start < end && times.end > start) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool isFree(const WeekEvents& events, const QString& calendarId, Instant start, Instant end,
+    const std::optional<QString>& leavingOutEventId)
+{
+    if (!(end > start)) {
+        return false;
+    }
+    const auto* calendar = events.find(calendarId);
+    if (!calendar) {
+        return true;
+    }
+    for (qsizetype i = 0; i < calendar->events.size(); ++i) {
+        const auto& event = calendar->events[i];
+        const EventTimes& times = calendar->times[size_t(i)];
+        if (leavingOutEventId && event.id == *leavingOutEventId) {
             continue;
         }
-        const auto eventStart = event.startDate(calendar);
-        const auto eventEnd = event.endDate(calendar);
-        if (!eventStart || !eventEnd) {
-            continue;
-        }
-        if (*eventStart < end && *eventEnd > start) {
+        if (times.readable && times.start < end && times.end > start && canOccupy(event)) {
             return false;
         }
     }

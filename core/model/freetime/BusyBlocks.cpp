@@ -1,7 +1,6 @@
 #include "core/model/freetime/BusyBlocks.h"
 
 #include "core/model/time/GregorianCalendar.h"
-#include "core/model/time/ISO8601.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,8 +28,8 @@ QList<CalEvent> busyBlocks(const QString& calendarId, const QList<Interval>& int
         CalEvent event;
         event.id = QStringLiteral("busy-%1-%2").arg(index).arg(truncatedSeconds(interval.start));
         event.calendarId = calendarId;
-        event.start.dateTime = ISO8601::localString(interval.start, calendar);
-        event.end.dateTime = ISO8601::localString(interval.end, calendar);
+        event.start = GTime::atInstant(interval.start, calendar, std::nullopt);
+        event.end = GTime::atInstant(interval.end, calendar, std::nullopt);
         event.isBusyBlock = true;
         events.append(std::move(event));
     }

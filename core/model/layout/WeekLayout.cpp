@@ -1,8 +1,12 @@
 #include "core/model/layout/WeekLayout.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <queue>
 #include <utility>
@@ -54,13 +58,20 @@ public:
         double maxEnd; // the piece's end until the running maximum is taken
     };
 
-    explicit ColumnOverlaps(const std::vector<std::vector<Piece>>& byColumn)
-        : m_columns(int(byColumn.size()))
+    // The first `columns` lists of `byColumn`.
+    ColumnOverlaps(const std::vector<std::vector<Piece>>& byColumn, size_t columns)
+        : m_columns(int(columns))
     {
         Level leaves;
-        for (const auto& column : byColumn) {
+        size_t count = 0;
+        for (size_t column = 0; column < columns; ++column) {
+            count += byColumn[column].size();
+        }
+        leaves.pieces.reserve(count);
+        leaves.offsets.reserve(columns + 1);
+        for (size_t column = 0; column < columns; ++column) {
             leaves.offsets.push_back(leaves.pieces.size());
-            leaves.pieces.insert(leaves.pieces.end(), column.begin(), column.end());
+            leaves.pieces.insert(leaves.pieces.end(), byColumn[column].begin(), byColumn[column].end());
         }
         leaves.offsets.push_back(leaves.pieces.size());
         m_levels.push_back(std::move(leaves));
@@ -91,6 +102,8 @@ private:
     static Level merged(const Level& below)
     {
         Level level;
+        level.pieces.reserve(below.pieces.size()); // grown piece by piece, a large cluster's level would move often
+        level.offsets.reserve(below.offsets.size() / 2 + 2);
         const size_t blocks = below.offsets.size() - 1;
         for (size_t block = 0; block < blocks; block += 2) {
             level.offsets.push_back(level.pieces.size());
@@ -141,96 +154,386 @@ bool columnOverlaps(const std::vector<ColumnOverlaps::Piece>& column, double sta
     return startsBeforeEnd != column.begin() && (startsBeforeEnd - 1)->maxEnd > start;
 }
 
-void closeCluster(QList<TimedSegment>& cluster, QList<TimedSegment>& output)
+// One day's piece of a timed event while its day is laid out; `item` says which event (or which input segment).
+struct Piece {
+    double start;
+    double end;
+    quint32 item;
+    quint32 entry = 0; // the event's entry, when laid out from events
+};
+
+// Where a piece went, kept apart from the pieces so that sorting moves less.
+struct Placement {
+    int column = 0;
+    int columns = 1;
+    int span = 1;
+};
+
+// What placing clusters needs, kept from one cluster to the next so that a day allocates it once.
+struct ClusterScratch {
+    std::vector<std::pair<double, int>> taken; // a heap of (end of the column's last piece, column), earliest first
+    std::vector<int> free; // a heap of columns whose last piece has ended, lowest first
+    std::vector<std::vector<ColumnOverlaps::Piece>> byColumn; // the first `columns` are this cluster's
+    size_t columns = 0;
+};
+
+// Columns, their count and spans of one overlap cluster, its pieces in sorted order.
+void closeCluster(const Piece* pieces, Placement* placements, size_t count, ClusterScratch& scratch)
 {
     // The lowest-numbered column whose last piece has ended: pieces come in start order, so a column that has
     // ended for one piece stays free for every later one until it is taken.
-    using Ending = std::pair<double, int>;
-    std::priority_queue<Ending, std::vector<Ending>, std::greater<>> taken;
-    std::priority_queue<int, std::vector<int>, std::greater<>> free;
-    std::vector<std::vector<ColumnOverlaps::Piece>> byColumn;
-    for (auto& segment : cluster) {
-        while (!taken.empty() && taken.top().first <= segment.startMinutes) {
-            free.push(taken.top().second);
-            taken.pop();
+    auto& taken = scratch.taken;
+    auto& free = scratch.free;
+    auto& byColumn = scratch.byColumn;
+    const auto earliest = std::greater<std::pair<double, int>>();
+    const auto lowest = std::greater<int>();
+    taken.clear();
+    free.clear();
+    scratch.columns = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const Piece* piece = pieces + i;
+        Placement* placed = placements + i;
+        while (!taken.empty() && taken.front().first <= piece->start) {
+            free.push_back(taken.front().second);
+            std::push_heap(free.begin(), free.end(), lowest);
+            std::pop_heap(taken.begin(), taken.end(), earliest);
+            taken.pop_back();
         }
         if (free.empty()) {
-            segment.column = int(byColumn.size());
-            byColumn.emplace_back();
+            placed->column = int(scratch.columns++);
+            if (byColumn.size() < scratch.columns) {
+                byColumn.emplace_back();
+            }
+            byColumn[size_t(placed->column)].clear();
         } else {
-            segment.column = free.top();
-            free.pop();
+            std::pop_heap(free.begin(), free.end(), lowest);
+            placed->column = free.back();
+            free.pop_back();
         }
-        taken.push({ segment.endMinutes, segment.column });
-        byColumn[size_t(segment.column)].push_back({ segment.startMinutes, segment.endMinutes });
+        taken.push_back({ piece->end, placed->column });
+        std::push_heap(taken.begin(), taken.end(), earliest);
+        byColumn[size_t(placed->column)].push_back({ piece->start, piece->end });
     }
-    const int columns = int(byColumn.size());
+    const int columns = int(scratch.columns);
     // Most pieces of a crowded cluster are stopped by the very next column; the tree is built only when one is not.
-    std::optional<ColumnOverlaps> further;
-    for (auto& segment : cluster) {
-        segment.columns = columns;
-        const int next = segment.column + 1;
-        if (next >= columns || columnOverlaps(byColumn[size_t(next)], segment.startMinutes, segment.endMinutes)) {
-            segment.span = next >= columns ? columns - segment.column : 1;
+    std::unique_ptr<ColumnOverlaps> further;
+    for (size_t i = 0; i < count; ++i) {
+        const Piece* piece = pieces + i;
+        Placement* placed = placements + i;
+        placed->columns = columns;
+        const int next = placed->column + 1;
+        if (next >= columns || columnOverlaps(byColumn[size_t(next)], piece->start, piece->end)) {
+            placed->span = next >= columns ? columns - placed->column : 1;
         } else {
             if (!further) {
-                further.emplace(byColumn);
+                further = std::make_unique<ColumnOverlaps>(byColumn, scratch.columns);
             }
-            const int blocker = further->firstOverlapping(next + 1, segment.startMinutes, segment.endMinutes);
-            segment.span = (blocker < 0 ? columns : blocker) - segment.column;
+            const int blocker = further->firstOverlapping(next + 1, piece->start, piece->end);
+            placed->span = (blocker < 0 ? columns : blocker) - placed->column;
         }
-        output.append(std::move(segment));
     }
-    cluster.clear();
 }
 
-struct EventTimes {
-    Instant start;
-    Instant end;
-};
-
-} // namespace
-
-QList<TimedSegment> layoutColumns(QList<TimedSegment> segments)
+// Sorts one day's pieces (start, then the longer first, then `tieLess` on their items, then the order in which
+// they were made) and places them in columns.
+template <typename TieLess>
+void placeColumns(
+    std::vector<Piece>& pieces, std::vector<Placement>& placements, const TieLess& tieLess, ClusterScratch& scratch)
 {
-    // Sorting small keys moves far less than sorting the segments; the event key is read only on a tie.
-    struct SortKey {
-        double start;
-        double end;
-        qsizetype index;
-        bool plainKey; // its key compares by code point in Qt's fast code-unit comparison
-    };
-    std::vector<SortKey> order;
-    order.reserve(size_t(segments.size()));
-    for (qsizetype i = 0; i < segments.size(); ++i) {
-        order.push_back(
-            { segments[i].startMinutes, segments[i].endMinutes, i, isBelowSurrogates(segments[i].eventKey) });
-    }
-    std::stable_sort(order.begin(), order.end(), [&segments](const SortKey& a, const SortKey& b) {
+    const auto less = [&tieLess](const Piece& a, const Piece& b) {
         if (a.start != b.start) {
             return a.start < b.start;
         }
         if (a.end != b.end) {
             return a.end > b.end;
         }
-        const QString& left = segments[a.index].eventKey;
-        const QString& right = segments[b.index].eventKey;
-        return a.plainKey && b.plainKey ? QStringView(left).compare(right) < 0 : codePointLess(left, right);
-    });
-    QList<TimedSegment> output;
-    output.reserve(segments.size());
-    QList<TimedSegment> cluster;
+        if (tieLess(a, b)) {
+            return true;
+        }
+        if (tieLess(b, a)) {
+            return false;
+        }
+        return a.item < b.item;
+    };
+    // Minutes that are not numbers give no strict order, where std::sort may run past the list; a merge sort
+    // never does.
+    if (std::any_of(pieces.begin(), pieces.end(),
+            [](const Piece& piece) { return std::isnan(piece.start) || std::isnan(piece.end); })) {
+        std::stable_sort(pieces.begin(), pieces.end(), less);
+    } else {
+        std::sort(pieces.begin(), pieces.end(), less);
+    }
+    placements.assign(pieces.size(), {});
+    size_t clusterStart = 0;
     double clusterEnd = -1;
-    for (const auto& key : order) {
-        auto& segment = segments[key.index];
-        if (!cluster.isEmpty() && segment.startMinutes >= clusterEnd) {
-            closeCluster(cluster, output);
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (i > clusterStart && pieces[i].start >= clusterEnd) {
+            closeCluster(&pieces[clusterStart], &placements[clusterStart], i - clusterStart, scratch);
+            clusterStart = i;
             clusterEnd = -1;
         }
-        clusterEnd = std::max(clusterEnd, segment.endMinutes);
-        cluster.append(std::move(segment));
+        clusterEnd = std::max(clusterEnd, pieces[i].end);
     }
-    closeCluster(cluster, output);
+    if (clusterStart < pieces.size()) {
+        closeCluster(&pieces[clusterStart], &placements[clusterStart], pieces.size() - clusterStart, scratch);
+    }
+}
+
+// Code-point order of two calendar ids each followed by the key's separator, which is the order of the keys of
+// their events whenever neither id holds the separator itself.
+bool calendarLess(QStringView a, QStringView b)
+{
+    const auto [left, right] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    const char16_t leftUnit = left == a.end() ? char16_t(CalEvent::keySeparator.unicode()) : left->unicode();
+    const char16_t rightUnit = right == b.end() ? char16_t(CalEvent::keySeparator.unicode()) : right->unicode();
+    if (left == a.end() && right == b.end()) {
+        return false;
+    }
+    return codePointRank(leftUnit) < codePointRank(rightUnit);
+}
+
+// An event to place: its record, its key and its instants.
+struct Entry {
+    const CalEvent* event;
+    const QString* key;
+    const EventTimes* times;
+    const QString* calendarId; // the event's, or an equal one shared by all events of its calendar
+    int calendarRank = 0;
+};
+
+// Orders equal pieces as their event keys would order, mostly without reading the keys: by the rank of the
+// calendar, then by event id.
+class KeyOrder {
+public:
+    explicit KeyOrder(std::vector<Entry>& entries)
+        : m_entries(entries)
+    {
+        std::vector<const QString*> ids;
+        const QString* previous = nullptr;
+        for (const auto& entry : entries) {
+            const QString* id = entry.calendarId;
+            if (id != previous && (!previous || *previous != *id)) {
+                ids.push_back(id);
+                m_byKey = m_byKey || id->contains(CalEvent::keySeparator);
+            }
+            previous = id;
+        }
+        if (m_byKey) {
+            return;
+        }
+        const auto less = [](const QString* a, const QString* b) { return calendarLess(*a, *b); };
+        std::sort(ids.begin(), ids.end(), less);
+        ids.erase(std::unique(ids.begin(), ids.end(), [](const QString* a, const QString* b) { return *a == *b; }),
+            ids.end());
+        previous = nullptr;
+        int rank = 0;
+        for (auto& entry : entries) {
+            const QString* id = entry.calendarId;
+            if (id != previous && (!previous || *previous != *id)) {
+                rank = int(std::lower_bound(ids.begin(), ids.end(), id, less) - ids.begin());
+            }
+            previous = id;
+            entry.calendarRank = rank;
+        }
+    }
+
+    bool operator()(qsizetype a, qsizetype b) const
+    {
+        const Entry& left = m_entries[size_t(a)];
+        const Entry& right = m_entries[size_t(b)];
+        if (m_byKey) {
+            return codePointLess(*left.key, *right.key);
+        }
+        if (left.calendarRank != right.calendarRank) {
+            return left.calendarRank < right.calendarRank;
+        }
+        return codePointLess(left.event->id, right.event->id);
+    }
+
+private:
+    const std::vector<Entry>& m_entries;
+    bool m_byKey = false; // some calendar id holds the separator: only whole keys give the keys' order
+};
+
+// Whole seconds from the start of a day that starts at its midnight, as minutes of the wall clock.
+double minutesAfter(Instant dayStart, Instant instant)
+{
+    const auto second = qint64(std::floor(instant.secondsSince1970) - dayStart.secondsSince1970);
+    return double(second / 60) + double(second % 60) / 60.0;
+}
+
+WeekLayoutResult layoutEntries(std::vector<Entry>& entries, Instant weekStart, const WeekCalendar& week)
+{
+    const auto& calendar = week.calendar;
+    // Day i runs from bounds[i] to bounds[i + 1], each the start of its calendar day.
+    std::array<Instant, 9> bounds;
+    const auto days = week.days(weekStart);
+    std::copy(days.begin(), days.end(), bounds.begin());
+    bounds[7] = week.weekRange(weekStart).end;
+    bounds[8] = week.date(bounds[7], 1440);
+    const Instant weekEnd = bounds[7];
+    // A day that starts at midnight, lasts 24 hours and has no clock change: its wall clock is elapsed time.
+    std::array<bool, 8> plain {};
+    for (size_t day = 0; day < 8; ++day) {
+        const Instant start = bounds[day];
+        const auto offset = calendar.steadyOffset(start, bounds[day + 1]);
+        plain[day] = offset && bounds[day + 1].secondsSince(start) == 86400
+            && std::floor(start.secondsSince1970) == start.secondsSince1970
+            && std::fmod(start.secondsSince1970 + *offset, 86400.0) == 0;
+    }
+    const bool weekStartsADay = calendar.startOfDay(weekStart) == weekStart;
+    // The day of an instant from the week's start to the end of the day after it.
+    const auto dayOf = [&bounds](Instant instant) {
+        return size_t(std::upper_bound(bounds.begin(), bounds.begin() + 8, instant) - bounds.begin()) - 1;
+    };
+
+    const KeyOrder keyOrder(entries);
+    std::array<std::vector<Piece>, 7> piecesByDay;
+    // Made in the order of the events, where their keys lie in memory in order too, and moved into place later.
+    std::array<std::vector<TimedSegment>, 7> segmentsByDay;
+    for (size_t day = 0; day < 7; ++day) {
+        // Most events are shorter than a day: about a seventh of them fall on each day.
+        piecesByDay[day].reserve(entries.size() / 6 + 8);
+        segmentsByDay[day].reserve(entries.size() / 6 + 8);
+    }
+    QList<AllDaySegment> allDay;
+    for (qsizetype index = 0; index < qsizetype(entries.size()); ++index) {
+        const Entry& entry = entries[size_t(index)];
+        if (!entry.times->readable) {
+            continue; // no default length for a missing or unreadable end
+        }
+        const Instant start = entry.times->start;
+        Instant end = entry.times->end;
+        const bool isAllDay = entry.times->isAllDay;
+        if (!(end > start)) {
+            // A one-day all-day event ends where the next calendar day starts, which need not be a day later.
+            end = isAllDay ? week.date(start, 1440) : start.addingSeconds(900);
+        }
+        if (!(start < weekEnd && end > weekStart)) {
+            continue;
+        }
+        // A day later on the wall clock: plain arithmetic within two plain days.
+        const size_t startDay = start >= bounds[0] ? dayOf(start) : 8;
+        const Instant dayLater = startDay < 7 && plain[startDay] && plain[startDay + 1] ? start.addingSeconds(86400)
+                                                                                        : calendar.addingDays(start, 1);
+        const bool isLong = !(end < dayLater);
+
+        if (isAllDay || isLong) {
+            // An end at midnight does not touch the day it opens.
+            qint64 lastDay = 0;
+            qint64 firstDay = 0;
+            if (weekStartsADay) {
+                // The bounds are the days' own starts: a day's number is where the instant falls among them.
+                // Only whether the last day lies past the week matters beyond it.
+                const size_t endDay = end < bounds[8] ? dayOf(end) : 8;
+                lastDay = endDay < 8 ? qint64(endDay) - (end == bounds[endDay] ? 1 : 0) : 7;
+                firstDay = start < weekStart ? 0 : qint64(dayOf(start));
+            } else {
+                lastDay = calendar.daysBetween(weekStart, end) - (end == calendar.startOfDay(end) ? 1 : 0);
+                firstDay = std::max<qint64>(calendar.daysBetween(weekStart, start), 0);
+            }
+            const qint64 endDay = std::min<qint64>(lastDay, 6);
+            if (endDay < firstDay) {
+                continue;
+            }
+            allDay.append({
+                .eventKey = *entry.key,
+                .startDay = int(firstDay),
+                .dayCount = int(endDay - firstDay + 1),
+                .continuesBefore = start < weekStart,
+                .continuesAfter = lastDay >= 7,
+            });
+            continue;
+        }
+
+        for (size_t day = std::min<size_t>(startDay == 8 ? 0 : startDay, 6); day < 7; ++day) {
+            const Instant dayStart = bounds[day];
+            const Instant dayEnd = bounds[day + 1];
+            if (!(start < dayEnd)) {
+                break;
+            }
+            if (!(end > dayStart)) {
+                continue;
+            }
+            const Instant pieceStart = std::max(start, dayStart);
+            const double startMinutes
+                = std::min(plain[day] ? minutesAfter(dayStart, pieceStart) : week.minutesFromMidnight(pieceStart),
+                    lastStartMinute);
+            double endMinutes = dayMinutes;
+            if (end < dayEnd) {
+                endMinutes = plain[day] ? minutesAfter(dayStart, end) : week.minutesFromMidnight(end);
+            }
+            endMinutes = std::min(std::max(endMinutes, startMinutes + shortestMinutes), dayMinutes);
+            piecesByDay[day].push_back({ .start = startMinutes,
+                .end = endMinutes,
+                .item = quint32(segmentsByDay[day].size()),
+                .entry = quint32(index) });
+            segmentsByDay[day].push_back({
+                .eventKey = *entry.key,
+                .dayIndex = int(day),
+                .startMinutes = startMinutes,
+                .endMinutes = endMinutes,
+                .continuesFromPreviousDay = start<dayStart, .continuesToNextDay = end> dayEnd,
+            });
+        }
+    }
+
+    WeekLayoutResult result;
+    qsizetype total = 0;
+    for (const auto& pieces : piecesByDay) {
+        total += qsizetype(pieces.size());
+    }
+    result.timed.reserve(total);
+    const auto tieLess = [&keyOrder](const Piece& a, const Piece& b) { return keyOrder(a.entry, b.entry); };
+    ClusterScratch scratch;
+    std::vector<Placement> placements;
+    for (size_t day = 0; day < 7; ++day) {
+        auto& pieces = piecesByDay[day];
+        placeColumns(pieces, placements, tieLess, scratch);
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            auto& segment = segmentsByDay[day][pieces[i].item];
+            segment.column = placements[i].column;
+            segment.columns = placements[i].columns;
+            segment.span = placements[i].span;
+            result.timed.append(std::move(segment));
+        }
+    }
+    auto lanes = layoutLanes(std::move(allDay));
+    result.allDay = std::move(lanes.segments);
+    result.allDayLaneCount = lanes.count;
+    return result;
+}
+
+} // namespace
+
+QList<TimedSegment> layoutColumns(QList<TimedSegment> segments)
+{
+    std::vector<Piece> pieces;
+    pieces.reserve(size_t(segments.size()));
+    bool plainKeys = true; // every key compares by code point in Qt's fast code-unit comparison
+    for (qsizetype i = 0; i < segments.size(); ++i) {
+        pieces.push_back({ .start = segments[i].startMinutes, .end = segments[i].endMinutes, .item = quint32(i) });
+        plainKeys = plainKeys && isBelowSurrogates(segments[i].eventKey);
+    }
+    ClusterScratch scratch;
+    std::vector<Placement> placements;
+    placeColumns(
+        pieces, placements,
+        [&segments, plainKeys](const Piece& a, const Piece& b) {
+            const QString& left = std::as_const(segments)[a.item].eventKey;
+            const QString& right = std::as_const(segments)[b.item].eventKey;
+            return plainKeys ? QStringView(left).compare(right) < 0 : codePointLess(left, right);
+        },
+        scratch);
+    QList<TimedSegment> output;
+    output.reserve(segments.size());
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        auto& segment = segments[pieces[i].item];
+        segment.column = placements[i].column;
+        segment.columns = placements[i].columns;
+        segment.span = placements[i].span;
+        output.append(std::move(segment));
+    }
     return output;
 }
 
@@ -266,79 +569,43 @@ Lanes layoutLanes(QList<AllDaySegment> segments)
     return { std::move(segments), lanes };
 }
 
+WeekLayoutResult layout(
+    const WeekEvents& events, const QList<QString>& calendarIds, Instant weekStart, const WeekCalendar& week)
+{
+    std::vector<Entry> entries;
+    entries.reserve(size_t(events.eventCount()));
+    QSet<QString> seen;
+    for (const auto& calendarId : calendarIds) {
+        const auto* calendar = events.find(calendarId);
+        if (!calendar || seen.contains(calendarId)) {
+            continue;
+        }
+        seen.insert(calendarId);
+        for (qsizetype i = 0; i < calendar->events.size(); ++i) {
+            const CalEvent& event = calendar->events[i];
+            entries.push_back({ &event, &calendar->keys[i], &calendar->times[size_t(i)],
+                calendar->oneCalendarId ? &calendar->events.front().calendarId : &event.calendarId });
+        }
+    }
+    return layoutEntries(entries, weekStart, week);
+}
+
 WeekLayoutResult layout(const QList<CalEvent>& events, Instant weekStart, const WeekCalendar& week)
 {
-    const auto& calendar = week.calendar;
-    // Day i runs from bounds[i] to bounds[i + 1], each a calendar day after the one before.
-    std::array<Instant, 8> bounds;
-    for (int i = 0; i < 8; ++i) {
-        bounds[size_t(i)] = calendar.addingDays(weekStart, i);
-    }
-    const Instant weekEnd = bounds[7];
-
-    std::array<QList<TimedSegment>, 7> timedByDay;
-    QList<AllDaySegment> allDay;
+    std::vector<Entry> entries;
+    entries.reserve(size_t(events.size()));
+    QList<QString> keys;
+    keys.reserve(events.size());
+    std::vector<EventTimes> times;
+    times.reserve(size_t(events.size()));
     for (const auto& event : events) {
-        const auto start = event.startDate(calendar);
-        auto end = event.endDate(calendar);
-        if (!start || !end) {
-            continue; // no default length for a missing or unreadable end
-        }
-        const bool isAllDay = event.isAllDay();
-        if (!(*end > *start)) {
-            end = isAllDay ? calendar.addingDays(*start, 1) : start->addingSeconds(900);
-        }
-        if (!(*start < weekEnd && *end > weekStart)) {
-            continue;
-        }
-        const bool isLong = !(*end < calendar.addingDays(*start, 1));
-
-        if (isAllDay || isLong) {
-            const Instant endDayStart = calendar.startOfDay(*end);
-            // An end at midnight does not touch the day it opens.
-            const qint64 lastDay = calendar.daysBetween(weekStart, *end) - (*end == endDayStart ? 1 : 0);
-            const qint64 firstDay = std::max<qint64>(calendar.daysBetween(weekStart, *start), 0);
-            const qint64 endDay = std::min<qint64>(lastDay, 6);
-            if (endDay < firstDay) {
-                continue;
-            }
-            allDay.append({
-                .eventKey = event.key(),
-                .startDay = int(firstDay),
-                .dayCount = int(endDay - firstDay + 1),
-                .continuesBefore = *start < weekStart,
-                .continuesAfter = lastDay >= 7,
-            });
-            continue;
-        }
-
-        for (size_t day = 0; day < 7; ++day) {
-            const Instant dayStart = bounds[day];
-            const Instant dayEnd = bounds[day + 1];
-            if (!(*start < dayEnd && *end > dayStart)) {
-                continue;
-            }
-            const double startMinutes = std::min(week.minutesFromMidnight(std::max(*start, dayStart)), lastStartMinute);
-            double endMinutes = *end >= dayEnd ? dayMinutes : week.minutesFromMidnight(*end);
-            endMinutes = std::min(std::max(endMinutes, startMinutes + shortestMinutes), dayMinutes);
-            timedByDay[day].append({
-                .eventKey = event.key(),
-                .dayIndex = int(day),
-                .startMinutes = startMinutes,
-                .endMinutes = endMinutes,
-                .continuesFromPreviousDay = *start<dayStart, .continuesToNextDay = *end> dayEnd,
-            });
-        }
+        keys.append(event.key());
+        times.push_back(EventTimes::of(event, week.calendar));
     }
-
-    WeekLayoutResult result;
-    for (auto& segments : timedByDay) {
-        result.timed.append(layoutColumns(std::move(segments)));
+    for (qsizetype i = 0; i < events.size(); ++i) {
+        entries.push_back({ &events[i], &std::as_const(keys)[i], &times[size_t(i)], &events[i].calendarId });
     }
-    auto lanes = layoutLanes(std::move(allDay));
-    result.allDay = std::move(lanes.segments);
-    result.allDayLaneCount = lanes.count;
-    return result;
+    return layoutEntries(entries, weekStart, week);
 }
 
 } // namespace nivlet::WeekLayout

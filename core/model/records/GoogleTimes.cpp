@@ -1,7 +1,6 @@
 #include "core/model/records/GoogleTimes.h"
 
 #include "core/model/time/DateOnly.h"
-#include "core/model/time/ISO8601.h"
 
 namespace nivlet {
 
@@ -9,14 +8,14 @@ GoogleTimes googleTimes(Instant start, Instant end, bool allDay, const Gregorian
 {
     if (allDay) {
         return {
-            .start = { .date = DateOnly::string(start, calendar) },
-            .end = { .date = DateOnly::string(end, calendar) },
+            .start = GTime::fromTexts(DateOnly::string(start, calendar), std::nullopt),
+            .end = GTime::fromTexts(DateOnly::string(end, calendar), std::nullopt),
         };
     }
     const QString zone = QString::fromUtf8(calendar.timeZone().id());
     return {
-        .start = { .dateTime = ISO8601::localString(start, calendar), .timeZone = zone },
-        .end = { .dateTime = ISO8601::localString(end, calendar), .timeZone = zone },
+        .start = GTime::atInstant(start, calendar, zone),
+        .end = GTime::atInstant(end, calendar, zone),
     };
 }
 

@@ -7,6 +7,7 @@
 #include <unicode/coll.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 
 namespace nivlet {
@@ -25,7 +26,7 @@ qsizetype keywordRank(const QList<QString>& keywords, const QString& title)
 }
 
 // The order of names in a file browser: letter case and width ignored, digits read as numbers.
-std::unique_ptr<icu::Collator> titleCollator(const QLocale& locale)
+std::unique_ptr<icu::Collator> makeTitleCollator(const QLocale& locale)
 {
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(icu::Locale(locale.name().toUtf8()), status));
@@ -35,6 +36,19 @@ std::unique_ptr<icu::Collator> titleCollator(const QLocale& locale)
     collator->setStrength(icu::Collator::SECONDARY);
     collator->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
     return U_SUCCESS(status) ? std::move(collator) : nullptr;
+}
+
+// Made once per locale and thread: creating a collator costs far more than a sort, and a collator is kept to
+// one thread at a time, so each thread has its own.
+const icu::Collator* titleCollator(const QLocale& locale)
+{
+    thread_local std::map<QString, std::unique_ptr<icu::Collator>> collators;
+    const QString name = locale.name();
+    auto found = collators.find(name);
+    if (found == collators.end()) {
+        found = collators.emplace(name, makeTitleCollator(locale)).first;
+    }
+    return found->second.get();
 }
 
 QByteArray sortKey(const icu::Collator* collator, const QString& title)
@@ -63,12 +77,11 @@ QList<CalendarInfo> RoomRules::sort(QList<CalendarInfo> calendars, const QLocale
         QByteArray key;
         qsizetype index;
     };
-    const auto collator = titleCollator(locale);
+    const icu::Collator* collator = titleCollator(locale);
     QList<Entry> entries;
     entries.reserve(calendars.size());
     for (qsizetype i = 0; i < calendars.size(); ++i) {
-        entries.append(
-            { keywordRank(nameKeywords, calendars[i].summary), sortKey(collator.get(), calendars[i].summary), i });
+        entries.append({ keywordRank(nameKeywords, calendars[i].summary), sortKey(collator, calendars[i].summary), i });
     }
     std::stable_sort(entries.begin(), entries.end(),
         [](const Entry& a, const Entry& b) { return a.rank != b.rank ? a.rank < b.rank : a.key < b.key; });

@@ -17,6 +17,8 @@ public:
     bool occursIn(const QString& title) const;
 
 private:
+    template <typename Fold> bool occursIn(QStringView text, const Fold& fold) const;
+
     std::vector<QString> m_marks; // folded, ordered by first code unit
     quint64 m_firstUnits = 0; // bit (unit mod 64) set for the first unit of some mark
 };

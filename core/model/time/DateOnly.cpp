@@ -25,22 +25,28 @@ std::optional<qint64> integer(QStringView piece)
 
 } // namespace
 
-std::optional<Instant> parse(QStringView text, const GregorianCalendar& calendar)
+std::optional<Numbers> numbers(QStringView text)
 {
-    qint64 numbers[3] = {};
+    qint64 values[3] = {};
     int count = 0;
     for (const QStringView piece : text.tokenize(u'-', Qt::SkipEmptyParts)) {
         if (const auto number = integer(piece)) {
             if (count == 3) {
                 return std::nullopt;
             }
-            numbers[count++] = *number;
+            values[count++] = *number;
         }
     }
     if (count != 3) {
         return std::nullopt;
     }
-    return calendar.date(numbers[0], numbers[1], numbers[2]);
+    return Numbers { values[0], values[1], values[2] };
+}
+
+std::optional<Instant> parse(QStringView text, const GregorianCalendar& calendar)
+{
+    const auto read = numbers(text);
+    return read ? calendar.date(read->year, read->month, read->day) : std::nullopt;
 }
 
 QString string(Instant instant, const GregorianCalendar& calendar)

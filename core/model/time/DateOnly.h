@@ -16,6 +16,14 @@ namespace nivlet::DateOnly {
 // 2025-01-01). Absent otherwise, e.g. for 2024-05 and for a date-time text.
 std::optional<Instant> parse(QStringView text, const GregorianCalendar& calendar);
 
+// The three numbers that `parse` reads, before any calendar places them.
+struct Numbers {
+    qint64 year = 0;
+    qint64 month = 0;
+    qint64 day = 0;
+};
+std::optional<Numbers> numbers(QStringView text);
+
 // "%04d-%02d-%02d" of the instant's day in the calendar.
 QString string(Instant instant, const GregorianCalendar& calendar);
 

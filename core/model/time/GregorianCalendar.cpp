@@ -214,6 +214,21 @@ Instant GregorianCalendar::settingTime(Instant day, qint64 secondsAfterMidnight)
     return { double(resolve(std::clamp(local, -secondLimit, secondLimit))) };
 }
 
+std::optional<int> GregorianCalendar::steadyOffset(Instant from, Instant to) const
+{
+    const qint64 first = clampedSecond(from.secondsSince1970);
+    const qint64 last = clampedSecond(to.secondsSince1970);
+    if (!m_table || first > last || first < m_table->validFrom || last >= m_table->validTo) {
+        return std::nullopt;
+    }
+    const auto& times = m_table->times;
+    const auto next = std::upper_bound(times.begin(), times.end(), first);
+    if (next != times.end() && *next <= last) {
+        return std::nullopt;
+    }
+    return m_table->offsetAt(first);
+}
+
 qint64 GregorianCalendar::daysBetween(Instant from, Instant to) const
 {
     return localDay(to) - localDay(from);

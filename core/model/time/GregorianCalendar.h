@@ -50,6 +50,10 @@ public:
     // Calendar days from the first instant's day to the second's; negative when the second lies before.
     qint64 daysBetween(Instant from, Instant to) const;
     bool isSameDay(Instant a, Instant b) const { return localDay(a) == localDay(b); }
+    // The offset in force from `from` to `to` (both included) when the zone's clock does not change in between, so
+    // that wall-clock arithmetic there is plain arithmetic on seconds. Absent when it changes, and also where the
+    // calendar cannot tell cheaply (far from the present).
+    std::optional<int> steadyOffset(Instant from, Instant to) const;
 
     friend bool operator==(const GregorianCalendar& a, const GregorianCalendar& b)
     {

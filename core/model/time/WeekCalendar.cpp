@@ -10,17 +10,31 @@ namespace nivlet {
 
 namespace {
 
+// The English short month names ("MMM"), read from ICU once; only read afterwards, so any thread may use them.
+const QList<QString>& englishMonths()
+{
+    static const QList<QString> names = [] {
+        QList<QString> result;
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::DateFormatSymbols symbols(icu::Locale("en_US"), status);
+        int32_t count = 0;
+        const icu::UnicodeString* months = symbols.getShortMonths(count);
+        if (U_SUCCESS(status)) {
+            for (int32_t i = 0; i < count; ++i) {
+                const auto& name
+                    = months[i]; // NOLINT(bugprone-pointer-arithmetic-on-polymorphic-object): ICU's own array
+                result.append(QString(reinterpret_cast<const QChar*>(name.getBuffer()), name.length()));
+            }
+        }
+        return result;
+    }();
+    return names;
+}
+
 QString englishMonth(int month)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::DateFormatSymbols symbols(icu::Locale("en_US"), status);
-    int32_t count = 0;
-    const icu::UnicodeString* names = symbols.getShortMonths(count); // the "MMM" names
-    if (U_FAILURE(status) || month < 1 || month > count) {
-        return QString::number(month);
-    }
-    const auto& name = names[month - 1]; // NOLINT(bugprone-pointer-arithmetic-on-polymorphic-object): ICU's own array
-    return QString(reinterpret_cast<const QChar*>(name.getBuffer()), name.length());
+    const auto& names = englishMonths();
+    return month >= 1 && month <= names.size() ? names[month - 1] : QString::number(month);
 }
 
 double stepSeconds(int minutes)
@@ -43,19 +57,37 @@ Instant WeekCalendar::monday(Instant of) const
     return calendar.startOfDay(calendar.addingDays(dayStart, -weekdayIndex(dayStart)));
 }
 
+namespace {
+
+// The start of the calendar day `days` after the instant's day; absent far from the present.
+std::optional<Instant> startOfDayAfter(const GregorianCalendar& calendar, Instant instant, int days)
+{
+    const auto fields = calendar.components(instant);
+    return calendar.date(fields.year, fields.month, fields.day + days);
+}
+
+} // namespace
+
 QList<Instant> WeekCalendar::days(Instant ofWeekStarting) const
 {
     QList<Instant> result;
     result.reserve(7);
-    for (int i = 0; i < 7; ++i) {
-        result.append(calendar.addingDays(ofWeekStarting, i));
+    // A week that starts at the start of its day has days that start at theirs: when the first day's midnight
+    // was skipped, the first day starts late but the others start at their own midnight.
+    const bool atDayStart = calendar.startOfDay(ofWeekStarting) == ofWeekStarting;
+    result.append(ofWeekStarting);
+    for (int i = 1; i < 7; ++i) {
+        const auto dayStart = atDayStart ? startOfDayAfter(calendar, ofWeekStarting, i) : std::nullopt;
+        result.append(dayStart ? *dayStart : calendar.addingDays(ofWeekStarting, i));
     }
     return result;
 }
 
 Interval WeekCalendar::weekRange(Instant weekStart) const
 {
-    return { weekStart, calendar.addingDays(weekStart, 7) };
+    const auto end
+        = calendar.startOfDay(weekStart) == weekStart ? startOfDayAfter(calendar, weekStart, 7) : std::nullopt;
+    return { weekStart, end ? *end : calendar.addingDays(weekStart, 7) };
 }
 
 Instant WeekCalendar::date(Instant onDay, int minutes) const

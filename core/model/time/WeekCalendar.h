@@ -22,8 +22,11 @@ struct WeekCalendar {
 
     // The start of Monday of the instant's week.
     Instant monday(Instant of) const;
-    // Seven instants, the week start plus 0 to 6 calendar days.
+    // The starts of the week's seven days. For a week start at the start of its day, each is the start of its
+    // own calendar day (its midnight, or later only when that day's own midnight is skipped); otherwise the week
+    // start plus 0 to 6 calendar days.
     QList<Instant> days(Instant ofWeekStarting) const;
+    // From the week start to the start of the day after its seventh day (or 7 calendar days later, as above).
     Interval weekRange(Instant weekStart) const;
     // `minutes` after midnight on the instant's day: the next existing time when a clock change skips it, the
     // first when it repeats; 1440 or more is the next day's start. A negative count is taken as 0.

@@ -203,7 +203,8 @@ GTime gTime(const JSONValue* value)
     if (!value || !value->ifObject()) {
         return {};
     }
-    return { optionalString(*value, "date"), optionalString(*value, "dateTime"), optionalString(*value, "timeZone") };
+    return GTime::fromTexts(
+        optionalString(*value, "date"), optionalString(*value, "dateTime"), optionalString(*value, "timeZone"));
 }
 
 Attendee attendee(const JSONValue& value)

@@ -4,6 +4,8 @@
 #include "core/model/json/JSONError.h"
 #include "core/model/rules/PersonCalendarId.h"
 
+#include <QRandomGenerator>
+
 #include <gtest/gtest.h>
 
 using namespace nivlet;
@@ -66,6 +68,30 @@ TEST(AvailabilityRules, TitleMarksMatchIgnoringCase)
     EXPECT_EQ(AvailabilityRules::defaultTitleMarks().size(), 23);
     EXPECT_EQ(AvailabilityRules::defaultTitleMarks().first(), u"移動");
     EXPECT_EQ(AvailabilityRules::defaultTitleMarks().last(), u"Sick");
+}
+
+TEST(AvailabilityRules, PreparedMarksAgreeWithFoldingTheWholeTitle)
+{
+    // Letters that fold, letters that do not, full-width forms, and units whose folding is not one to one.
+    const QString alphabet = QStringLiteral("aAbBsSΣσςİiIKkｖＶ有給休（）ßẞ\u212A ");
+    QRandomGenerator random(20261216);
+    const auto text = [&](int longest) {
+        QString result;
+        const int length = int(random.bounded(longest + 1));
+        for (int i = 0; i < length; ++i) {
+            result.append(alphabet[random.bounded(alphabet.size())]);
+        }
+        return result;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        const QList<QString> marks { text(3), text(2) };
+        const QString title = text(10);
+        bool expected = false;
+        for (const auto& mark : marks) {
+            expected = expected || (!mark.isEmpty() && title.toCaseFolded().contains(mark.toCaseFolded()));
+        }
+        ASSERT_EQ(TitleMarks(marks).occursIn(title), expected) << title.toStdString() << " " << marks[0].toStdString();
+    }
 }
 
 TEST(AvailabilityRules, IgnoredCalendarsMatchWithTheSameCase)

@@ -1,15 +1,21 @@
 #include "core/model/layout/WeekLayout.h"
 
 #include "core/model/freetime/FreeLabel.h"
+#include "core/model/time/DateOnly.h"
+#include "core/model/time/ISO8601.h"
 #include "tests/core/model/TimeTestSupport.h"
 
+#include <QMap>
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <limits>
 
 using namespace nivlet;
+using namespace Qt::StringLiterals;
 using nivlet::test::at;
 using nivlet::test::zone;
 
@@ -172,6 +178,180 @@ TEST(WeekLayoutDays, ClockChangesKeepPiecesOnTheirDays)
     EXPECT_EQ(result.timed, expected);
 }
 
+TEST(WeekLayoutDays, OneDayAllDayEventEndsWhereTheNextDayStarts)
+{
+    // The day after the event starts late (its midnight is skipped) or the event's own day does.
+    struct Case {
+        const char* zone;
+        const char* monday;
+        const char* date;
+        AllDaySegment expected;
+    };
+    const Case cases[] = {
+        { "Africa/Cairo", "2024-04-22T00:00:00+02:00", "2024-04-25", { key("e"), 3, 1, 0, false, false } },
+        { "Africa/Cairo", "2024-04-22T00:00:00+02:00", "2024-04-26", { key("e"), 4, 1, 0, false, false } },
+        { "America/Santiago", "2024-09-02T00:00:00-04:00", "2024-09-08", { key("e"), 6, 1, 0, false, false } },
+    };
+    for (const auto& c : cases) {
+        const WeekCalendar week(zone(c.zone), QLocale(QStringLiteral("en_US")));
+        const auto result = WeekLayout::layout({ allDay("e", c.date, c.date) }, at(c.monday), week);
+        EXPECT_EQ(result.allDay, QList<AllDaySegment> { c.expected }) << c.zone << " " << c.date;
+        EXPECT_TRUE(result.timed.isEmpty());
+    }
+}
+
+TEST(WeekLayoutDays, AWeekWhoseMondayMidnightIsSkipped)
+{
+    // Tehran's clocks went from 00:00 to 01:00 on Monday 2021-03-22: only that day starts late.
+    const WeekCalendar tehran(zone("Asia/Tehran"), QLocale(QStringLiteral("fa_IR")));
+    const Instant monday = tehran.monday(at("2021-03-24T12:00:00+04:30"));
+    ASSERT_EQ(monday, at("2021-03-22T01:00:00+04:30"));
+    const auto result = WeekLayout::layout(
+        {
+            timed("late", "2021-03-22T23:00:00+04:30", "2021-03-23T00:30:00+04:30"),
+            timed("early", "2021-03-24T00:15:00+04:30", "2021-03-24T00:45:00+04:30"),
+            timed("sunday", "2021-03-28T23:00:00+04:30", "2021-03-29T00:30:00+04:30"),
+            timed("next week", "2021-03-29T00:10:00+04:30", "2021-03-29T00:40:00+04:30"),
+        },
+        monday, tehran);
+    const QList<TimedSegment> expected {
+        { key("late"), 0, 1380, 1440, 0, 1, 1, false, true },
+        { key("late"), 1, 0, 30, 0, 1, 1, true, false },
+        { key("early"), 2, 15, 45 },
+        { key("sunday"), 6, 1380, 1440, 0, 1, 1, false, true },
+    };
+    EXPECT_EQ(result.timed, expected);
+}
+
+namespace {
+
+// The layout read straight from its rules, with the calendar's own operations at every step.
+WeekLayoutResult plainLayout(const QList<CalEvent>& events, Instant weekStart, const WeekCalendar& week)
+{
+    const auto& calendar = week.calendar;
+    const auto first = calendar.components(weekStart);
+    const auto dayStart = [&](qint64 day) { return calendar.date(first.year, first.month, first.day + day).value(); };
+    const Instant weekEnd = dayStart(7);
+    std::array<QList<TimedSegment>, 7> byDay;
+    QList<AllDaySegment> bars;
+    for (const auto& event : events) {
+        const auto start = event.startDate(calendar);
+        auto end = event.endDate(calendar);
+        if (!start || !end) {
+            continue;
+        }
+        if (!(*end > *start)) {
+            const auto fields = calendar.components(*start);
+            end = event.isAllDay() ? calendar.date(fields.year, fields.month, fields.day + 1).value()
+                                   : start->addingSeconds(900);
+        }
+        if (!(*start < weekEnd && *end > weekStart)) {
+            continue;
+        }
+        if (event.isAllDay() || !(*end < calendar.addingDays(*start, 1))) {
+            const qint64 lastDay = calendar.daysBetween(weekStart, *end) - (*end == calendar.startOfDay(*end) ? 1 : 0);
+            const qint64 firstDay = std::max<qint64>(calendar.daysBetween(weekStart, *start), 0);
+            if (std::min<qint64>(lastDay, 6) >= firstDay) {
+                bars.append({ event.key(), int(firstDay), int(std::min<qint64>(lastDay, 6) - firstDay + 1), 0,
+                    *start < weekStart, lastDay >= 7 });
+            }
+            continue;
+        }
+        for (int day = 0; day < 7; ++day) {
+            const Instant from = dayStart(day);
+            const Instant to = dayStart(day + 1);
+            if (!(*start < to && *end > from)) {
+                continue;
+            }
+            const double startMinutes = std::min(week.minutesFromMidnight(std::max(*start, from)), 1425.0);
+            double endMinutes = *end >= to ? 1440 : week.minutesFromMidnight(*end);
+            endMinutes = std::min(std::max(endMinutes, startMinutes + 15), 1440.0);
+            byDay[size_t(day)].append({ event.key(), day, startMinutes, endMinutes, 0, 1, 1, *start<from, *end> to });
+        }
+    }
+    WeekLayoutResult result;
+    for (auto& day : byDay) {
+        result.timed.append(WeekLayout::layoutColumns(day));
+    }
+    auto lanes = WeekLayout::layoutLanes(bars);
+    result.allDay = lanes.segments;
+    result.allDayLaneCount = lanes.count;
+    return result;
+}
+
+} // namespace
+
+TEST(WeekLayout, AgreesWithAPlainReadingOnRandomWeeks)
+{
+    struct Week {
+        const char* zone;
+        const char* monday;
+    };
+    const Week weeks[] = {
+        { "America/New_York", "2026-10-26T00:00:00-04:00" }, // clocks back on Sunday
+        { "America/Santiago", "2024-09-02T00:00:00-04:00" }, // Sunday's midnight skipped
+        { "Asia/Tehran", "2021-03-22T01:00:00+04:30" }, // Monday's midnight skipped
+        { "Africa/Cairo", "2024-04-22T00:00:00+02:00" }, // Friday's midnight skipped
+        { "Australia/Lord_Howe", "2025-09-29T00:00:00+10:30" }, // half an hour forward on Sunday
+        { "Asia/Tokyo", "2026-12-14T00:00:00+09:00" },
+        { "Pacific/Apia", "2011-12-26T00:00:00-10:00" }, // Friday 30 December never happened
+    };
+    // Ids that share beginnings, sort differently by code unit and code point, and repeat.
+    const QString calendars[] = { u"a"_s, u"ab"_s, u"a.b"_s, u"b\U0001F600"_s, u"b\uFF5E"_s, u"a\u00E9"_s };
+    const QString ids[] = { u"e1"_s, u"e2"_s, u"E"_s, u"\U0001D4B3"_s, u"\uFF5E"_s, u"e10"_s };
+    QRandomGenerator random(20261216);
+    for (const auto& w : weeks) {
+        const WeekCalendar week(zone(w.zone), QLocale(QStringLiteral("en_US")));
+        const auto& calendar = week.calendar;
+        const Instant monday = at(w.monday);
+        ASSERT_EQ(week.monday(monday), monday) << w.zone;
+        for (int round = 0; round < 40; ++round) {
+            QMap<QString, QList<CalEvent>> byCalendar;
+            QList<CalEvent> events;
+            const int count = int(random.bounded(1, 60));
+            for (int n = 0; n < count; ++n) {
+                CalEvent event;
+                event.calendarId = calendars[random.bounded(6)];
+                event.id = ids[random.bounded(6)];
+                const int day = int(random.bounded(-2, 10));
+                if (random.bounded(5) == 0) {
+                    const Instant date = calendar.addingDays(monday, day);
+                    event.start.date = DateOnly::string(date, calendar);
+                    event.end.date = DateOnly::string(calendar.addingDays(date, int(random.bounded(3))), calendar);
+                } else {
+                    const Instant start = week.date(calendar.addingDays(monday, day), int(random.bounded(96)) * 15)
+                                              .addingSeconds(random.bounded(4) == 0 ? random.bounded(900) : 0);
+                    const int minutes[] = { 0, 15, 45, 90, 240, 1439, 1440, 1500, 3000 };
+                    const Instant end = start.addingSeconds(60.0 * minutes[random.bounded(9)]);
+                    event.start.dateTime = ISO8601::localString(start, calendar);
+                    event.end.dateTime
+                        = random.bounded(2) ? ISO8601::localString(end, calendar) : ISO8601::utcString(end);
+                }
+                if (random.bounded(30) == 0) {
+                    event.end.dateTime = u"soon"_s;
+                }
+                if (random.bounded(2)) {
+                    event.start.read();
+                    event.end.read();
+                }
+                events.append(event);
+                byCalendar[event.calendarId].append(event);
+            }
+            ASSERT_EQ(WeekLayout::layout(events, monday, week), plainLayout(events, monday, week))
+                << w.zone << " round " << round;
+            const WeekEvents loaded(byCalendar, calendar);
+            QList<CalEvent> inCalendarOrder;
+            QList<QString> order { calendars, calendars + 6 };
+            std::reverse(order.begin(), order.end());
+            for (const auto& id : order) {
+                inCalendarOrder.append(byCalendar.value(id));
+            }
+            ASSERT_EQ(WeekLayout::layout(loaded, order, monday, week), plainLayout(inCalendarOrder, monday, week))
+                << w.zone << " round " << round;
+        }
+    }
+}
+
 TEST(WeekLayoutColumns, OverlapClustersTable)
 {
     struct Case {
@@ -265,6 +445,16 @@ TEST(WeekLayoutColumns, AgreesWithAPlainScanOnRandomDays)
         }
         ASSERT_EQ(laidOut, plain(sorted)) << "round " << round;
     }
+}
+
+TEST(WeekLayoutColumns, MinutesThatAreNotNumbersKeepEveryPiece)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    QList<TimedSegment> day;
+    for (int i = 0; i < 40; ++i) {
+        day.append(piece(i % 3 ? "a" : "b", i % 2 ? nan : i * 10.0, i % 5 ? i * 10.0 + 30 : nan));
+    }
+    EXPECT_EQ(WeekLayout::layoutColumns(day).size(), day.size());
 }
 
 TEST(WeekLayoutLanes, BarsShareALaneOnlyWhenTheyDoNotMeet)

@@ -4,6 +4,8 @@
 #include "core/model/time/ISO8601.h"
 #include "tests/core/model/TimeTestSupport.h"
 
+#include <QRandomGenerator>
+
 #include <gtest/gtest.h>
 
 using namespace nivlet;
@@ -147,6 +149,67 @@ TEST(GTime, InstantPrefersTheDateTimeEvenWhenItDoesNotRead)
         } else {
             EXPECT_FALSE(c.time.instant(tokyo).has_value());
             EXPECT_FALSE(event.startDate(tokyo).has_value());
+        }
+    }
+}
+
+TEST(GTime, ReadOnceAsMadeAndAgainWhenTheTextsChange)
+{
+    const GregorianCalendar tokyo(zone("Asia/Tokyo"));
+    using Text = std::optional<QString>;
+    const auto text = [](const char* value) { return value ? Text(QString::fromUtf8(value)) : Text(); };
+    struct Case {
+        const char* date;
+        const char* dateTime;
+    };
+    const Case cases[] = {
+        { "2024-05-01", nullptr },
+        { nullptr, "2024-05-01T10:00:00.250+09:00" },
+        { "2024-05-01", "10:00" }, // an unreadable date-time hides the date
+        { "2024-13-01", nullptr }, // lenient: January of the next year
+        { "2024-05", nullptr },
+        { nullptr, nullptr },
+        { nullptr, "2024-05-01" },
+    };
+    for (const auto& c : cases) {
+        const GTime plain { .date = text(c.date), .dateTime = text(c.dateTime) };
+        const GTime read = GTime::fromTexts(text(c.date), text(c.dateTime));
+        EXPECT_TRUE(read.reading.isRead());
+        EXPECT_FALSE(plain.reading.isRead());
+        EXPECT_EQ(read, plain); // what was read is not part of the value
+        EXPECT_EQ(qHash(read), qHash(plain));
+        EXPECT_EQ(read.instant(tokyo), plain.instant(tokyo)) << c.date << " " << c.dateTime;
+    }
+
+    // Texts changed after the reading are read afresh, however they change.
+    GTime time = GTime::fromTexts(std::nullopt, QStringLiteral("2024-05-01"));
+    EXPECT_FALSE(time.instant(tokyo).has_value());
+    time.dateTime.reset();
+    time.date = QStringLiteral("2024-05-01"); // the same text, now as a date
+    EXPECT_EQ(time.instant(tokyo), at("2024-05-01T00:00:00+09:00"));
+    time = GTime::fromTexts(QStringLiteral("2024-05-01"), std::nullopt);
+    time.date->replace(9, 1, u'3'); // in place
+    EXPECT_EQ(time.instant(tokyo), at("2024-05-03T00:00:00+09:00"));
+    time.dateTime = QStringLiteral("2024-05-01T10:00:00Z");
+    EXPECT_EQ(time.instant(tokyo), at("2024-05-01T10:00:00Z"));
+}
+
+TEST(GTime, MadeAtAnInstantReadsAsItsOwnText)
+{
+    QRandomGenerator random(20261216);
+    for (const char* id : { "Asia/Tokyo", "America/St_Johns", "Asia/Kolkata", "Europe/Amsterdam", "UTC" }) {
+        const GregorianCalendar calendar(zone(id));
+        // Fractions of a second, offsets with seconds before standard time, and years past four digits.
+        for (const double seconds : { 1778000000.75, -2524521600.0, -1e11, 300000000000.0, -62135596800.0 }) {
+            const GTime time = GTime::atInstant(Instant { seconds }, calendar, QStringLiteral("Z"));
+            EXPECT_EQ(time.dateTime, ISO8601::localString(Instant { seconds }, calendar));
+            EXPECT_EQ(time.timeZone, u"Z");
+            EXPECT_EQ(time.instant(calendar), ISO8601::parse(*time.dateTime)) << id << " " << seconds;
+        }
+        for (int round = 0; round < 200; ++round) {
+            const Instant instant { double(random.bounded(4'000'000'000LL)) - 1'000'000'000 + random.generateDouble() };
+            const GTime time = GTime::atInstant(instant, calendar, std::nullopt);
+            ASSERT_EQ(time.instant(calendar), ISO8601::parse(*time.dateTime)) << id << " " << instant.secondsSince1970;
         }
     }
 }

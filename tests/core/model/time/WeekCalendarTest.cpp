@@ -66,6 +66,29 @@ TEST(WeekCalendar, DaysOfAWeekWithAClockChangeAreLocalMidnights)
     EXPECT_EQ(range.duration(), 7 * 86400 + 3600); // the week is an hour longer
 }
 
+TEST(WeekCalendar, OnlyADayWhoseOwnMidnightIsSkippedStartsLate)
+{
+    // Tehran's clocks went from 00:00 to 01:00 on Monday 2021-03-22.
+    const auto tehran = week("Asia/Tehran");
+    const Instant monday = tehran.monday(at("2021-03-25T12:00:00+04:30"));
+    ASSERT_EQ(monday, at("2021-03-22T01:00:00+04:30"));
+    const auto days = tehran.days(monday);
+    ASSERT_EQ(days.size(), 7);
+    EXPECT_EQ(days[0], monday);
+    EXPECT_EQ(days[1], at("2021-03-23T00:00:00+04:30"));
+    EXPECT_EQ(days[6], at("2021-03-28T00:00:00+04:30"));
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(tehran.date(days[i], 0), days[i]) << i;
+        EXPECT_EQ(tehran.date(days[i], 1440), i < 6 ? days[i + 1] : at("2021-03-29T00:00:00+04:30")) << i;
+    }
+    EXPECT_EQ(tehran.weekRange(monday).end, at("2021-03-29T00:00:00+04:30"));
+    EXPECT_EQ(tehran.weekRange(monday).duration(), 7 * 86400 - 3600);
+    // Santiago skips Sunday's midnight: the week still ends at the next Monday's midnight.
+    const auto santiago = week("America/Santiago");
+    EXPECT_EQ(santiago.days(at("2024-09-02T00:00:00-04:00"))[6], at("2024-09-08T01:00:00-03:00"));
+    EXPECT_EQ(santiago.weekRange(at("2024-09-02T00:00:00-04:00")).end, at("2024-09-09T00:00:00-03:00"));
+}
+
 TEST(WeekCalendar, TimeOfDay)
 {
     struct Case {

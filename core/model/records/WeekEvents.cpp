@@ -1,0 +1,67 @@
+#include "core/model/records/WeekEvents.h"
+
+namespace nivlet {
+
+EventTimes EventTimes::of(const CalEvent& event, const GregorianCalendar& calendar)
+{
+    const auto start = event.startDate(calendar);
+    const auto end = event.endDate(calendar);
+    if (!start || !end) {
+        return { .isAllDay = event.isAllDay() };
+    }
+    return { .start = *start, .end = *end, .readable = true, .isAllDay = event.isAllDay() };
+}
+
+WeekEvents::WeekEvents(const GregorianCalendar& calendar)
+    : m_calendar(calendar)
+{
+}
+
+WeekEvents::WeekEvents(const QMap<QString, QList<CalEvent>>& eventsByCalendar, const GregorianCalendar& calendar)
+    : m_calendar(calendar)
+{
+    for (auto it = eventsByCalendar.cbegin(); it != eventsByCalendar.cend(); ++it) {
+        insert(it.key(), it.value());
+    }
+}
+
+void WeekEvents::insert(const QString& calendarId, QList<CalEvent> events)
+{
+    Calendar entry;
+    entry.times.reserve(size_t(events.size()));
+    entry.keys.reserve(events.size());
+    for (const auto& event : std::as_const(events)) {
+        entry.times.push_back(EventTimes::of(event, m_calendar));
+        entry.keys.append(event.key());
+        entry.oneCalendarId = entry.oneCalendarId && event.calendarId == events.front().calendarId;
+    }
+    entry.events = std::move(events);
+    m_calendars.insert(calendarId, std::move(entry));
+}
+
+void WeekEvents::remove(const QString& calendarId)
+{
+    m_calendars.remove(calendarId);
+}
+
+const WeekEvents::Calendar* WeekEvents::find(const QString& calendarId) const
+{
+    const auto found = m_calendars.constFind(calendarId);
+    return found == m_calendars.cend() ? nullptr : &*found;
+}
+
+QList<QString> WeekEvents::calendarIds() const
+{
+    return m_calendars.keys();
+}
+
+qsizetype WeekEvents::eventCount() const
+{
+    qsizetype count = 0;
+    for (const auto& entry : m_calendars) {
+        count += entry.events.size();
+    }
+    return count;
+}
+
+} // namespace nivlet
