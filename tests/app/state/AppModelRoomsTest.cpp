@@ -171,8 +171,7 @@ protected:
 
 TEST_F(GoogleRoomsTest, OneLoadAsksForEveryRoomOverTheWindowAndDropsFailedRooms)
 {
-    server.enqueue(FakeCalendarServer::Answer::error(404, QStringLiteral("notFound"), QStringLiteral("Not Found")),
-        QStringLiteral("/c_10@"));
+    server.enqueue(FakeCalendarServer::Answer::error(404, "notFound", "Not Found"), QStringLiteral("/c_10@"));
     model->loadRooms(morning);
     waitForRooms();
     const Interval expected = window("2026-12-16T00:00:00+09:00", "2026-12-18T00:00:00+09:00");
