@@ -143,6 +143,9 @@ QCoro::Task<> AppModel::signIn(OpenURL opener)
     loadGroups();
     setPhase(Phase::ready);
     co_await loadCalendars();
+    if (self) {
+        offerKeptDraft();
+    }
 }
 
 void AppModel::openSignInURL(const QUrl& url, const OpenURL& opener)
@@ -179,6 +182,7 @@ QCoro::Task<> AppModel::signOut()
     setActiveGroupIds({});
     setSelectedEventKey(std::nullopt);
     setDraft(std::nullopt);
+    m_keptDraft.reset();
     if (m_pendingSeriesChange) {
         setPendingSeriesChange(std::nullopt);
     }
