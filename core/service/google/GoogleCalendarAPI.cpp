@@ -137,10 +137,13 @@ APIError apiError(const Answer& answer)
     return APIError(answer.status, message, reason);
 }
 
-// Only errors below the content range mean the transfer itself failed; the others restate the HTTP status.
-bool isTransportFailure(QNetworkReply::NetworkError error)
+// The transfer itself failed: an error below the content range (connection, TLS, time limit), or any error under no
+// status or under one that is no error, i.e. an answer cut off after its status line. Over HTTP/2 that is a stream
+// reset, whose code Qt reports as a server or protocol error. Other errors restate an error status.
+bool isTransportFailure(QNetworkReply::NetworkError error, const QVariant& status)
 {
-    return error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
+    return error != QNetworkReply::NoError
+        && (error < QNetworkReply::ContentAccessDenied || !status.isValid() || status.toInt() < 400);
 }
 
 QCoro::Task<Answer> send(QNetworkAccessManager* session, QNetworkRequest request, QByteArray method, QByteArray payload)
@@ -159,8 +162,8 @@ QCoro::Task<Answer> send(QNetworkAccessManager* session, QNetworkRequest request
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const auto error = reply->error();
-    // A status with a failed transfer is a cut-off answer: the body cannot be trusted.
-    if (isTransportFailure(error) || (!status.isValid() && error != QNetworkReply::NoError)) {
+    // A cut-off answer's body cannot be trusted.
+    if (isTransportFailure(error, status)) {
         throw NetworkError(error, reply->errorString());
     }
     co_return Answer { status.isValid() ? status.toInt() : 0, reply->readAll() };
@@ -321,6 +324,11 @@ GoogleCalendarAPI::GoogleCalendarAPI(AccessTokenProvider& auth, QNetworkAccessMa
 {
 }
 
+void GoogleCalendarAPI::setTlsConfiguration(QSslConfiguration configuration)
+{
+    m_tls = std::move(configuration);
+}
+
 QUrl GoogleCalendarAPI::requestUrl(const QString& path, const QMap<QString, QString>& query) const
 {
     QByteArray encoded = m_base.toEncoded(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::StripTrailingSlash);
@@ -352,6 +360,9 @@ QCoro::Task<JSONValue> GoogleCalendarAPI::sendRequest(
         request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
         // The API does not redirect: a redirect is an error answer, so the bearer token never goes elsewhere.
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        if (m_tls) {
+            request.setSslConfiguration(*m_tls);
+        }
         if (body) {
             request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
         }
