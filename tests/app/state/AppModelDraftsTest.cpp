@@ -110,15 +110,17 @@ TEST_F(AppModelTest, QuickNewEventStartsAtTheNextHalfHourAfterAQuarter)
         await(model->start());
         waitForLoad(*model);
         model->setSelectedEventKey(QStringLiteral("selected"));
+        const qint64 rooms = model->roomsGeneration();
         model->quickNewEvent();
         ASSERT_TRUE(model->draft()) << c.now;
         EXPECT_EQ(model->draft()->start, instantAt(c.start)) << c.now;
         EXPECT_EQ(model->draft()->end, instantAt(c.start).addingSeconds(30 * 60)) << c.now;
         EXPECT_FALSE(model->draft()->allDay);
         EXPECT_EQ(model->selectedEventKey(), std::nullopt);
-        EXPECT_TRUE(model->roomsLoading()) << "the rooms load for the new draft";
+        EXPECT_EQ(model->roomsGeneration(), rooms + 1) << "the rooms load for the new draft";
         EXPECT_TRUE(QTest::qWaitFor([&] { return !model->roomsLoading(); }, 10000));
-        EXPECT_TRUE(model->roomsRange());
+        const Instant day = model->week().calendar.startOfDay(instantAt(c.start));
+        EXPECT_EQ(model->roomsRange(), (Interval { day, model->week().addDays(day, 2) }));
     }
 }
 
@@ -142,6 +144,7 @@ TEST_F(AppModelTest, OpeningAnEventSplitsGuestsFromTheRoomAndDropsThePlaceholder
         Attendee { .email = QStringLiteral("ben@example.com"), .optional = true },
     };
     model->setSelectedEventKey(event.key());
+    const qint64 rooms = model->roomsGeneration();
     model->openEvent(event);
     ASSERT_TRUE(model->draft());
     const EventDraft& draft = *model->draft();
@@ -157,7 +160,7 @@ TEST_F(AppModelTest, OpeningAnEventSplitsGuestsFromTheRoomAndDropsThePlaceholder
     EXPECT_EQ(draft.location, QStringLiteral("7F"));
     EXPECT_TRUE(draft.sendInvites);
     EXPECT_EQ(model->selectedEventKey(), std::nullopt);
-    EXPECT_TRUE(model->roomsLoading());
+    EXPECT_EQ(model->roomsGeneration(), rooms + 1);
 
     // An all-day event reads its dates in the week's calendar.
     CalEvent trip {

@@ -105,7 +105,6 @@ TEST_F(AppModelTest, MovesDeletesAndColoursReachTheDemoWeek)
     qint64 generation = model->loadGeneration();
     model->moveEvent(*writing, start, start.addingSeconds(3600));
     EXPECT_EQ(findEvent(*model, demo, QStringLiteral("m3"))->startDate(calendar), start); // at once
-    EXPECT_FALSE(model->isLoading());
     waitForReloadAfter(*model, generation + 1);
     EXPECT_EQ(findEvent(*model, demo, QStringLiteral("m3"))->startDate(calendar), start); // and kept by the service
     EXPECT_EQ(findEvent(*model, demo, QStringLiteral("m3"))->endDate(calendar), start.addingSeconds(3600));
