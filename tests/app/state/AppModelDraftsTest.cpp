@@ -217,21 +217,14 @@ TEST_F(AppModelTest, RequestBodyOfTimedAndAllDayDrafts)
     draft.guests = { QStringLiteral("ann@example.com") };
     draft.roomId = model->roomCalendars().first().id;
     const QString roomName = model->roomCalendars().first().summary;
-    EXPECT_EQ(model->requestBody(draft),
-        JSONValue::object({
-            { QStringLiteral("summary"), QStringLiteral(" 定例 ") },
-            { QStringLiteral("start"), parsed(R"({"date": null, "dateTime": "2026-12-17T10:00:00+09:00",
-                "timeZone": "Asia/Tokyo"})") },
-            { QStringLiteral("end"), parsed(R"({"date": null, "dateTime": "2026-12-17T11:30:00+09:00",
-                "timeZone": "Asia/Tokyo"})") },
-            { QStringLiteral("location"), roomName }, // no place typed: the room's name
-            { QStringLiteral("description"), QStringLiteral("議題") },
-            { QStringLiteral("colorId"), JSONValue() },
-            { QStringLiteral("attendees"),
-                JSONValue::array({ parsed(R"({"email": "ann@example.com"})"),
-                    JSONValue::object({ { QStringLiteral("email"), draft.roomId.value() },
-                        { QStringLiteral("resource"), true } }) }) },
-        }));
+    // No place typed: the room's name is the location.
+    const QString expected = QStringLiteral(R"({"summary": " 定例 ",
+        "start": {"date": null, "dateTime": "2026-12-17T10:00:00+09:00", "timeZone": "Asia/Tokyo"},
+        "end": {"date": null, "dateTime": "2026-12-17T11:30:00+09:00", "timeZone": "Asia/Tokyo"},
+        "location": "%1", "description": "議題", "colorId": null,
+        "attendees": [{"email": "ann@example.com"}, {"email": "%2", "resource": true}]})")
+                                 .arg(roomName, draft.roomId.value());
+    EXPECT_EQ(model->requestBody(draft), JSONValue::decode(expected.toUtf8()));
 
     draft.location = QStringLiteral("本社");
     EXPECT_EQ(model->requestBody(draft)[QStringLiteral("location")], JSONValue(QStringLiteral("本社")));
