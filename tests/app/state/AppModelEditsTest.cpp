@@ -56,7 +56,7 @@ QJsonObject weeklySeries(const QString& id)
         { QStringLiteral("summary"), QStringLiteral("定例") },
         { QStringLiteral("start"), time("2026-12-02T15:00:00+09:00") },
         { QStringLiteral("end"), time("2026-12-02T16:00:00+09:00") },
-        { QStringLiteral("recurrence"), QJsonArray { QStringLiteral("RRULE:FREQ=WEEKLY;BYDAY=WE") } },
+        { QStringLiteral("recurrence"), QJsonArray { QStringLiteral("RRULE:FREQ=WEEKLY;BYDAY=WE;COUNT=6") } },
         { QStringLiteral("attendees"),
             QJsonArray { QJsonObject { { QStringLiteral("email"), me }, { QStringLiteral("self"), true } },
                 QJsonObject { { QStringLiteral("email"), bob } } } },

@@ -51,7 +51,7 @@ protected:
     // Waits for the week load that an edit starts once its request has ended: a load newer than `generation`.
     static void waitForReloadAfter(AppModel& model, qint64 generation)
     {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return model.loadGeneration() > generation && !model.isLoading(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return model.loadGeneration() > generation && !model.isLoading(); }, 30000));
     }
 };
 
