@@ -53,14 +53,6 @@ OAuthClientConfig trimmedBundledConfig()
 
 } // namespace
 
-QString AppModel::errorText(const std::exception& error)
-{
-    if (const auto* known = dynamic_cast<const NivletError*>(&error)) {
-        return known->localizedDescription();
-    }
-    return QString::fromUtf8(error.what());
-}
-
 template <typename T> bool AppModel::assign(T& held, T value, void (AppModel::*changed)())
 {
     if (held == value) {
@@ -336,7 +328,7 @@ void AppModel::showToast(const QString& text)
 void AppModel::handleError(const std::exception& error)
 {
     if (const auto* oauth = dynamic_cast<const OAuthError*>(&error)) {
-        if (oauth->code() == OAuthError::Code::notSignedIn || oauth->code() == OAuthError::Code::sessionExpired) {
+        if (oauth->endsSignIn()) {
             setPhase(Phase::signedOut);
         }
     }

@@ -242,7 +242,6 @@ private:
     bool storeGroups(QList<CalGroup> groups);
     bool saveGroupsFile();
     void forgetOtherAccountsCache();
-    static QString errorText(const std::exception& error);
     void bumpLoadGeneration();
     QCoro::Task<> fetchWeek(
         QList<QString> ids, Interval range, qint64 generation, Instant start, std::shared_ptr<Load> load);

@@ -3,6 +3,7 @@
 #include "app/demo/service/DemoData.h"
 #include "app/state/AppModel.h"
 #include "core/model/base/Localized.h"
+#include "core/model/base/NivletError.h"
 #include "core/model/base/UnicodeText.h"
 #include "core/model/colors/Palette.h"
 #include "core/model/rules/Visibility.h"

@@ -1,6 +1,7 @@
 // Week navigation, week loading and the lookups of calendars.
 #include "app/state/AppModel.h"
 #include "core/model/base/Localized.h"
+#include "core/model/base/NivletError.h"
 #include "core/model/colors/PersonColor.h"
 #include "core/model/freetime/BusyBlocks.h"
 #include "core/model/rules/Visibility.h"
@@ -61,11 +62,11 @@ QCoro::Task<> AppModel::fetchWeek(
         if (result.events) {
             fetched.insert(result.calendarId, *result.events);
             anyEvents = true;
-        } else if (result.error == QStringLiteral("noAccess")) {
+        } else if (result.error && result.error->kind == CalendarFailure::Kind::noAccess) {
             freeBusyIds.append(result.calendarId);
         } else {
-            errors.insert(result.calendarId, result.error.value_or(QStringLiteral("error")));
-            signedOut = signedOut || result.error == QStringLiteral("auth");
+            errors.insert(result.calendarId, result.error ? result.error->message : QStringLiteral("error"));
+            signedOut = signedOut || (result.error && result.error->kind == CalendarFailure::Kind::auth);
         }
     }
 

@@ -3,7 +3,7 @@
 #include "core/model/base/Localized.h"
 #include "core/model/json/JSONError.h"
 #include "core/model/json/JSONFields.h"
-#include "core/service/APIError.h"
+#include "core/service/NetworkError.h"
 #include "core/service/OAuthError.h"
 #include "core/service/auth/LoopbackReceiver.h"
 
@@ -34,7 +34,7 @@ struct DeleteLater {
 struct Answer {
     int status = 0; // 0 when the answer was not HTTP
     QByteArray body;
-    std::optional<QString> transportFailure; // no connection, the time limit, a stop request
+    std::optional<NetworkError> transportFailure; // no connection, the time limit, a stop request
 };
 
 // POSTs a form with the time limit and waits for the whole answer.
@@ -53,7 +53,7 @@ QCoro::Task<Answer> postForm(QNetworkAccessManager* session, QUrl endpoint, Form
     // An HTTP error status arrives as a reply error too; only an answer without a status failed in transport.
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() && reply->error() != QNetworkReply::NoError) {
-        co_return Answer { .transportFailure = reply->errorString() };
+        co_return Answer { .transportFailure = NetworkError(reply->error(), reply->errorString()) };
     }
     co_return Answer { .status = status.isValid() ? status.toInt() : 0, .body = reply->readAll() };
 }
@@ -171,7 +171,7 @@ QCoro::Task<OAuthTokens> requestTokens(Form form, QNetworkAccessManager* session
 {
     const Answer answer = co_await postForm(session, tokenEndpoint, std::move(form), stop);
     if (answer.transportFailure) {
-        throw APIError(0, *answer.transportFailure);
+        throw *answer.transportFailure;
     }
     TokenResponse response;
     try {
