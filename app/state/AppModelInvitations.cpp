@@ -21,12 +21,8 @@ void AppModel::applyLocalResponse(const CalEvent& event, ResponseStatus status)
         return;
     }
     const qsizetype index = shown - list->cbegin();
-    editEvents(event.calendarId, [&](QList<CalEvent>& events) {
-        auto& attendees = events[index].attendees;
-        const auto self = std::find_if(
-            attendees.begin(), attendees.end(), [](const Attendee& attendee) { return attendee.isSelf; });
-        self->responseStatus = rawValue(status);
-    });
+    editEvents(event.calendarId,
+        [&](QList<CalEvent>& events) { events[index].selfAttendee()->responseStatus = rawValue(status); });
 }
 
 QCoro::Task<> AppModel::sendResponse(CalEvent event, ResponseStatus status)
