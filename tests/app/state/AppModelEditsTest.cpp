@@ -278,10 +278,13 @@ TEST_F(GoogleAppModelTest, RefusedColourIsPutBackWithoutAReload)
             JSONValue::decode(request.body), standup ? parsed(R"({"colorId": "11"})") : parsed(R"({"colorId": "2"})"));
     }
 
+    // Clearing sends null; refused too, so the test ends once the request is over.
+    server.enqueue(Answer::error(403, QStringLiteral("forbidden"), QStringLiteral("Refused")), {}, "PATCH");
     model->setEventColor(*findEvent(*model, me, QStringLiteral("standup")), std::nullopt);
     EXPECT_EQ(findEvent(*model, me, QStringLiteral("standup"))->colorId, std::nullopt);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return writes().size() == 3; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model->toast() == QStringLiteral("Refused"); }, 30000));
     EXPECT_EQ(JSONValue::decode(writes().last().body), parsed(R"({"colorId": null})"));
+    EXPECT_EQ(findEvent(*model, me, QStringLiteral("standup"))->colorId, QStringLiteral("11"));
 }
 
 TEST_F(GoogleAppModelTest, EventsTheUserMayNotChangeAreLeftAlone)
@@ -465,11 +468,12 @@ TEST_F(GoogleAppModelTest, CancellingAWaitingMoveRestoresNothingAndRecolouringNe
     EXPECT_EQ(model->draft(), std::nullopt);
     EXPECT_EQ(model->eventsByCalendar(), before);
 
+    // Refused, so the test ends once the request is over.
+    server.enqueue(Answer::error(403, QStringLiteral("forbidden"), QStringLiteral("Refused")), {}, "PATCH");
     model->setEventColor(*occurrence, QStringLiteral("4"));
     EXPECT_FALSE(model->pendingSeriesChange());
     EXPECT_EQ(occurrenceOf(*model, QStringLiteral("weekly"))->colorId, QStringLiteral("4"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !writes().isEmpty(); }, 10000));
-    QTest::qWait(100);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model->toast() == QStringLiteral("Refused"); }, 30000));
     expectWrites(writes(), { { "PATCH", QStringLiteral("/calendars/me@example.com/events/") + occurrence->id } });
     EXPECT_EQ(writes().first().query.value(QStringLiteral("sendUpdates")), u"none");
 }
