@@ -6,9 +6,12 @@
 #include "app/state/EventDraft.h"
 #include "app/state/PendingSeriesChange.h"
 #include "app/state/Preferences.h"
+#include "core/model/json/JSONValue.h"
 #include "core/model/records/CalEvent.h"
 #include "core/model/records/CalGroup.h"
 #include "core/model/records/CalendarInfo.h"
+#include "core/model/records/RecurrenceScope.h"
+#include "core/model/records/ResponseStatus.h"
 #include "core/model/store/CacheStore.h"
 #include "core/model/store/GroupsFile.h"
 #include "core/model/store/JSONFileStore.h"
@@ -192,6 +195,25 @@ public:
     QList<Interval> weekFreeSlots() const;
     QList<Interval> upcomingFreeSlots() const;
 
+    // Drafts and saving; moves, deletes and colours; the scope of a recurring change; invitations.
+    EventDraft makeDraft(Instant start, std::optional<Instant> end, bool allDay) const;
+    void quickNewEvent();
+    void openEvent(const CalEvent& event);
+    JSONValue requestBody(const EventDraft& draft) const;
+    std::optional<QList<JSONValue>> attendeesBody(const EventDraft& draft) const;
+    bool validateDraft(const EventDraft& draft);
+    void saveDraft(EventDraft draft, std::optional<RecurrenceScope> scope = std::nullopt);
+    void moveEvent(CalEvent event, Instant start, Instant end, std::optional<RecurrenceScope> scope = std::nullopt);
+    void removeEvent(CalEvent event, std::optional<RecurrenceScope> scope = std::nullopt);
+    void setEventColor(CalEvent event, std::optional<QString> colorId);
+    void resolveSeriesChange(PendingSeriesChange change, RecurrenceScope scope);
+    void cancelSeriesChange();
+    void revertLocalEvent(const CalEvent& event);
+    void applyLocalResponse(const CalEvent& event, ResponseStatus status);
+    QCoro::Task<> sendResponse(CalEvent event, ResponseStatus status);
+    QList<CalEvent> pendingInvitations();
+    void acceptAllInvitations();
+
 Q_SIGNALS:
     void weekChanged();
     void phaseChanged();
@@ -246,6 +268,21 @@ private:
     QCoro::Task<> fetchRooms(QList<QString> ids, Interval window, qint64 generation);
     void runDetached(QCoro::Task<> task);
 
+    // Drafts, edits and answers.
+    // A draft whose save failed because the sign-in ended, kept for the account that typed it.
+    struct KeptDraft {
+        QString account;
+        EventDraft draft;
+    };
+    bool mayEdit(const CalEvent& event) const;
+    bool notifiesGuests(const CalEvent& event) const;
+    void offerKeptDraft();
+    QCoro::Task<> runSave(EventDraft draft, JSONValue body, std::optional<RecurrenceScope> scope);
+    QCoro::Task<> runMove(CalEvent event, JSONValue body, bool sendUpdates, RecurrenceScope scope);
+    QCoro::Task<> runRemove(CalEvent event, bool sendUpdates, RecurrenceScope scope);
+    QCoro::Task<> runColor(CalEvent event, JSONValue body);
+    QCoro::Task<> runAcceptAll(QList<CalEvent> events);
+
     Preferences* m_prefs;
     WeekCalendar m_week;
     bool m_isDemo;
@@ -295,6 +332,7 @@ private:
     bool m_groupsLoadFailed = false;
     std::optional<Interval> m_roomsRange;
     qint64 m_roomsGeneration = 0;
+    std::optional<KeptDraft> m_keptDraft;
 };
 
 } // namespace nivlet

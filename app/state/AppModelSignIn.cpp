@@ -141,6 +141,9 @@ QCoro::Task<> AppModel::signIn(OpenURL opener)
     loadGroups();
     setPhase(Phase::ready);
     co_await loadCalendars();
+    if (self) {
+        offerKeptDraft();
+    }
 }
 
 void AppModel::openSignInURL(const QUrl& url, const OpenURL& opener)
@@ -177,6 +180,7 @@ QCoro::Task<> AppModel::signOut()
     setActiveGroupIds({});
     setSelectedEventKey(std::nullopt);
     setDraft(std::nullopt);
+    m_keptDraft.reset();
     if (m_pendingSeriesChange) {
         setPendingSeriesChange(std::nullopt);
     }

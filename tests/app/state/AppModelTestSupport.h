@@ -47,6 +47,12 @@ protected:
     {
         EXPECT_TRUE(QTest::qWaitFor([&] { return !model.isLoading(); }, 10000));
     }
+
+    // Waits for the week load that an edit starts once its request has ended: a load newer than `generation`.
+    static void waitForReloadAfter(AppModel& model, qint64 generation)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return model.loadGeneration() > generation && !model.isLoading(); }, 30000));
+    }
 };
 
 // The state over the Google client and a token holder, talking real HTTP to the loopback fakes of the calendar
@@ -96,6 +102,18 @@ protected:
             { QStringLiteral("start"), QJsonObject { { QStringLiteral("dateTime"), QString::fromLatin1(start) } } },
             { QStringLiteral("end"), QJsonObject { { QStringLiteral("dateTime"), QString::fromLatin1(end) } } },
         };
+    }
+
+    // The requests that change something (the reads of the week and of single events left out).
+    QList<FakeCalendarServer::Request> writes() const
+    {
+        QList<FakeCalendarServer::Request> changes;
+        for (const auto& request : server.requests()) {
+            if (request.method != "GET") {
+                changes.append(request);
+            }
+        }
+        return changes;
     }
 
     // Signed in as me@example.com with two calendars of its own and a colleague's.
