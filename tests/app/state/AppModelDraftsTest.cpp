@@ -472,7 +472,7 @@ TEST_F(GoogleAppModelTest, FailedSaveReopensTheSameDraftAndReloads)
     EventDraft draft
         = model->makeDraft(instantAt("2026-12-18T10:00:00+09:00"), instantAt("2026-12-18T11:00:00+09:00"), false);
     draft.summary = QStringLiteral("大事な予定");
-    server.enqueue(Answer::error(400, QStringLiteral("invalid"), QStringLiteral("Bad Request")), {}, "POST");
+    server.enqueue(Answer::error(400, "invalid", "Bad Request"), {}, "POST");
     const qint64 generation = model->loadGeneration();
     model->saveDraft(draft);
     EXPECT_EQ(model->draft(), std::nullopt);

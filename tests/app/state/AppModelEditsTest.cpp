@@ -203,8 +203,7 @@ TEST_F(GoogleAppModelTest, TheRefusedOneOfTwoEditsIsPutBack)
 
     // Two moves in flight at once: the first goes through, the second is refused and comes back, then the week
     // reloads.
-    server.enqueue(Answer::error(403, QStringLiteral("forbidden"), QStringLiteral("Forbidden")),
-        QStringLiteral("/lunch"), "PATCH");
+    server.enqueue(Answer::error(403, "forbidden", "Forbidden"), QStringLiteral("/lunch"), "PATCH");
     const Instant to = instantAt("2026-12-18T09:00:00+09:00");
     const qint64 generation = model->loadGeneration();
     model->moveEvent(standup, to, to.addingSeconds(1800));
@@ -225,8 +224,7 @@ TEST_F(GoogleAppModelTest, RefusedDeleteComesBackAtTheEndUntilTheReloadRestoresT
     const auto model = startedModel();
     const auto order = eventIds(model->eventsByCalendar().value(me));
     ASSERT_EQ(order, (QList<QString> { QStringLiteral("standup"), QStringLiteral("lunch"), QStringLiteral("demo") }));
-    server.enqueue(Answer::error(403, QStringLiteral("forbidden"), QStringLiteral("Forbidden")),
-        QStringLiteral("/lunch"), "DELETE");
+    server.enqueue(Answer::error(403, "forbidden", "Forbidden"), QStringLiteral("/lunch"), "DELETE");
     QList<QList<QString>> shown; // every state of the list, in order
     QObject::connect(model.get(), &AppModel::eventsByCalendarChanged,
         [&] { shown.append(eventIds(model->eventsByCalendar().value(me))); });
@@ -253,8 +251,7 @@ TEST_F(GoogleAppModelTest, RefusedColourIsPutBackWithoutAReload)
 {
     server.addEvent(me, timedEvent(QStringLiteral("lunch"), "2026-12-16T12:00:00+09:00", "2026-12-16T13:00:00+09:00"));
     const auto model = startedModel();
-    server.enqueue(Answer::error(403, QStringLiteral("forbidden"), QStringLiteral("Forbidden")),
-        QStringLiteral("/lunch"), "PATCH");
+    server.enqueue(Answer::error(403, "forbidden", "Forbidden"), QStringLiteral("/lunch"), "PATCH");
     const CalEvent lunch = *findEvent(*model, me, QStringLiteral("lunch"));
     const qint64 generation = model->loadGeneration();
     prefs.setSendInvitesByDefault(true);
@@ -279,7 +276,7 @@ TEST_F(GoogleAppModelTest, RefusedColourIsPutBackWithoutAReload)
     }
 
     // Clearing sends null; refused too, so the test ends once the request is over.
-    server.enqueue(Answer::error(403, QStringLiteral("forbidden"), QStringLiteral("Refused")), {}, "PATCH");
+    server.enqueue(Answer::error(403, "forbidden", "Refused"), {}, "PATCH");
     model->setEventColor(*findEvent(*model, me, QStringLiteral("standup")), std::nullopt);
     EXPECT_EQ(findEvent(*model, me, QStringLiteral("standup"))->colorId, std::nullopt);
     EXPECT_TRUE(QTest::qWaitFor([&] { return model->toast() == QStringLiteral("Refused"); }, 30000));
@@ -469,7 +466,7 @@ TEST_F(GoogleAppModelTest, CancellingAWaitingMoveRestoresNothingAndRecolouringNe
     EXPECT_EQ(model->eventsByCalendar(), before);
 
     // Refused, so the test ends once the request is over.
-    server.enqueue(Answer::error(403, QStringLiteral("forbidden"), QStringLiteral("Refused")), {}, "PATCH");
+    server.enqueue(Answer::error(403, "forbidden", "Refused"), {}, "PATCH");
     model->setEventColor(*occurrence, QStringLiteral("4"));
     EXPECT_FALSE(model->pendingSeriesChange());
     EXPECT_EQ(occurrenceOf(*model, QStringLiteral("weekly"))->colorId, QStringLiteral("4"));

@@ -169,9 +169,8 @@ TEST_F(GoogleAppModelTest, AcceptAllCountsTheRefusedOneAndReloads)
     ASSERT_EQ(eventIds(model->pendingInvitations()),
         (QList<QString> { QStringLiteral("inv1"), QStringLiteral("inv2"), QStringLiteral("inv3") }));
     // The second answer of the sequence is refused.
-    server.enqueue({ Answer::slow(std::chrono::milliseconds(0)),
-                       Answer::error(403, QStringLiteral("forbidden"), QStringLiteral("Forbidden")) },
-        {}, "PATCH");
+    server.enqueue(
+        { Answer::slow(std::chrono::milliseconds(0)), Answer::error(403, "forbidden", "Forbidden") }, {}, "PATCH");
     server.clearRequests();
     const qint64 generation = model->loadGeneration();
     model->acceptAllInvitations();
@@ -224,7 +223,7 @@ TEST_F(GoogleAppModelTest, RefusedSingleAnswerTakesTheLocalAnswerBack)
     model->applyLocalResponse(before, ResponseStatus::declined);
     EXPECT_EQ(ownAnswer(findEvent(*model, me, QStringLiteral("inv1"))), QStringLiteral("declined"));
     server.clearRequests();
-    server.enqueue(Answer::error(403, QStringLiteral("forbidden"), QStringLiteral("Forbidden")), {}, "PATCH");
+    server.enqueue(Answer::error(403, "forbidden", "Forbidden"), {}, "PATCH");
     await(model->sendResponse(before, ResponseStatus::declined));
     EXPECT_EQ(findEvent(*model, me, QStringLiteral("inv1")), before);
     EXPECT_EQ(model->toast(), QStringLiteral("Forbidden"));
