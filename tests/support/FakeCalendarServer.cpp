@@ -230,6 +230,15 @@ FakeCalendarServer::Answer FakeCalendarServer::Answer::afterApplying(Answer answ
     return answer;
 }
 
+FakeCalendarServer::Answer FakeCalendarServer::Answer::padded(QByteArray body, qint64 size, bool chunked)
+{
+    // A type the server does not compress, so the body arrives as large as it is.
+    Answer answer = raw(200, body, "application/octet-stream");
+    answer.padding = size - body.size();
+    answer.chunked = chunked;
+    return answer;
+}
+
 FakeCalendarServer::Answer FakeCalendarServer::Answer::slow(std::chrono::milliseconds delay)
 {
     Answer answer;
@@ -386,7 +395,26 @@ void FakeCalendarServer::Impl::handle(const httplib::Request& raw, httplib::Resp
         }
         const std::string body = scripted->body.toStdString();
         const std::string type = scripted->contentType.toStdString();
-        if (scripted->cutOff) {
+        if (scripted->padding > 0) {
+            const auto total = body.size() + static_cast<size_t>(scripted->padding);
+            const auto write = [body, total](size_t offset, httplib::DataSink& sink) {
+                if (offset >= total) {
+                    sink.done();
+                    return true;
+                }
+                if (offset < body.size()) {
+                    return sink.write(body.data() + offset, body.size() - offset);
+                }
+                const std::string spaces(std::min<size_t>(total - offset, 64 * 1024), ' ');
+                return sink.write(spaces.data(), spaces.size());
+            };
+            if (scripted->chunked) {
+                response.set_chunked_content_provider(type, write);
+            } else {
+                response.set_content_provider(total, type,
+                    [write](size_t offset, size_t, httplib::DataSink& sink) { return write(offset, sink); });
+            }
+        } else if (scripted->cutOff) {
             response.set_content_provider(body.size(), type, [body](size_t offset, size_t, httplib::DataSink& sink) {
                 if (offset > 0) {
                     return false; // the second half never comes: the connection is dropped

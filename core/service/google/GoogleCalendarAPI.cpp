@@ -6,21 +6,19 @@
 #include "core/model/recurrence/SeriesEdit.h"
 #include "core/model/rules/CalendarIdCheck.h"
 #include "core/model/time/ISO8601.h"
+#include "core/service/HTTPExchange.h"
 #include "core/service/NetworkError.h"
 #include "core/service/OAuthError.h"
 
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSet>
 #include <QStringDecoder>
 #include <QUuid>
 
-#include <QCoroNetworkReply>
 #include <QCoroTimer>
 
 #include <chrono>
-#include <memory>
 
 namespace nivlet {
 
@@ -32,14 +30,7 @@ constexpr auto requestTimeout = 30s;
 constexpr int maximumRetries = 2;
 constexpr auto retryStep = 500ms;
 
-struct Answer {
-    int status = 0; // 0: not an HTTP answer
-    QByteArray bytes;
-};
-
-struct DeleteLater {
-    void operator()(QObject* object) const { object->deleteLater(); }
-};
+using HTTPExchange::Answer;
 
 // The standard phrase of a status code, for error answers whose body carries no message of its own.
 QString statusText(int status)
@@ -107,7 +98,7 @@ bool isGoneAfterRetriedDelete(const QByteArray& method, int attempt, int status)
 bool isRetryable(const Answer& answer)
 {
     return answer.status == 429
-        || (answer.status == 403 && isValidUtf8Containing(answer.bytes, QLatin1StringView("ateLimitExceeded")))
+        || (answer.status == 403 && isValidUtf8Containing(answer.body, QLatin1StringView("ateLimitExceeded")))
         || answer.status >= 500;
 }
 
@@ -115,7 +106,7 @@ APIError apiError(const Answer& answer)
 {
     std::optional<JSONValue> body;
     try {
-        body = JSONValue::decode(answer.bytes);
+        body = JSONValue::decode(answer.body);
     } catch (const JSONError&) {
         // An error page that is not JSON leaves the standard phrase.
     }
@@ -135,35 +126,6 @@ APIError apiError(const Answer& answer)
         }
     }
     return APIError(answer.status, message, reason);
-}
-
-// Only errors below the content range mean the transfer itself failed; the others restate the HTTP status.
-bool isTransportFailure(QNetworkReply::NetworkError error)
-{
-    return error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
-}
-
-QCoro::Task<Answer> send(QNetworkAccessManager* session, QNetworkRequest request, QByteArray method, QByteArray payload)
-{
-    std::unique_ptr<QNetworkReply, DeleteLater> reply;
-    if (method == "GET") {
-        reply.reset(session->get(request));
-    } else if (method == "POST") {
-        reply.reset(session->post(request, payload));
-    } else if (method == "DELETE" && payload.isEmpty()) {
-        reply.reset(session->deleteResource(request));
-    } else {
-        reply.reset(session->sendCustomRequest(request, method, payload));
-    }
-    co_await reply.get();
-
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const auto error = reply->error();
-    // A status with a failed transfer is a cut-off answer: the body cannot be trusted.
-    if (isTransportFailure(error) || (!status.isValid() && error != QNetworkReply::NoError)) {
-        throw NetworkError(error, reply->errorString());
-    }
-    co_return Answer { status.isValid() ? status.toInt() : 0, reply->readAll() };
 }
 
 const JSONValue* stringMember(const JSONValue& object, const char* key)
@@ -224,8 +186,7 @@ CalendarInfo calendarInfo(const JSONValue& item)
     info.foregroundColor = stringOr(item, "foregroundColor", QStringLiteral("#ffffff"));
     info.primary = flag(item, "primary");
     info.accessRole = stringOr(item, "accessRole", QStringLiteral("reader"));
-    const auto* selected = item.member(QStringLiteral("selected"));
-    info.selected = selected && selected->kind() == JSONValue::Kind::bool_ ? selected->isTrue() : true;
+    info.selected = flag(item, "selected"); // the API leaves it out for calendars the user hid
     return info;
 }
 
@@ -350,12 +311,11 @@ QCoro::Task<JSONValue> GoogleCalendarAPI::sendRequest(
         QNetworkRequest request(url);
         request.setTransferTimeout(static_cast<int>(std::chrono::milliseconds(requestTimeout).count()));
         request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
-        // The API does not redirect: a redirect is an error answer, so the bearer token never goes elsewhere.
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
         if (body) {
             request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
         }
-        const Answer answer = co_await send(m_session, request, method, payload);
+        // The API does not redirect: a redirect comes back as an error answer, so the token never goes elsewhere.
+        const Answer answer = co_await HTTPExchange::send(m_session, request, method, payload, maximumAnswerBytes);
 
         if (answer.status == 401 && !refreshed) {
             refreshed = true;
@@ -370,7 +330,7 @@ QCoro::Task<JSONValue> GoogleCalendarAPI::sendRequest(
             co_return JSONValue();
         }
         if (answer.status >= 200 && answer.status <= 299) {
-            co_return answer.bytes.isEmpty() ? JSONValue() : JSONValue::decode(answer.bytes);
+            co_return answer.body.isEmpty() ? JSONValue() : JSONValue::decode(answer.body);
         }
         throw apiError(answer);
     }

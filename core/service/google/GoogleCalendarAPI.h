@@ -70,6 +70,9 @@ public:
     // One calendar's events in the range; never throws: a failure becomes the result's error code or text.
     QCoro::Task<CalendarEventsResult> fetchCalendarEvents(QString calendarId, Interval range, QTimeZone timeZone);
 
+    // The largest answer body read; a larger one fails without being read further.
+    static constexpr qint64 maximumAnswerBytes = 64 * 1024 * 1024;
+
     // Limits of one list: a page token seen twice, or more pages than this, ends it as an error.
     static constexpr int maximumPages = 200;
 

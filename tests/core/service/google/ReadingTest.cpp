@@ -144,19 +144,24 @@ TEST(EventMapping, EventWithoutIdGetsAFreshUUID)
 TEST_F(ClientTest, ListCalendarsMapsEveryEntryWithDefaults)
 {
     server.addCalendar({ QStringLiteral("me@example.com"), QStringLiteral("Me"), QStringLiteral("owner"),
-        { { QStringLiteral("primary"), true }, { QStringLiteral("selected"), false },
+        { { QStringLiteral("primary"), true }, { QStringLiteral("selected"), true },
             { QStringLiteral("backgroundColor"), QStringLiteral("#9fe1e7") },
             { QStringLiteral("foregroundColor"), QStringLiteral("#000000") } } });
+    // Without "selected": the API leaves it out for a calendar the user turned off.
     server.addCalendar({ QStringLiteral("team@group.calendar.google.com"), QStringLiteral("Team"),
         QStringLiteral("reader"), { { QStringLiteral("summaryOverride"), QStringLiteral("チーム") } } });
+    server.addCalendar({ QStringLiteral("off@example.com"), QStringLiteral("Off"), QStringLiteral("reader"),
+        { { QStringLiteral("selected"), false } } });
     server.addCalendar({ QStringLiteral("hidden@example.com"), QStringLiteral("Hidden"), QStringLiteral("none") });
     server.setPageSize(1);
     const auto calendars = await(api.listCalendars());
     const QList<CalendarInfo> expected {
         { QStringLiteral("me@example.com"), QStringLiteral("Me"), QStringLiteral("#9fe1e7"), QStringLiteral("#000000"),
-            true, QStringLiteral("owner"), false },
+            true, QStringLiteral("owner"), true },
         { QStringLiteral("team@group.calendar.google.com"), QStringLiteral("チーム"), QStringLiteral("#039be5"),
-            QStringLiteral("#ffffff"), false, QStringLiteral("reader"), true },
+            QStringLiteral("#ffffff"), false, QStringLiteral("reader"), false },
+        { QStringLiteral("off@example.com"), QStringLiteral("Off"), QStringLiteral("#039be5"),
+            QStringLiteral("#ffffff"), false, QStringLiteral("reader"), false },
     };
     EXPECT_EQ(calendars, expected);
     EXPECT_EQ(server.requests().constFirst().query.value(QStringLiteral("maxResults")), QStringLiteral("250"));
@@ -167,11 +172,11 @@ TEST_F(ClientTest, ListCalendarsMapsEveryEntryWithDefaults)
         "application/json"));
     const QList<CalendarInfo> odd {
         { QStringLiteral("x@example.com"), QStringLiteral("x@example.com"), QStringLiteral("#039be5"),
-            QStringLiteral("#ffffff"), false, QStringLiteral("reader"), true },
+            QStringLiteral("#ffffff"), false, QStringLiteral("reader"), false },
         { QString(), QString(), QStringLiteral("#039be5"), QStringLiteral("#ffffff"), false, QStringLiteral("reader"),
-            true },
+            false },
         { QString(), QStringLiteral("S"), QStringLiteral("#039be5"), QStringLiteral("#ffffff"), false,
-            QStringLiteral("reader"), true },
+            QStringLiteral("reader"), false },
     };
     EXPECT_EQ(await(api.listCalendars()), odd);
 }

@@ -2,6 +2,7 @@
 #include "core/service/NetworkError.h"
 #include "core/service/OAuthError.h"
 #include "tests/core/service/ServiceTestSupport.h"
+#include "tests/support/SilentServer.h"
 
 #include <QJsonArray>
 #include <QTcpServer>
@@ -212,6 +213,38 @@ TEST_F(ClientTest, TransportFailuresAreNotRetried)
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->code(), QNetworkReply::ConnectionRefusedError);
     EXPECT_EQ(tokens.calls.size(), 1);
+}
+
+TEST_F(ClientTest, AnAnswerLostWithItsConnectionIsNotResent)
+{
+    // The server may have made the change before the connection dropped: sending it again could make it twice.
+    SilentServer silent;
+    GoogleCalendarAPI toSilent(tokens, &session, QUrl(silent.origin().toString() + QStringLiteral("/calendar/v3")));
+    const JSONValue body = JSONValue::Object { { QStringLiteral("summary"), QStringLiteral("x") } };
+    for (const QByteArray method : { "POST", "PATCH", "DELETE", "GET" }) {
+        SCOPED_TRACE(method.toStdString());
+        const auto before = silent.requests().size();
+        const std::optional<JSONValue> sent
+            = method == "POST" || method == "PATCH" ? std::optional(body) : std::nullopt;
+        EXPECT_TRUE(
+            failureOf<NetworkError>(toSilent.sendRequest(method, QStringLiteral("/calendars/a/events"), {}, sent)));
+        ASSERT_EQ(silent.requests().size(), before + 1);
+        EXPECT_TRUE(silent.requests().constLast().startsWith(method + " /calendar/v3/calendars/a/events"));
+    }
+}
+
+TEST_F(ClientTest, AnswersPastTheSizeBoundFailWithoutBeingRead)
+{
+    const qint64 bound = GoogleCalendarAPI::maximumAnswerBytes;
+    server.enqueue(Answer::padded("{}", bound, false));
+    EXPECT_EQ(await(api.sendRequest("GET", listPath, {})), JSONValue(JSONValue::Object {}));
+    for (const bool chunked : { false, true }) {
+        SCOPED_TRACE(chunked ? "as it arrives" : "announced");
+        server.enqueue(Answer::padded("{}", bound + 1, chunked));
+        const auto error = failureOf<NetworkError>(api.sendRequest("GET", listPath, {}));
+        ASSERT_TRUE(error);
+        EXPECT_TRUE(error->localizedDescription().contains(QString::number(bound)));
+    }
 }
 
 TEST_F(ClientTest, RedirectsAreErrorsAndTheTokenStaysHome)
