@@ -29,17 +29,17 @@ const QString didImportLegacyGroups = QStringLiteral("didImportLegacyGroups");
 
 constexpr double defaultHourHeight = 48.0;
 
-// A record stored as its JSON; anything that does not decode is the default, without a word.
+// A record stored as its JSON object; anything that does not decode is the default, without a word.
 template <typename Record>
 Record readRecord(
     const UserDefaults& defaults, const QString& key, Record (*fromJSON)(const JSONValue&), const Record& fallback)
 {
-    const auto data = defaults.dataValue(key);
-    if (!data) {
+    const auto json = defaults.jsonValue(key);
+    if (!json) {
         return fallback;
     }
     try {
-        return fromJSON(JSONValue::decode(*data));
+        return fromJSON(*json);
     } catch (const JSONError&) {
         return fallback;
     }
@@ -47,14 +47,11 @@ Record readRecord(
 
 template <typename Record> void writeRecord(UserDefaults& defaults, const QString& key, const Record& record)
 {
-    QByteArray data;
     try {
-        data = toJSON(record).encode();
+        defaults.setJSON(key, toJSON(record));
     } catch (const JSONError&) {
         defaults.remove(key); // the next start reads the default
-        return;
     }
-    defaults.setData(key, data);
 }
 
 // The grid turns minutes into seconds in int arithmetic and divides time by them: only lengths that survive both.

@@ -1,21 +1,30 @@
 #include "app/state/UserDefaults.h"
 
+#include "core/model/json/JSONError.h"
+#include "core/model/json/JSONFields.h"
+#include "core/model/store/FileStoreError.h"
+#include "core/model/store/FileStoreIO.h"
+#include "core/model/store/NivletJSON.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QSaveFile>
+#include <QLoggingCategory>
 #include <QStandardPaths>
 #include <QUuid>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 
 namespace nivlet {
 
 namespace {
+
+Q_LOGGING_CATEGORY(settingsLog, "nivlet.settings")
 
 // The kinds of entry, as the file names them.
 const QString integerType = QStringLiteral("integer");
@@ -24,6 +33,7 @@ const QString boolType = QStringLiteral("boolean");
 const QString stringType = QStringLiteral("string");
 const QString stringArrayType = QStringLiteral("stringArray");
 const QString dataType = QStringLiteral("data");
+const QString jsonType = QStringLiteral("json");
 
 const QString typeKey = QStringLiteral("type");
 const QString valueKey = QStringLiteral("value");
@@ -33,69 +43,127 @@ const QString nanText = QStringLiteral("nan");
 const QString infinityText = QStringLiteral("inf");
 const QString minusInfinityText = QStringLiteral("-inf");
 
+// JSON numbers are read as doubles, which hold every integer of smaller magnitude exactly; larger integers are
+// stored as decimal text, so that they come back exactly.
+constexpr qint64 exactNumberLimit = qint64(1) << 53;
+
 QString fileName(const QString& storeName)
 {
     return storeName + QStringLiteral(".json");
 }
 
-// A missing or unreadable file is an empty store: its entries come back only when the file is repaired.
-QJsonObject readEntries(const QString& path)
+QString damagedPath(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    const auto document = QJsonDocument::fromJson(file.readAll());
-    return document.isObject() ? document.object() : QJsonObject {};
+    return path + QStringLiteral(".damaged");
 }
 
-std::optional<qint64> wholeNumber(const QJsonValue& value)
+struct StoredEntries {
+    JSONValue::Object entries;
+    bool unreadable = false; // something is at the path, but not a store this program can read
+};
+
+// A missing file is an empty store. So is a file that does not read as a JSON object, with a word in the log:
+// its entries come back only when the file is repaired.
+StoredEntries readEntries(const QString& path)
 {
-    // toInteger() answers its fallback for anything that is not a whole number in range; two fallbacks tell.
-    const qint64 low = value.toInteger(0);
-    return low == value.toInteger(1) ? std::optional(low) : std::nullopt;
+    QString problem;
+    try {
+        const auto bytes = FileStoreIO::read(path);
+        if (!bytes) {
+            return {};
+        }
+        auto document = NivletJSON::decode(*bytes);
+        if (auto* object = document.ifObject()) {
+            return { std::move(*object), false };
+        }
+        problem = QStringLiteral("it does not hold a JSON object");
+    } catch (const FileStoreError& error) {
+        problem = QStringLiteral("%1; only a regular file of at most %2 bytes is read")
+                      .arg(error.localizedDescription())
+                      .arg(FileStoreIO::maximumFileSize);
+    } catch (const JSONError& error) {
+        problem = error.localizedDescription();
+    }
+    qCWarning(settingsLog,
+        "The settings file %s cannot be read (%s). The settings start from their defaults; the "
+        "file is kept as it is until a setting changes.",
+        qUtf8Printable(path), qUtf8Printable(problem));
+    return { {}, true };
 }
 
-std::optional<double> storedDouble(const QJsonValue& value)
+// An integer is a whole number below 2^53 in magnitude, or a larger one written as decimal text; a number
+// beyond that could have been rounded when read, and other texts are not integers.
+std::optional<qint64> storedInteger(const JSONValue& value)
 {
-    if (value.isDouble()) {
-        return value.toDouble();
+    if (const auto number = value.numberValue()) {
+        constexpr double limit = static_cast<double>(exactNumberLimit);
+        if (std::trunc(*number) == *number && *number > -limit && *number < limit) {
+            return static_cast<qint64>(*number);
+        }
+        return std::nullopt;
     }
-    const QString text = value.toString();
-    if (text == nanText) {
+    const QString* text = value.ifString();
+    if (!text) {
+        return std::nullopt;
+    }
+    const QStringView digits = text->startsWith(u'-') ? QStringView(*text).mid(1) : QStringView(*text);
+    const bool decimal = !digits.isEmpty() && !digits.startsWith(u'0')
+        && std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    bool ok = false;
+    const qint64 integer = decimal ? text->toLongLong(&ok) : 0;
+    if (!ok || (integer > -exactNumberLimit && integer < exactNumberLimit)) {
+        return std::nullopt;
+    }
+    return integer;
+}
+
+std::optional<double> storedDouble(const JSONValue& value)
+{
+    if (const auto number = value.numberValue()) {
+        return number;
+    }
+    const QString* text = value.ifString();
+    if (!text) {
+        return std::nullopt;
+    }
+    if (*text == nanText) {
         return std::numeric_limits<double>::quiet_NaN();
     }
-    if (text == infinityText) {
+    if (*text == infinityText) {
         return std::numeric_limits<double>::infinity();
     }
-    if (text == minusInfinityText) {
+    if (*text == minusInfinityText) {
         return -std::numeric_limits<double>::infinity();
     }
     return std::nullopt;
 }
 
-std::optional<QList<QString>> storedStringArray(const QJsonValue& value)
+std::optional<QList<QString>> storedStringArray(const JSONValue& value)
 {
-    if (!value.isArray()) {
+    const auto* array = value.ifArray();
+    if (!array) {
         return std::nullopt;
     }
     QList<QString> texts;
-    for (const auto& element : value.toArray()) {
-        if (!element.isString()) {
+    texts.reserve(array->size());
+    for (const auto& element : *array) {
+        const QString* text = element.ifString();
+        if (!text) {
             return std::nullopt;
         }
-        texts.append(element.toString());
+        texts.append(*text);
     }
     return texts;
 }
 
-std::optional<QByteArray> storedData(const QJsonValue& value)
+std::optional<QByteArray> storedData(const JSONValue& value)
 {
-    if (!value.isString()) {
+    const QString* text = value.ifString();
+    if (!text) {
         return std::nullopt;
     }
     auto decoded = QByteArray::fromBase64Encoding(
-        value.toString().toLatin1(), QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+        text->toLatin1(), QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
     return decoded ? std::optional(std::move(*decoded)) : std::nullopt;
 }
 
@@ -153,11 +221,12 @@ QString UserDefaults::uniqueName(const QString& prefix)
 }
 
 UserDefaults::UserDefaults(const QString& folder, QString name)
-    : m_folder(folder)
-    , m_name(std::move(name))
+    : m_name(std::move(name))
     , m_filePath(QDir(folder).filePath(fileName(m_name)))
-    , m_entries(readEntries(m_filePath))
 {
+    auto stored = readEntries(m_filePath);
+    m_entries = std::move(stored.entries);
+    m_unreadable = stored.unreadable;
 }
 
 UserDefaults UserDefaults::standard(const QString& folder)
@@ -177,7 +246,7 @@ std::optional<UserDefaults> UserDefaults::copyOfStandard(const QString& name, co
 {
     auto copy = named(name, folder);
     if (copy) {
-        copy->m_entries = readEntries(standard(folder).filePath());
+        copy->m_entries = readEntries(QDir(folder).filePath(fileName(standardName()))).entries;
         copy->write();
     }
     return copy;
@@ -214,36 +283,41 @@ void UserDefaults::removeAllNamed(const QString& prefix, const QString& folder)
 std::optional<UserDefaults::Value> UserDefaults::value(const QString& key) const
 {
     const auto found = m_entries.constFind(key);
-    if (found == m_entries.constEnd() || !found->isObject()) {
+    if (found == m_entries.constEnd()) {
         return std::nullopt;
     }
-    const QJsonObject entry = found->toObject();
-    const QString type = entry.value(typeKey).toString();
-    const QJsonValue stored = entry.value(valueKey);
-    if (type == integerType) {
-        if (auto number = wholeNumber(stored)) {
+    const JSONValue* typeValue = found->member(typeKey);
+    const QString* type = typeValue ? typeValue->ifString() : nullptr;
+    const JSONValue* stored = found->member(valueKey);
+    if (!type || !stored) {
+        return std::nullopt;
+    }
+    if (*type == integerType) {
+        if (auto number = storedInteger(*stored)) {
             return *number;
         }
-    } else if (type == doubleType) {
-        if (auto number = storedDouble(stored)) {
+    } else if (*type == doubleType) {
+        if (auto number = storedDouble(*stored)) {
             return *number;
         }
-    } else if (type == boolType) {
-        if (stored.isBool()) {
-            return stored.toBool();
+    } else if (*type == boolType) {
+        if (stored->kind() == JSONValue::Kind::bool_) {
+            return stored->isTrue();
         }
-    } else if (type == stringType) {
-        if (stored.isString()) {
-            return stored.toString();
+    } else if (*type == stringType) {
+        if (const QString* text = stored->ifString()) {
+            return *text;
         }
-    } else if (type == stringArrayType) {
-        if (auto texts = storedStringArray(stored)) {
+    } else if (*type == stringArrayType) {
+        if (auto texts = storedStringArray(*stored)) {
             return *texts;
         }
-    } else if (type == dataType) {
-        if (auto bytes = storedData(stored)) {
+    } else if (*type == dataType) {
+        if (auto bytes = storedData(*stored)) {
             return *bytes;
         }
+    } else if (*type == jsonType) {
+        return *stored;
     }
     return std::nullopt;
 }
@@ -323,9 +397,19 @@ std::optional<QByteArray> UserDefaults::dataValue(const QString& key) const
     return bytes ? std::optional(*bytes) : std::nullopt;
 }
 
+std::optional<JSONValue> UserDefaults::jsonValue(const QString& key) const
+{
+    const auto stored = value(key);
+    const auto* json = stored ? std::get_if<JSONValue>(&*stored) : nullptr;
+    return json ? std::optional(*json) : std::nullopt;
+}
+
 bool UserDefaults::setInteger(const QString& key, qint64 value)
 {
-    return put(key, integerType, value);
+    if (value > -exactNumberLimit && value < exactNumberLimit) {
+        return put(key, integerType, value);
+    }
+    return put(key, integerType, QString::number(value));
 }
 
 bool UserDefaults::setDouble(const QString& key, double value)
@@ -351,12 +435,18 @@ bool UserDefaults::setString(const QString& key, const QString& value)
 
 bool UserDefaults::setStringArray(const QString& key, const QList<QString>& value)
 {
-    return put(key, stringArrayType, QJsonArray::fromStringList(value));
+    return put(key, stringArrayType, JSONFields::stringArray(value));
 }
 
 bool UserDefaults::setData(const QString& key, const QByteArray& value)
 {
     return put(key, dataType, QString::fromLatin1(value.toBase64()));
+}
+
+bool UserDefaults::setJSON(const QString& key, const JSONValue& value)
+{
+    value.encode(); // one value that cannot be written would fail every later write of the whole file
+    return put(key, jsonType, value);
 }
 
 bool UserDefaults::remove(const QString& key)
@@ -365,23 +455,47 @@ bool UserDefaults::remove(const QString& key)
     return write();
 }
 
-bool UserDefaults::put(const QString& key, const QString& type, const QJsonValue& value)
+bool UserDefaults::put(const QString& key, const QString& type, JSONValue value)
 {
-    m_entries.insert(key, QJsonObject { { typeKey, type }, { valueKey, value } });
+    m_entries.insert(key, JSONValue::object({ { typeKey, type }, { valueKey, std::move(value) } }));
     return write();
 }
 
-bool UserDefaults::write() const
+bool UserDefaults::write()
 {
-    if (!QDir().mkpath(m_folder)) {
+    if (m_unreadable && !keepUnreadableFile()) {
         return false;
     }
-    QSaveFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly)) {
+    try {
+        FileStoreIO::write(m_filePath, NivletJSON::encode(JSONValue(m_entries)), false);
+        return true;
+    } catch (const FileStoreError&) {
         return false;
     }
-    file.write(QJsonDocument(m_entries).toJson(QJsonDocument::Indented));
-    return file.commit();
+}
+
+// Moves the file that did not read out of the way, so that writing the settings anew loses nothing the user had.
+bool UserDefaults::keepUnreadableFile()
+{
+    const QString kept = damagedPath(m_filePath);
+    // The name itself moves: a link, a FIFO or a folder is kept as it is, never followed, opened or copied.
+    const int error
+        = std::rename(QFile::encodeName(m_filePath).constData(), QFile::encodeName(kept).constData()) == 0 ? 0 : errno;
+    if (error != 0 && error != ENOENT) { // a file that is gone meanwhile needs no keeping
+        if (!m_reportedKeepFailure) {
+            m_reportedKeepFailure = true;
+            qCWarning(settingsLog,
+                "The unreadable settings file %s cannot be kept as %s (%s); the settings are not written over it.",
+                qUtf8Printable(m_filePath), qUtf8Printable(kept), std::strerror(error));
+        }
+        return false;
+    }
+    m_unreadable = false;
+    if (error == 0) {
+        qCWarning(settingsLog, "The unreadable settings file %s was kept as %s; the settings are written anew.",
+            qUtf8Printable(m_filePath), qUtf8Printable(kept));
+    }
+    return true;
 }
 
 } // namespace nivlet

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "core/model/json/JSONValue.h"
+
 #include <QByteArray>
-#include <QJsonObject>
 #include <QList>
 #include <QString>
 
@@ -11,13 +12,16 @@
 namespace nivlet {
 
 // The settings store: one JSON file per store in the program's configuration folder, read once when the
-// store is opened and written back whole, atomically, on every change. Each entry keeps its kind (integer,
-// double, Boolean, text, list of texts or data), so a value is never mistaken for one of another kind.
-// The standard store is "Nivlet"; named stores (a prefix and a UUID) hold the settings of other kinds of runs.
-// Entries this store cannot read are kept as they are and written back unchanged.
+// store is opened and written back whole, atomically and owner-only, on every change. Each entry keeps its kind
+// (integer, double, Boolean, text, list of texts, data or a JSON value), so a value is never mistaken for one
+// of another kind. The standard store is "Nivlet"; named stores (a prefix and a UUID) hold the settings of
+// other kinds of runs. Entries this store cannot read are kept as they are and written back unchanged.
+// A file that does not read as a whole (not a regular file of bounded size, or not a JSON object) gives an
+// empty store and a warning in the log; before the first write it is kept beside the store as
+// name + ".json.damaged", replacing an older one, so the user's settings can still be recovered by hand.
 class UserDefaults {
 public:
-    using Value = std::variant<qint64, double, bool, QString, QList<QString>, QByteArray>;
+    using Value = std::variant<qint64, double, bool, QString, QList<QString>, QByteArray, JSONValue>;
 
     static QString standardName() { return QStringLiteral("Nivlet"); }
     // $XDG_CONFIG_HOME/Nivlet: the folder of every store.
@@ -58,6 +62,7 @@ public:
     std::optional<QString> stringValue(const QString& key) const;
     std::optional<QList<QString>> stringArrayValue(const QString& key) const;
     std::optional<QByteArray> dataValue(const QString& key) const;
+    std::optional<JSONValue> jsonValue(const QString& key) const;
 
     // Each change writes the file; the result says whether the write succeeded. The value is held either way.
     bool setInteger(const QString& key, qint64 value);
@@ -66,18 +71,22 @@ public:
     bool setString(const QString& key, const QString& value);
     bool setStringArray(const QString& key, const QList<QString>& value);
     bool setData(const QString& key, const QByteArray& value);
+    // Throws JSONError, changing nothing, for a value that cannot be written (a number that is not finite).
+    bool setJSON(const QString& key, const JSONValue& value);
     bool remove(const QString& key);
 
 private:
     UserDefaults(const QString& folder, QString name);
 
-    bool put(const QString& key, const QString& type, const QJsonValue& value);
-    bool write() const;
+    bool put(const QString& key, const QString& type, JSONValue value);
+    bool write();
+    bool keepUnreadableFile();
 
-    QString m_folder;
     QString m_name;
     QString m_filePath;
-    QJsonObject m_entries;
+    JSONValue::Object m_entries;
+    bool m_unreadable = false; // a file that did not read is still at the path and must be kept before a write
+    bool m_reportedKeepFailure = false;
 };
 
 } // namespace nivlet

@@ -9,7 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 
 namespace nivlet::FileStoreIO {
 
@@ -113,6 +115,107 @@ void writeTemporary(const QByteArray& temporary, const QByteArray& bytes, const 
     }
 }
 
+// Whether link() failed because the file system or the file cannot be hard-linked, rather than because of the
+// names involved: these are the failures a copy can stand in for.
+bool cannotHardLink(int error)
+{
+    return error == EPERM || error == EXDEV || error == EMLINK || error == ENOTSUP || error == EOPNOTSUPP;
+}
+
+bool copyAll(int from, int to)
+{
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t count = ::read(from, buffer, sizeof buffer);
+        if (count < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        if (count == 0) {
+            return true;
+        }
+        if (!writeAll(to, QByteArray::fromRawData(buffer, count))) {
+            return false;
+        }
+    }
+}
+
+// Makes `copy` a new file (mode 0600) with the bytes of `file`, flushed to disk; a symbolic link is copied as a
+// link to the same target, never followed. Answers the errno value of the failure, or 0.
+int copyForBackup(const QByteArray& file, const QByteArray& copy)
+{
+    struct stat status {};
+    if (::lstat(file.constData(), &status) != 0) {
+        return errno;
+    }
+    if (S_ISLNK(status.st_mode)) {
+        // Some file systems report no size for a link: PATH_MAX holds any target the system accepts.
+        QByteArray target(std::max<qsizetype>(status.st_size + 1, PATH_MAX), Qt::Uninitialized);
+        const ssize_t length = ::readlink(file.constData(), target.data(), static_cast<size_t>(target.size()));
+        if (length < 0) {
+            return errno;
+        }
+        if (length >= target.size()) { // the link changed while being read
+            return EAGAIN;
+        }
+        target.truncate(length);
+        return ::symlink(target.constData(), copy.constData()) == 0 ? 0 : errno;
+    }
+    // O_NONBLOCK: a FIFO at the path must not hang the save; anything but a regular file is refused below.
+    FileDescriptor source(::open(file.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!source.isOpen()) {
+        return errno;
+    }
+    if (::fstat(source.get(), &status) != 0) {
+        return errno;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return EINVAL;
+    }
+    FileDescriptor target(::open(copy.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!target.isOpen()) {
+        return errno;
+    }
+    if (::fchmod(target.get(), 0600) == 0 && copyAll(source.get(), target.get()) && ::fsync(target.get()) == 0
+        && target.close()) {
+        return 0;
+    }
+    const int error = errno != 0 ? errno : EIO;
+    target.close();
+    ::unlink(copy.constData());
+    return error;
+}
+
+// Puts the current file under the backup name. The new backup is made under a name of its own first and then
+// renamed over the old one, so until it exists the old backup stays: the file, the old backup and the new
+// content are never all gone at once.
+void makeBackup(const QByteArray& file, const QByteArray& backup, const QString& reportedPath)
+{
+    const QByteArray staging = backup + ".tmp";
+    ::unlink(staging.constData()); // a leftover of an interrupted save; a failure shows in the next step
+    // A hard link keeps the previous file under the backup name while the final rename swaps the name to the
+    // new file, so the name never points at a partial file. A symbolic link is linked as itself: the file it
+    // points to is neither copied nor written.
+    if (::link(file.constData(), staging.constData()) != 0) {
+        const int error = errno;
+        if (!cannotHardLink(error)) {
+            throw FileStoreError(reportedPath, error);
+        }
+        if (const int copyError = copyForBackup(file, staging)) {
+            throw FileStoreError(reportedPath, copyError);
+        }
+    }
+    if (::rename(staging.constData(), backup.constData()) != 0) {
+        const int error = errno;
+        ::unlink(staging.constData());
+        throw FileStoreError(reportedPath, error);
+    }
+    // Renaming one name of a file over another of the same file succeeds and changes nothing.
+    ::unlink(staging.constData());
+}
+
 // Makes the renames durable; a folder that cannot be synced has still been written, so failures are ignored.
 void syncFolder(const QByteArray& folder)
 {
@@ -187,13 +290,7 @@ void write(const QString& path, const QByteArray& bytes, bool keepBackup)
         if (S_ISDIR(status.st_mode)) {
             throw FileStoreError(path, EISDIR);
         }
-        ::unlink(backup.constData());
-        // A hard link keeps the previous file under the backup name while the rename below swaps the name
-        // to the new file, so the name never points at a partial file. A symbolic link is linked as itself:
-        // the file it points to is neither copied nor written.
-        if (::link(file.constData(), backup.constData()) != 0) {
-            throw FileStoreError(path, errno);
-        }
+        makeBackup(file, backup, path);
     }
     if (::rename(temporary.constData(), file.constData()) != 0) {
         throw FileStoreError(path, errno);

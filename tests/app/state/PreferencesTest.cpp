@@ -1,9 +1,9 @@
 #include "app/state/Preferences.h"
 
+#include "core/model/json/JSONError.h"
+
 #include <QDir>
 #include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QMetaMethod>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -76,7 +76,18 @@ protected:
         QFile file(filePath());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
-    QJsonObject fileEntries() const { return QJsonDocument::fromJson(readFile()).object(); }
+    // The file's top-level object, or nothing when it holds none.
+    JSONValue::Object fileEntries() const
+    {
+        try {
+            const auto document = JSONValue::decode(readFile());
+            if (const auto* object = document.ifObject()) {
+                return *object;
+            }
+        } catch (const JSONError&) {
+        }
+        return {};
+    }
 
     // A fresh Preferences over a store holding one hand-written entry.
     std::unique_ptr<Preferences> openWith(const char* key, const char* entry) const
@@ -92,6 +103,11 @@ private:
 QByteArray dataEntry(const QByteArray& bytes)
 {
     return R"({"type":"data","value":")" + bytes.toBase64() + R"("})";
+}
+
+QByteArray jsonEntry(const QByteArray& json)
+{
+    return R"({"type":"json","value":)" + json + "}";
 }
 
 void expectDefaults(const Preferences& p, const std::string& context)
@@ -140,16 +156,16 @@ TEST_F(PreferencesTest, EverySettingIsWrittenOnAssignmentReadByTheNextAndSignals
     const RoomRules rooms { .nameKeywords = { QStringLiteral("会議室"), QStringLiteral("Room") } };
     const QList<QString> ids { QStringLiteral("b@example.com"), QStringLiteral("a@example.com") };
     const Case cases[] = {
-        { "workingHours", "data", [](Preferences& p) { p.setWorkingHours(WorkingHours::default_()); },
+        { "workingHours", "json", [](Preferences& p) { p.setWorkingHours(WorkingHours::default_()); },
             [&](Preferences& p) { p.setWorkingHours(hours); },
             [&](const Preferences& p) { return p.workingHours() == hours; } },
         { "minimumSlotMinutes", "integer", [](Preferences& p) { p.setMinimumSlotMinutes(30); },
             [](Preferences& p) { p.setMinimumSlotMinutes(15); },
             [](const Preferences& p) { return p.minimumSlotMinutes() == 15; } },
-        { "availabilityRules", "data", [](Preferences& p) { p.setAvailabilityRules(AvailabilityRules::default_()); },
+        { "availabilityRules", "json", [](Preferences& p) { p.setAvailabilityRules(AvailabilityRules::default_()); },
             [&](Preferences& p) { p.setAvailabilityRules(rules); },
             [&](const Preferences& p) { return p.availabilityRules() == rules; } },
-        { "roomRules", "data", [](Preferences& p) { p.setRoomRules({}); },
+        { "roomRules", "json", [](Preferences& p) { p.setRoomRules({}); },
             [&](Preferences& p) { p.setRoomRules(rooms); },
             [&](const Preferences& p) { return p.roomRules() == rooms; } },
         { "autoSelectRoom", "boolean", [](Preferences& p) { p.setAutoSelectRoom(true); },
@@ -201,24 +217,25 @@ TEST_F(PreferencesTest, EverySettingIsWrittenOnAssignmentReadByTheNextAndSignals
         c.assignOther(*preferences);
         EXPECT_EQ(log.fired(), (QMap<QString, int> { { key, 1 } }));
         EXPECT_TRUE(c.holdsOther(*preferences));
-        const auto type = fileEntries().value(key).toObject().value(QStringLiteral("type")).toString();
-        EXPECT_EQ(type, QString::fromLatin1(c.storedType));
+        const auto type = fileEntries().value(key)[QStringLiteral("type")];
+        EXPECT_EQ(type, JSONValue(QString::fromLatin1(c.storedType)));
         EXPECT_EQ(fileEntries().size(), 1);
 
         EXPECT_TRUE(c.holdsOther(*open()));
     }
 }
 
-TEST_F(PreferencesTest, RecordsAreStoredAsTheirCompactJSON)
+TEST_F(PreferencesTest, RecordsAreStoredAsTheirJSONObjects)
 {
     const WorkingHours hours { .startMinutes = 600, .endMinutes = 1080, .includeWeekends = true };
     open()->setWorkingHours(hours);
-    const auto data = UserDefaults::standard(folder()).dataValue(QStringLiteral("workingHours"));
-    ASSERT_TRUE(data);
-    EXPECT_EQ(*data, toJSON(hours).encode());
-    EXPECT_EQ(JSONValue::decode(*data),
-        JSONValue::object({ { QStringLiteral("startMinutes"), 600 }, { QStringLiteral("endMinutes"), 1080 },
-            { QStringLiteral("includeWeekends"), true } }));
+    const auto json = UserDefaults::standard(folder()).jsonValue(QStringLiteral("workingHours"));
+    ASSERT_TRUE(json);
+    EXPECT_EQ(*json, toJSON(hours));
+    const auto object = JSONValue::object({ { QStringLiteral("startMinutes"), 600 },
+        { QStringLiteral("endMinutes"), 1080 }, { QStringLiteral("includeWeekends"), true } });
+    EXPECT_EQ(*json, object);
+    EXPECT_EQ(fileEntries().value(QStringLiteral("workingHours"))[QStringLiteral("value")], object);
 }
 
 TEST_F(PreferencesTest, RecordsThatDoNotDecodeReadAsTheirDefaults)
@@ -230,13 +247,19 @@ TEST_F(PreferencesTest, RecordsThatDoNotDecodeReadAsTheirDefaults)
         dataEntry(R"({"startMinutes":"600","endMinutes":1080,"includeWeekends":true})"),
         dataEntry(R"([600,1080,true])"),
         dataEntry(""),
+        dataEntry(R"({"startMinutes":600,"endMinutes":1080,"includeWeekends":true})"), // a record is not data
+        jsonEntry(R"({"startMinutes":"600","endMinutes":1080,"includeWeekends":true})"),
+        jsonEntry(R"([600,1080,true])"),
+        jsonEntry(R"("{\"startMinutes\":600,\"endMinutes\":1080,\"includeWeekends\":true}")"), // text, not a record
+        jsonEntry("null"),
+        R"({"type":"json"})",
     };
     for (const auto& entry : entries) {
         for (const char* key : { "workingHours", "availabilityRules", "roomRules" }) {
             expectDefaults(*openWith(key, entry.constData()), key + (": " + entry.toStdString()));
         }
     }
-    const auto stored = openWith("roomRules", dataEntry(R"({"nameKeywords":["会議室"]})").constData());
+    const auto stored = openWith("roomRules", jsonEntry(R"({"nameKeywords":["会議室"]})").constData());
     EXPECT_EQ(stored->roomRules().nameKeywords, QList<QString>({ QStringLiteral("会議室") }));
 }
 

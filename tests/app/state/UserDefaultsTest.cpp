@@ -1,15 +1,20 @@
 #include "app/state/UserDefaults.h"
 
+#include "core/model/json/JSONError.h"
+#include "core/model/store/FileStoreIO.h"
+
 #include <QDir>
 #include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 using namespace nivlet;
@@ -33,9 +38,17 @@ protected:
         QFile file(path(fileName));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
-    QJsonObject fileEntries(const QString& fileName) const
+    // The file's top-level object, or nothing when it holds none.
+    JSONValue::Object fileEntries(const QString& fileName) const
     {
-        return QJsonDocument::fromJson(readFile(fileName)).object();
+        try {
+            const auto document = JSONValue::decode(readFile(fileName));
+            if (const auto* object = document.ifObject()) {
+                return *object;
+            }
+        } catch (const JSONError&) {
+        }
+        return {};
     }
 
     UserDefaults named(const QString& name) const { return *UserDefaults::named(name, folder()); }
@@ -44,11 +57,58 @@ private:
     QTemporaryDir m_dir;
 };
 
+// What the path names, not following a link: the kind of file and its size.
+std::pair<mode_t, off_t> lstatOf(const QString& path)
+{
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0) {
+        return {};
+    }
+    return { status.st_mode & S_IFMT, status.st_size };
+}
+
+// Collects the settings store's log messages for as long as it lives.
+class SettingsLog {
+public:
+    SettingsLog()
+        : m_previous(qInstallMessageHandler(&collect))
+    {
+        messages().clear();
+    }
+    SettingsLog(const SettingsLog&) = delete;
+    SettingsLog& operator=(const SettingsLog&) = delete;
+    ~SettingsLog() { qInstallMessageHandler(m_previous); }
+
+    // How many messages hold the text.
+    qsizetype count(const QString& text) const
+    {
+        return std::count_if(
+            messages().cbegin(), messages().cend(), [&](const QString& m) { return m.contains(text); });
+    }
+    static QStringList& messages()
+    {
+        static QStringList collected;
+        return collected;
+    }
+
+private:
+    static void collect(QtMsgType, const QMessageLogContext& context, const QString& message)
+    {
+        if (qstrcmp(context.category, "nivlet.settings") == 0) {
+            messages().append(message);
+        }
+    }
+
+    QtMessageHandler m_previous;
+};
+
 } // namespace
 
 TEST_F(UserDefaultsTest, EveryKindRoundTripsThroughTheFileAndStaysItsKind)
 {
     const QByteArray bytes("\x00\xff{\"json\":1}", 13);
+    const JSONValue record = JSONValue::object({ { QStringLiteral("startMinutes"), 600 },
+        { QStringLiteral("names"), JSONValue::array({ "会議室", nullptr }) }, { QStringLiteral("on"), true } });
     {
         auto store = UserDefaults::standard(folder());
         EXPECT_FALSE(QFile::exists(store.filePath())); // opening writes nothing
@@ -65,6 +125,13 @@ TEST_F(UserDefaultsTest, EveryKindRoundTripsThroughTheFileAndStaysItsKind)
         EXPECT_TRUE(store.setStringArray(QStringLiteral("list"), { QStringLiteral("a@example.com"), QString() }));
         EXPECT_TRUE(store.setStringArray(QStringLiteral("none"), {}));
         EXPECT_TRUE(store.setData(QStringLiteral("data"), bytes));
+        EXPECT_TRUE(store.setJSON(QStringLiteral("record"), record));
+        EXPECT_TRUE(store.setJSON(QStringLiteral("null"), JSONValue()));
+        // A value the file cannot hold is refused before anything changes.
+        EXPECT_THROW(
+            store.setJSON(QStringLiteral("text"), JSONValue::array({ std::numeric_limits<double>::infinity() })),
+            JSONError);
+        EXPECT_EQ(store.stringValue(QStringLiteral("text")), QStringLiteral("会議室 \"A\""));
     }
     EXPECT_EQ(path(QStringLiteral("Nivlet.json")), UserDefaults::standard(folder()).filePath());
 
@@ -82,7 +149,12 @@ TEST_F(UserDefaultsTest, EveryKindRoundTripsThroughTheFileAndStaysItsKind)
     EXPECT_EQ(store.stringArrayValue(QStringLiteral("list")), QList<QString>({ QStringLiteral("a@example.com"), {} }));
     EXPECT_EQ(store.stringArrayValue(QStringLiteral("none")), QList<QString>());
     EXPECT_EQ(store.dataValue(QStringLiteral("data")), bytes);
+    EXPECT_EQ(store.jsonValue(QStringLiteral("record")), record);
+    EXPECT_EQ(store.jsonValue(QStringLiteral("null")), JSONValue());
     EXPECT_FALSE(store.value(QStringLiteral("missing")));
+    // The record is an object in the file, not text or data holding its JSON.
+    EXPECT_EQ(fileEntries(QStringLiteral("Nivlet.json")).value(QStringLiteral("record")),
+        JSONValue::object({ { QStringLiteral("type"), "json" }, { QStringLiteral("value"), record } }));
 
     // Kinds do not blur: data is not text, text is not a number or a flag, a list is not text.
     EXPECT_FALSE(store.stringValue(QStringLiteral("data")));
@@ -91,6 +163,9 @@ TEST_F(UserDefaultsTest, EveryKindRoundTripsThroughTheFileAndStaysItsKind)
     EXPECT_FALSE(store.boolValue(QStringLiteral("text")));
     EXPECT_FALSE(store.stringValue(QStringLiteral("list")));
     EXPECT_FALSE(store.stringArrayValue(QStringLiteral("text")));
+    EXPECT_FALSE(store.jsonValue(QStringLiteral("text")));
+    EXPECT_FALSE(store.dataValue(QStringLiteral("record")));
+    EXPECT_FALSE(store.stringValue(QStringLiteral("record")));
 }
 
 TEST_F(UserDefaultsTest, NumbersAndFlagsConvertOnlyWhenExact)
@@ -106,7 +181,16 @@ TEST_F(UserDefaultsTest, NumbersAndFlagsConvertOnlyWhenExact)
         { R"({"type":"integer","value":1})", 1, 1.0, true },
         { R"({"type":"integer","value":2})", 2, 2.0, std::nullopt },
         { R"({"type":"integer","value":-30})", -30, -30.0, std::nullopt },
-        { R"({"type":"integer","value":9007199254740993})", 9007199254740993, std::nullopt, std::nullopt },
+        // Past 2^53 a number may have been rounded on reading: such integers are written as decimal text.
+        { R"({"type":"integer","value":"9007199254740993"})", 9007199254740993, std::nullopt, std::nullopt },
+        { R"({"type":"integer","value":"-9223372036854775808"})", std::numeric_limits<qint64>::min(), -0x1p63,
+            std::nullopt },
+        { R"({"type":"integer","value":9007199254740993})", std::nullopt, std::nullopt, std::nullopt },
+        { R"({"type":"integer","value":9007199254740991})", 9007199254740991, 9007199254740991.0, std::nullopt },
+        { R"({"type":"integer","value":"9223372036854775808"})", std::nullopt, std::nullopt, std::nullopt },
+        { R"({"type":"integer","value":"09007199254740993"})", std::nullopt, std::nullopt, std::nullopt },
+        { R"({"type":"integer","value":" 9007199254740993"})", std::nullopt, std::nullopt, std::nullopt },
+        { R"({"type":"integer","value":"+9007199254740993"})", std::nullopt, std::nullopt, std::nullopt },
         { R"({"type":"integer","value":30.5})", std::nullopt, std::nullopt, std::nullopt },
         { R"({"type":"integer","value":"30"})", std::nullopt, std::nullopt, std::nullopt },
         { R"({"type":"double","value":30.0})", 30, 30.0, std::nullopt },
@@ -120,6 +204,7 @@ TEST_F(UserDefaultsTest, NumbersAndFlagsConvertOnlyWhenExact)
         { R"({"type":"boolean","value":0})", std::nullopt, std::nullopt, std::nullopt },
         { R"({"type":"string","value":"true"})", std::nullopt, std::nullopt, std::nullopt },
         { R"({"type":"data","value":"AAE="})", std::nullopt, std::nullopt, std::nullopt },
+        { R"({"type":"json","value":1})", std::nullopt, std::nullopt, std::nullopt },
     };
     for (const auto& c : cases) {
         writeFile(QStringLiteral("Nivlet.json"), QByteArray(R"({"k":)") + c.entry + "}");
@@ -133,25 +218,106 @@ TEST_F(UserDefaultsTest, NumbersAndFlagsConvertOnlyWhenExact)
     }
 }
 
-TEST_F(UserDefaultsTest, UnreadableFileReadsEmptyAndStaysUntilAChange)
+TEST_F(UserDefaultsTest, UnreadableFileReadsEmptyAndIsKeptBesideTheStoreBeforeTheFirstWrite)
 {
+    const QString damaged = QStringLiteral("Nivlet.json.damaged");
     const QByteArray files[] = {
         "",
         R"({"k":{"type":"integer","value":5)", // cut short
+        R"({"k":{"type":"integer","value":5},})", // a stray comma
         "not json at all",
         "\xff\xfe\x00{",
         R"([{"type":"integer","value":5}])",
         R"("a top-level text")",
         "null",
     };
+    writeFile(damaged, "an older damaged file");
     for (const auto& bytes : files) {
+        SCOPED_TRACE(bytes.constData());
         writeFile(QStringLiteral("Nivlet.json"), bytes);
+        const SettingsLog log;
         auto store = UserDefaults::standard(folder());
-        EXPECT_FALSE(store.value(QStringLiteral("k"))) << bytes.constData();
+        EXPECT_FALSE(store.value(QStringLiteral("k")));
         EXPECT_EQ(readFile(QStringLiteral("Nivlet.json")), bytes);
+        EXPECT_EQ(log.count(QStringLiteral("cannot be read")), 1);
 
+        // The first write keeps the file, replacing an older kept one, and says so once.
         EXPECT_TRUE(store.setInteger(QStringLiteral("other"), 7));
-        EXPECT_EQ(UserDefaults::standard(folder()).integerValue(QStringLiteral("other")), 7) << bytes.constData();
+        EXPECT_TRUE(store.setInteger(QStringLiteral("more"), 8));
+        EXPECT_EQ(readFile(damaged), bytes);
+        EXPECT_EQ(log.count(path(damaged)), 1);
+        const auto next = UserDefaults::standard(folder());
+        EXPECT_EQ(next.integerValue(QStringLiteral("other")), 7);
+        EXPECT_EQ(next.integerValue(QStringLiteral("more")), 8);
+        EXPECT_EQ(log.messages().size(), 2); // the store written anew reads without a word
+    }
+}
+
+TEST_F(UserDefaultsTest, OneDamagedByteLosesNoOtherSetting)
+{
+    const QByteArray bytes = R"({
+        "hourHeight": {"type": "double", "value": 60.5},
+        "selfAliases": {"type": "stringArray", "value": ["me@example.com"]},
+    })";
+    writeFile(QStringLiteral("Nivlet.json"), bytes);
+    auto store = UserDefaults::standard(folder());
+    store.setBool(QStringLiteral("showInDock"), false);
+
+    // What the user had is there to recover by hand; a file that reads is never set aside.
+    EXPECT_EQ(readFile(QStringLiteral("Nivlet.json.damaged")), bytes);
+    writeFile(QStringLiteral("Nivlet.json"), QByteArray(bytes).replace("]},", "]}"));
+    auto repaired = UserDefaults::standard(folder());
+    EXPECT_EQ(repaired.doubleValue(QStringLiteral("hourHeight")), 60.5);
+    repaired.setBool(QStringLiteral("showInDock"), false);
+    EXPECT_EQ(readFile(QStringLiteral("Nivlet.json.damaged")), bytes);
+    EXPECT_EQ(
+        repaired.stringArrayValue(QStringLiteral("selfAliases")), QList<QString>({ QStringLiteral("me@example.com") }));
+}
+
+TEST_F(UserDefaultsTest, SomethingOtherThanARegularFileOfBoundedSizeGivesAnEmptyStoreWithoutWaiting)
+{
+    const QString elsewhere = path(QStringLiteral("elsewhere"));
+    struct Case {
+        const char* what;
+        std::function<void(const QString&)> make;
+        bool keptOnWrite; // a folder cannot take the place of a kept file, so nothing is written over it
+    };
+    const Case cases[] = {
+        { "FIFO", [](const QString& at) { ::mkfifo(QFile::encodeName(at).constData(), 0600); }, true },
+        { "device", [](const QString& at) { QFile::link(QStringLiteral("/dev/zero"), at); }, true },
+        { "folder", [](const QString& at) { QDir().mkpath(at + QStringLiteral("/inner")); }, false },
+        { "huge file",
+            [](const QString& at) {
+                QFile file(at);
+                file.open(QIODevice::WriteOnly);
+                file.resize(FileStoreIO::maximumFileSize + 1); // sparse: costs no disk space
+            },
+            true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(folder()).removeRecursively();
+        QDir().mkpath(folder());
+        writeFile(QStringLiteral("Nivlet.json.damaged"), "a regular file");
+        const QString file = path(QStringLiteral("Nivlet.json"));
+        c.make(file);
+        const auto before = lstatOf(file);
+        const SettingsLog log;
+
+        auto store = UserDefaults::standard(folder());
+        EXPECT_FALSE(store.value(QStringLiteral("k")));
+        EXPECT_EQ(log.count(file), 1);
+
+        EXPECT_EQ(store.setInteger(QStringLiteral("k"), 1), c.keptOnWrite);
+        EXPECT_EQ(store.integerValue(QStringLiteral("k")), 1);
+        if (c.keptOnWrite) {
+            EXPECT_EQ(lstatOf(path(QStringLiteral("Nivlet.json.damaged"))), before); // the same kind and size
+            EXPECT_EQ(UserDefaults::standard(folder()).integerValue(QStringLiteral("k")), 1);
+        } else {
+            EXPECT_TRUE(QFileInfo(file + QStringLiteral("/inner")).isDir());
+            EXPECT_EQ(readFile(QStringLiteral("Nivlet.json.damaged")), "a regular file");
+            EXPECT_EQ(log.count(QStringLiteral("cannot be kept")), 1);
+        }
     }
 }
 
@@ -178,8 +344,10 @@ TEST_F(UserDefaultsTest, EntriesOfTheWrongShapeReadAsMissingAndAreWrittenBackUnc
     EXPECT_TRUE(store.setBool(QStringLiteral("new"), true));
 
     auto after = fileEntries(QStringLiteral("Nivlet.json"));
-    EXPECT_EQ(after.take(QStringLiteral("new")), QJsonObject({ { "type", "boolean" }, { "value", true } }));
+    EXPECT_EQ(after.take(QStringLiteral("new")),
+        JSONValue::object({ { QStringLiteral("type"), "boolean" }, { QStringLiteral("value"), true } }));
     EXPECT_EQ(after, before);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("Nivlet.json.damaged")))); // the file read: nothing to keep
 
     EXPECT_TRUE(store.remove(QStringLiteral("good")));
     EXPECT_FALSE(fileEntries(QStringLiteral("Nivlet.json")).contains(QStringLiteral("good")));

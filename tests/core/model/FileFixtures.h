@@ -3,12 +3,17 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QString>
+#include <QStringList>
 
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -86,6 +91,107 @@ private:
     QByteArray m_path;
     int m_fd = -1;
     bool m_readOnly = false;
+};
+
+// Sets the file system's immutable flag on a file for as long as it lives: the file can be read, but neither
+// changed, linked, renamed over nor removed. Only root can set it; `isSet()` is false where it did not work.
+class ImmutableFile {
+public:
+    explicit ImmutableFile(const QString& path)
+        : m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC))
+    {
+        int flags = 0;
+        if (m_fd >= 0 && ::ioctl(m_fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags |= FS_IMMUTABLE_FL;
+            m_set = ::ioctl(m_fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+    }
+    ImmutableFile(const ImmutableFile&) = delete;
+    ImmutableFile& operator=(const ImmutableFile&) = delete;
+    ~ImmutableFile()
+    {
+        int flags = 0;
+        if (m_set && ::ioctl(m_fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags &= ~FS_IMMUTABLE_FL;
+            ::ioctl(m_fd, FS_IOC_SETFLAGS, &flags);
+        }
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+    }
+
+    bool isSet() const { return m_set; }
+
+private:
+    int m_fd = -1;
+    bool m_set = false;
+};
+
+// A small file system made in an image file and loop-mounted on a folder for as long as this lives; unmounted
+// by the destructor, so a failing test leaves no mount behind. Needs root, the mkfs program and the kernel's
+// support for the file system; `isMounted()` is false and `problem()` says why where any of them is missing.
+class LoopMount {
+public:
+    // `mkfs` is the program that formats the image (found in the system folders), `options` the mount's.
+    LoopMount(const QString& image, const QString& mountPoint, const QString& mkfs, const QStringList& mkfsArguments,
+        const QString& type, const QString& options)
+        : m_mountPoint(mountPoint)
+    {
+        if (::geteuid() != 0) {
+            m_problem = QStringLiteral("mounting needs root");
+            return;
+        }
+        const QString program = QStandardPaths::findExecutable(
+            mkfs, { QStringLiteral("/usr/sbin"), QStringLiteral("/sbin"), QStringLiteral("/usr/bin") });
+        if (program.isEmpty()) {
+            m_problem = mkfs + QStringLiteral(" is not installed");
+            return;
+        }
+        QFile file(image);
+        if (!file.open(QIODevice::WriteOnly) || !file.resize(8 * 1024 * 1024)) {
+            m_problem = QStringLiteral("cannot make the image file");
+            return;
+        }
+        file.close();
+        if (!run(program, mkfsArguments + QStringList { image })) {
+            return;
+        }
+        if (!QDir().mkpath(mountPoint)) {
+            m_problem = QStringLiteral("cannot make the mount point");
+            return;
+        }
+        m_mounted = run(QStringLiteral("mount"),
+            { QStringLiteral("-t"), type, QStringLiteral("-o"), QStringLiteral("loop,") + options, image, mountPoint });
+    }
+    LoopMount(const LoopMount&) = delete;
+    LoopMount& operator=(const LoopMount&) = delete;
+    ~LoopMount()
+    {
+        // The loop device goes with the mount. A lazy unmount still detaches a mount that something holds open.
+        if (m_mounted && ::umount(QFile::encodeName(m_mountPoint).constData()) != 0) {
+            ::umount2(QFile::encodeName(m_mountPoint).constData(), MNT_DETACH);
+        }
+    }
+
+    bool isMounted() const { return m_mounted; }
+    const QString& problem() const { return m_problem; }
+
+private:
+    bool run(const QString& program, const QStringList& arguments)
+    {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(program, arguments);
+        if (process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0) {
+            return true;
+        }
+        m_problem = program + QStringLiteral(" failed: ") + QString::fromLocal8Bit(process.readAll()).trimmed();
+        return false;
+    }
+
+    QString m_mountPoint;
+    QString m_problem;
+    bool m_mounted = false;
 };
 
 } // namespace nivlet::test

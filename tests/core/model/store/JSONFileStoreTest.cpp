@@ -223,6 +223,58 @@ TEST_F(GroupsStore, FailedSaveLeavesTheFileAndItsBackupIntact)
     }
 }
 
+TEST_F(GroupsStore, AFileThatCannotBeLinkedIsCopiedToTheBackupAndTheOldBackupStaysUntilThen)
+{
+    store().save(groups("一"));
+    store().save(groups("二"));
+    const QByteArray second = readFile(path());
+    {
+        // An immutable file refuses a hard link (EPERM, as FAT does for every file) and being renamed over.
+        const ImmutableFile immutable(path());
+        if (!immutable.isSet()) {
+            GTEST_SKIP() << "this file system cannot make a file immutable for this user";
+        }
+        EXPECT_THROW(store().save(groups("三")), FileStoreError);
+    }
+    EXPECT_EQ(readFile(path()), second);
+    EXPECT_EQ(readFile(backup()), second); // copied: the current content, never nothing
+    EXPECT_EQ(modeOf(backup()), 0600);
+    EXPECT_FALSE(QFileInfo::exists(backup() + QStringLiteral(".tmp")));
+
+    store().save(groups("三"));
+    EXPECT_EQ(readFile(backup()), second);
+    EXPECT_EQ(store().load(), groups("三"));
+}
+
+TEST(GroupsStoreWithoutHardLinks, EverySaveKeepsTheBackupOnAFileSystemThatCannotLink)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const QString mountPoint = temp.filePath(QStringLiteral("fat"));
+    // FAT keeps no owner and no mode: the masks give every file 0600 and every folder 0700, as the store makes them.
+    const LoopMount fat(temp.filePath(QStringLiteral("fat.img")), mountPoint, QStringLiteral("mkfs.vfat"), {},
+        QStringLiteral("vfat"), QStringLiteral("uid=0,gid=0,fmask=0177,dmask=0077"));
+    if (!fat.isMounted()) {
+        GTEST_SKIP() << "no FAT file system to test on: " << fat.problem().toStdString();
+    }
+    const QString path = mountPoint + QStringLiteral("/data/Nivlet/groups.json");
+    const QString backup = path + QStringLiteral(".bak");
+    const JSONFileStore<GroupsFile> store(path, true);
+
+    store.save(groups("一"));
+    const QByteArray first = readFile(path);
+    ASSERT_NE(::link(QFile::encodeName(path).constData(), QFile::encodeName(path + QStringLiteral(".x")).constData()),
+        0); // the premise: this file system refuses hard links
+    store.save(groups("二"));
+    EXPECT_EQ(readFile(backup), first);
+    const QByteArray second = readFile(path);
+    store.save(groups("三"));
+    EXPECT_EQ(readFile(backup), second);
+    EXPECT_EQ(store.load(), groups("三"));
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".tmp")));
+    EXPECT_FALSE(QFileInfo::exists(backup + QStringLiteral(".tmp")));
+}
+
 TEST_F(GroupsStore, FolderWhereTheFileShouldBeFailsTheSaveAndKeepsTheBackup)
 {
     store().save(groups("一"));
