@@ -410,9 +410,9 @@ TEST_F(GoogleOAuthWithProvider, FormPostsAreSentOnceWhenTheAnswerIsLost)
 {
     test::SilentServer silent;
     const QString origin = silent.origin().toString();
-    const GoogleOAuth::Endpoints endpoints { .authorization = QUrl(origin + "/auth"),
-        .token = QUrl(origin + "/token"),
-        .revocation = QUrl(origin + "/revoke") };
+    const GoogleOAuth::Endpoints endpoints { .authorization = QUrl(origin + QStringLiteral("/auth")),
+        .token = QUrl(origin + QStringLiteral("/token")),
+        .revocation = QUrl(origin + QStringLiteral("/revoke")) };
     try {
         await(GoogleOAuth::refresh(previousTokens(), client, &session, endpoints));
         ADD_FAILURE() << "no error";
