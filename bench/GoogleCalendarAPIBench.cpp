@@ -5,12 +5,15 @@
 #include "core/service/google/GoogleCalendarAPI.h"
 #include "tests/support/Await.h"
 #include "tests/support/FakeCalendarServer.h"
+#include "tests/support/Http2Proxy.h"
 
 #include <QDateTime>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 
 #include <benchmark/benchmark.h>
+
+#include <memory>
 
 namespace {
 
@@ -59,9 +62,12 @@ public:
 
 constexpr auto latency = std::chrono::milliseconds(100);
 
-// A fake with `count` calendars of a busy week each, answering every request `latency` late.
+enum class Protocol { http1, http2 };
+
+// A fake with `count` calendars of a busy week each, answering every request `latency` late; over HTTP/1.1 the client
+// talks to it directly, over HTTP/2 through the TLS proxy in front of it, as it reaches the API.
 struct Loopback {
-    explicit Loopback(int count)
+    Loopback(int count, Protocol protocol)
     {
         for (int c = 0; c < count; ++c) {
             const QString id = QStringLiteral("person%1@example.com").arg(c);
@@ -80,12 +86,26 @@ struct Loopback {
             }
         }
         server.setLatency(latency);
+        if (protocol == Protocol::http1) {
+            api = std::make_unique<GoogleCalendarAPI>(tokens, &session, server.baseUrl());
+            return;
+        }
+        proxy = std::make_unique<test::Http2Proxy>(server.baseUrl());
+        failure = proxy->failure();
+        api = std::make_unique<GoogleCalendarAPI>(tokens, &session, proxy->baseUrl());
+        api->setTlsConfiguration(proxy->tlsConfiguration());
     }
 
+    // Loads every calendar once, so that the connections are open; false (and the benchmark skipped) when the
+    // proxy did not start or a calendar did not load.
+    bool warmUp(benchmark::State& state);
+
     test::FakeCalendarServer server;
+    std::unique_ptr<test::Http2Proxy> proxy;
+    QString failure;
     TokenProvider tokens;
     QNetworkAccessManager session;
-    GoogleCalendarAPI api { tokens, &session, server.baseUrl() };
+    std::unique_ptr<GoogleCalendarAPI> api;
     QList<QString> ids;
     const Interval week { Instant::fromDateTime(QDateTime(QDate(2024, 4, 29), QTime(0, 0), QTimeZone::utc())),
         Instant::fromDateTime(QDateTime(QDate(2024, 5, 6), QTime(0, 0), QTimeZone::utc())) };
@@ -102,66 +122,91 @@ QCoro::Task<QList<CalendarEventsResult>> oneAfterAnother(
     co_return results;
 }
 
-void checkLoaded(benchmark::State& state, const QList<CalendarEventsResult>& results)
+bool checkLoaded(benchmark::State& state, const QList<CalendarEventsResult>& results)
 {
     for (const auto& result : results) {
         if (!result.events || result.events->size() != 40) {
             state.SkipWithError("a calendar failed to load");
-            return;
+            return false;
         }
     }
+    return true;
+}
+
+bool Loopback::warmUp(benchmark::State& state)
+{
+    if (!failure.isEmpty()) {
+        state.SkipWithError(failure.toStdString().c_str());
+        return false;
+    }
+    return checkLoaded(state, test::await(api->listEvents(ids, week, zone)));
+}
+
+Protocol protocolOf(const benchmark::State& state)
+{
+    return state.range(1) == 2 ? Protocol::http2 : Protocol::http1;
 }
 
 // One calendar of the fake's `range(0)`: a single answer's latency plus the client's own work.
 void weekLoadBaseline(benchmark::State& state)
 {
-    Loopback loopback(static_cast<int>(state.range(0)));
+    Loopback loopback(static_cast<int>(state.range(0)), protocolOf(state));
     const QList<QString> one { loopback.ids.first() };
-    test::await(loopback.api.listEvents(loopback.ids, loopback.week, loopback.zone)); // connections warmed up
+    if (!loopback.warmUp(state)) {
+        return;
+    }
     for (auto _ : state) {
-        checkLoaded(state, test::await(loopback.api.listEvents(one, loopback.week, loopback.zone)));
+        checkLoaded(state, test::await(loopback.api->listEvents(one, loopback.week, loopback.zone)));
     }
 }
 
 // Every calendar at once, as a week load does.
 void weekLoadParallel(benchmark::State& state)
 {
-    Loopback loopback(static_cast<int>(state.range(0)));
-    test::await(loopback.api.listEvents(loopback.ids, loopback.week, loopback.zone));
+    Loopback loopback(static_cast<int>(state.range(0)), protocolOf(state));
+    if (!loopback.warmUp(state)) {
+        return;
+    }
     for (auto _ : state) {
-        checkLoaded(state, test::await(loopback.api.listEvents(loopback.ids, loopback.week, loopback.zone)));
+        checkLoaded(state, test::await(loopback.api->listEvents(loopback.ids, loopback.week, loopback.zone)));
     }
 }
 
 // The same calendars one after another: what the parallel load saves.
 void weekLoadSequential(benchmark::State& state)
 {
-    Loopback loopback(static_cast<int>(state.range(0)));
-    test::await(loopback.api.listEvents(loopback.ids, loopback.week, loopback.zone));
+    Loopback loopback(static_cast<int>(state.range(0)), protocolOf(state));
+    if (!loopback.warmUp(state)) {
+        return;
+    }
     for (auto _ : state) {
-        checkLoaded(state, test::await(oneAfterAnother(&loopback.api, loopback.ids, loopback.week, loopback.zone)));
+        checkLoaded(
+            state, test::await(oneAfterAnother(loopback.api.get(), loopback.ids, loopback.week, loopback.zone)));
     }
 }
 
-// Over HTTP/1.1 (the loopback fake) Qt opens at most six connections to one host, so six calendars show the
-// client's own concurrency and thirty show that limit as well; the API itself is reached over HTTP/2.
+// Arguments: the number of calendars, then the HTTP version (1 or 2). Over HTTP/1.1 (the loopback fake itself) Qt
+// opens at most six connections to one host, so six calendars show the client's own concurrency and thirty show that
+// limit as well. Over HTTP/2 with TLS, as the API is reached, every request shares one connection. Ten iterations:
+// on a busy machine three leave the ratio to chance.
 BENCHMARK(weekLoadBaseline)
     ->Name("WeekLoad/baseline")
-    ->Arg(6)
-    ->Arg(30)
+    ->ArgNames({ "calendars", "http" })
+    ->ArgsProduct({ { 6, 30 }, { 1, 2 } })
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(3);
+    ->Iterations(10);
 BENCHMARK(weekLoadParallel)
     ->Name("WeekLoad/parallel")
-    ->Arg(6)
-    ->Arg(30)
+    ->ArgNames({ "calendars", "http" })
+    ->ArgsProduct({ { 6, 30 }, { 1, 2 } })
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(3);
+    ->Iterations(10);
 BENCHMARK(weekLoadSequential)
     ->Name("WeekLoad/sequential")
-    ->Arg(30)
+    ->ArgNames({ "calendars", "http" })
+    ->Args({ 30, 1 })
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);

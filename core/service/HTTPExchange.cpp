@@ -53,10 +53,14 @@ private:
     qint64 m_offset = 0;
 };
 
-// Only errors below the content range mean the transfer itself failed; the others restate the HTTP status.
-bool isTransportFailure(QNetworkReply::NetworkError error)
+// The transfer itself failed: an error below the content range (connection, TLS, time limit), or any error under no
+// status or under a success status, i.e. an answer cut off after its status line or a success whose body could not
+// be decoded. Over HTTP/2 a stream reset is reported as a server or protocol error. Other errors restate an error
+// status, or come with a redirect that is not followed (Qt cannot rewind the body for it, ContentReSendError).
+bool isTransportFailure(QNetworkReply::NetworkError error, const QVariant& status)
 {
-    return error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
+    return error != QNetworkReply::NoError
+        && (error < QNetworkReply::ContentAccessDenied || !status.isValid() || status.toInt() < 300);
 }
 
 void abortLater(QNetworkReply* reply)
@@ -106,10 +110,8 @@ QCoro::Task<Answer> send(QNetworkAccessManager* session, QNetworkRequest request
     }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const auto error = reply->error();
-    // A status with a failed transfer is a cut-off answer, and a success whose body could not be decoded (a failed
-    // decompression) is no answer either: neither body can be trusted.
-    const bool success = status.isValid() && status.toInt() >= 200 && status.toInt() <= 299;
-    if (isTransportFailure(error) || (error != QNetworkReply::NoError && (!status.isValid() || success))) {
+    // A cut-off answer's body cannot be trusted.
+    if (isTransportFailure(error, status)) {
         throw NetworkError(error, reply->errorString());
     }
     co_return Answer { status.isValid() ? status.toInt() : 0, reply->readAll() };

@@ -7,6 +7,7 @@
 #include <QUrlQuery>
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -117,6 +118,7 @@ public:
     httplib::Server server;
     std::thread thread;
     int port = 0;
+    std::optional<socket_t> listening;
 
     mutable std::mutex mutex;
     std::condition_variable arrivals;
@@ -144,7 +146,17 @@ FakeCalendarServer::Impl::Impl()
     server.Patch(any, handler);
     server.Put(any, handler);
     server.Delete(any, handler);
+    server.set_socket_options([this](socket_t socket) {
+        httplib::default_socket_options(socket);
+        listening = listening.value_or(socket);
+    });
     port = server.bind_to_any_port("127.0.0.1");
+    // The library listens with a backlog of five: thirty connections opened at once (by the HTTP/2 proxy in front)
+    // would overflow it, and the dropped ones would be retried by their clients a second later. Listening again
+    // only sets a longer backlog.
+    if (listening && port > 0) {
+        ::listen(*listening, SOMAXCONN);
+    }
     thread = std::thread([this] { server.listen_after_bind(); });
     while (!server.is_running()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -199,9 +211,18 @@ void FakeCalendarServer::Impl::handle(const httplib::Request& raw, httplib::Resp
     if (scripted) {
         wait += scripted->delay;
     }
-    if (wait.count() > 0) {
-        std::this_thread::sleep_for(wait);
+    const auto due = std::chrono::steady_clock::now() + wait;
+    // The service's own answer is made while it waits, as a server answering many requests at once does; made
+    // after the wait, it would queue behind the one lock and add up over every request that came together.
+    Reply reply;
+    const auto serveNow = [&] {
+        std::lock_guard lock(mutex);
+        reply = serve(request);
+    };
+    if (!scripted) {
+        serveNow();
     }
+    std::this_thread::sleep_until(due);
 
     if (scripted && scripted->applied) {
         std::lock_guard lock(mutex);
@@ -247,10 +268,8 @@ void FakeCalendarServer::Impl::handle(const httplib::Request& raw, httplib::Resp
         return;
     }
 
-    Reply reply;
-    {
-        std::lock_guard lock(mutex);
-        reply = serve(request);
+    if (scripted) {
+        serveNow(); // its delay is over
     }
     response.status = reply.status;
     if (reply.status == 401) {

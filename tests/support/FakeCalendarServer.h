@@ -17,7 +17,8 @@ namespace nivlet::test {
 // A stand-in for the Google Calendar API, version 3, served over real HTTP on 127.0.0.1 from its own threads.
 // It keeps calendars and events in memory and answers as the service does: the calendar list and event lists
 // with paging and "accessRole", single events of recurring series (daily and weekly rules with
-// EXDATE and RDATE), one event, the instances of a series (with "timeMin", "timeMax" and "showDeleted"), insert,
+// EXDATE and RDATE; moved occurrences keep their "originalStartTime"), one event, the instances of a series (with
+// "timeMin", "timeMax", both on the current start, and "showDeleted"), insert,
 // patch (objects merged, null members removed), delete (410 once gone) and free/busy with per-calendar errors. Tests
 // can script answers (errors, rate limits, slow or cut-off bodies, bodies that are no JSON or hold members of the wrong
 // kind) and read back every request it got. Every member is safe to call from the test's thread.

@@ -12,6 +12,17 @@ namespace {
 
 constexpr int maxInstances = 1000; // a rule without COUNT or UNTIL stops here
 
+// A time object's dateTime; one written without an offset is read in the object's "timeZone".
+QDateTime dateTimeOf(const QJsonObject& time)
+{
+    QDateTime dateTime = QDateTime::fromString(time.value(QStringLiteral("dateTime")).toString(), Qt::ISODate);
+    const QTimeZone zone(time.value(QStringLiteral("timeZone")).toString().toUtf8());
+    if (dateTime.isValid() && dateTime.timeSpec() == Qt::LocalTime && zone.isValid()) {
+        dateTime.setTimeZone(zone);
+    }
+    return dateTime;
+}
+
 // A time object moved by whole days, kept in its own offset and form.
 QJsonObject shifted(QJsonObject time, int days)
 {
@@ -103,8 +114,7 @@ QList<QDateTime> listedDates(const QJsonObject& event, const QString& name, cons
 QString instanceId(const QString& masterId, const QJsonObject& start)
 {
     if (start.value(QStringLiteral("dateTime")).isString()) {
-        const QDateTime dateTime
-            = QDateTime::fromString(start.value(QStringLiteral("dateTime")).toString(), Qt::ISODate).toUTC();
+        const QDateTime dateTime = dateTimeOf(start).toUTC();
         return masterId + QLatin1Char('_') + dateTime.toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
     }
     const QDate date = QDate::fromString(start.value(QStringLiteral("date")).toString(), Qt::ISODate);
@@ -117,7 +127,7 @@ std::optional<QDateTime> instant(const QJsonValue& time, const QTimeZone& zone)
 {
     const QJsonObject object = time.toObject();
     if (object.value(QStringLiteral("dateTime")).isString()) {
-        QDateTime dateTime = QDateTime::fromString(object.value(QStringLiteral("dateTime")).toString(), Qt::ISODate);
+        const QDateTime dateTime = dateTimeOf(object);
         return dateTime.isValid() ? std::optional(dateTime) : std::nullopt;
     }
     if (object.value(QStringLiteral("date")).isString()) {
@@ -150,7 +160,12 @@ QList<QJsonObject> expand(
     const auto occurrence = [&](const QJsonObject& instanceStart, const QJsonObject& instanceEnd) {
         const QString id = instanceId(masterId, instanceStart);
         if (exceptions.contains(id)) {
-            return exceptions.value(id);
+            // A moved or cancelled occurrence still tells where the series placed it.
+            QJsonObject exception = exceptions.value(id);
+            if (!exception.contains(QStringLiteral("originalStartTime"))) {
+                exception.insert(QStringLiteral("originalStartTime"), instanceStart);
+            }
+            return exception;
         }
         QJsonObject instance = master;
         instance.remove(QStringLiteral("recurrence"));

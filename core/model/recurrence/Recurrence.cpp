@@ -1,5 +1,8 @@
 #include "core/model/recurrence/Recurrence.h"
 
+#include "core/model/time/CivilDate.h"
+#include "core/model/time/GregorianCalendar.h"
+
 #include <QRegularExpression>
 
 #include <cmath>
@@ -49,10 +52,11 @@ void setPart(RuleParts& parts, const QString& key, const QString& value)
     parts.append({ key, value });
 }
 
-// Decimal digits with an optional sign, nothing else, within 64 bits.
+// Decimal digits with an optional sign, nothing else, within 64 bits. Anchored at the very end: "$" would let a
+// trailing line break through, and the conversion below skips white space.
 std::optional<qint64> readInteger(const QString& text)
 {
-    static const QRegularExpression digits(QStringLiteral("^[+-]?[0-9]+$"));
+    static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[+-]?[0-9]+")));
     if (!digits.match(text).hasMatch()) {
         return std::nullopt;
     }
@@ -88,6 +92,112 @@ bool isBeforeSplit(QString value, Instant splitAt, const QTimeZone& zone)
     const bool dateOnly = !value.contains(QLatin1Char('T'));
     const QString clock = wallClock(splitAt, utc || dateOnly ? QTimeZone::utc() : zone);
     return value < clock.left(value.size());
+}
+
+// A dated value's fields: a date ("20250114"), or a date-time ("20250114T093000") with its second of the day.
+struct DatedValue {
+    qint64 year = 0;
+    int month = 0;
+    int day = 0;
+    std::optional<qint64> secondOfDay;
+};
+
+std::optional<DatedValue> readDated(const QString& value)
+{
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+        QStringLiteral("([0-9]{4})([0-9]{2})([0-9]{2})(?:T([0-9]{2})([0-9]{2})([0-9]{2}))?")));
+    const auto match = pattern.match(value);
+    if (!match.hasMatch()) {
+        return std::nullopt;
+    }
+    DatedValue result { match.captured(1).toLongLong(), match.captured(2).toInt(), match.captured(3).toInt(), {} };
+    if (result.month < 1 || result.month > 12 || result.day < 1
+        || result.day > CivilDate::daysInMonth(result.year, result.month)) {
+        return std::nullopt;
+    }
+    if (match.hasCaptured(4)) {
+        const int hour = match.captured(4).toInt();
+        const int minute = match.captured(5).toInt();
+        const int second = match.captured(6).toInt();
+        if (hour > 23 || minute > 59 || second > 59) {
+            return std::nullopt;
+        }
+        result.secondOfDay = hour * 3600 + minute * 60 + second;
+    }
+    return result;
+}
+
+QString dateText(const CivilDate::Fields& date)
+{
+    return QString::asprintf("%04lld%02d%02d", static_cast<long long>(date.year), date.month, date.day);
+}
+
+QString dateTimeText(qint64 day, qint64 secondOfDay)
+{
+    return dateText(CivilDate::fromDays(day))
+        + QString::asprintf("T%02d%02d%02d", static_cast<int>(secondOfDay / 3600),
+            static_cast<int>(secondOfDay / 60 % 60), static_cast<int>(secondOfDay % 60));
+}
+
+QString dateTimeText(const GregorianCalendar& calendar, Instant instant)
+{
+    const auto c = calendar.components(instant);
+    return dateText({ c.year, c.month, c.day }) + QString::asprintf("T%02d%02d%02d", c.hour, c.minute, c.second);
+}
+
+// One EXDATE or RDATE value moved on the series' wall clock; absent when it does not read or would leave four-digit
+// years. A value written on the series' own clock is moved as written, so that a time which a clock change skips
+// stays the same text as the occurrence it names.
+std::optional<QString> shiftedValue(
+    QString value, qint64 dayDelta, qint64 timeDelta, const QTimeZone& lineZone, const QTimeZone& seriesZone)
+{
+    const bool utc = value.endsWith(QLatin1Char('Z'));
+    if (utc) {
+        value.chop(1);
+    }
+    const auto dated = readDated(value);
+    if (!dated || (utc && !dated->secondOfDay)) {
+        return std::nullopt;
+    }
+    qint64 day = CivilDate::toDays(dated->year, dated->month, dated->day);
+    if (!dated->secondOfDay) {
+        const QString text = dateText(CivilDate::fromDays(day + dayDelta));
+        return readDated(text) ? std::optional(text) : std::nullopt;
+    }
+
+    const bool seriesClock = !utc && lineZone == seriesZone;
+    const GregorianCalendar own(utc ? QTimeZone::utc() : lineZone);
+    const GregorianCalendar series(seriesZone);
+    qint64 second = *dated->secondOfDay;
+    if (!seriesClock) {
+        const auto start = own.date(dated->year, dated->month, dated->day);
+        if (!start) {
+            return std::nullopt;
+        }
+        const auto wall = series.components(own.settingTime(*start, second));
+        day = CivilDate::toDays(wall.year, wall.month, wall.day);
+        second = wall.hour * 3600 + wall.minute * 60 + wall.second;
+    }
+    second += timeDelta;
+    const qint64 carry = CivilDate::floorDiv(second, 86400);
+    day += dayDelta + carry;
+    second -= carry * 86400;
+
+    QString text;
+    if (seriesClock) {
+        text = dateTimeText(day, second);
+    } else {
+        const auto fields = CivilDate::fromDays(day);
+        const auto start = series.date(fields.year, fields.month, fields.day);
+        if (!start) {
+            return std::nullopt;
+        }
+        text = dateTimeText(own, series.settingTime(*start, second));
+    }
+    if (!readDated(text)) {
+        return std::nullopt;
+    }
+    return utc ? text + QLatin1Char('Z') : text;
 }
 
 QString rebuildRule(const ContentLine& line, const RuleParts& parts)
@@ -247,6 +357,38 @@ Lines shiftWeekdays(const Lines& recurrence, qint64 dayDelta)
         }
         setPart(parts, QStringLiteral("BYDAY"), tokens.join(QLatin1Char(',')));
         result.append(rebuildRule(line, parts));
+    }
+    return result;
+}
+
+Lines shiftDates(const Lines& recurrence, qint64 dayDelta, qint64 timeDelta, const QTimeZone& seriesZone)
+{
+    if (!recurrence || (dayDelta == 0 && timeDelta == 0)) {
+        return recurrence;
+    }
+    QList<QString> result;
+    result.reserve(recurrence->size());
+    for (const auto& text : *recurrence) {
+        auto line = parseContentLine(text);
+        if (line.name != exdate && line.name != rdate) {
+            result.append(text);
+            continue;
+        }
+        const QTimeZone zone = lineZone(line, seriesZone);
+        QList<QString> values = line.value.split(QLatin1Char(','));
+        bool changed = false;
+        for (auto& value : values) {
+            if (auto moved = shiftedValue(value, dayDelta, timeDelta, zone, seriesZone)) {
+                changed = changed || *moved != value;
+                value = *moved;
+            }
+        }
+        if (!changed) {
+            result.append(text);
+            continue;
+        }
+        line.value = values.join(QLatin1Char(','));
+        result.append(buildContentLine(line));
     }
     return result;
 }

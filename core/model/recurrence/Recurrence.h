@@ -41,6 +41,10 @@ qint64 exdatesBefore(const Lines& recurrence, Instant splitAt, const QTimeZone& 
 SplitResult split(
     const Lines& recurrence, Instant splitAt, bool allDay, qint64 countBefore, const QTimeZone& defaultTimeZone);
 Lines shiftWeekdays(const Lines& recurrence, qint64 dayDelta);
+// Moves every EXDATE and RDATE value as the series moved: `dayDelta` days and `timeDelta` seconds on the wall clock
+// of the series' zone. Each value keeps its form (date, or date-time with a TZID, in UTC or floating); dates move by
+// whole days only, and a value that reads as neither stays as written.
+Lines shiftDates(const Lines& recurrence, qint64 dayDelta, qint64 timeDelta, const QTimeZone& seriesZone);
 QString wallClock(Instant instant, const QTimeZone& timeZone);
 QString untilValue(Instant splitAt, bool allDay);
 std::optional<QString> describe(const Lines& recurrence, bool japanese);

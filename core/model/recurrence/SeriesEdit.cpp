@@ -104,6 +104,20 @@ JSONValue::Object membersOf(const JSONValue& value)
     return value.objectValue().value_or(JSONValue::Object {});
 }
 
+std::optional<qint64> secondOfDay(const QString& time)
+{
+    const QTime parsed = QTime::fromString(time, QStringLiteral("HH:mm:ss"));
+    return parsed.isValid() ? std::optional<qint64>(parsed.msecsSinceStartOfDay() / 1000) : std::nullopt;
+}
+
+// The rule and its dated exceptions and additions follow the series to its new days and time, so that an
+// occurrence deleted before the move stays deleted after it.
+Recurrence::Lines movedWithSeries(const Recurrence::Lines& lines, const SeriesEdit::Times& times)
+{
+    return Recurrence::shiftDates(
+        Recurrence::shiftWeekdays(lines, times.dayDelta), times.dayDelta, times.timeDelta, times.timeZone);
+}
+
 } // namespace
 
 Recurrence::Lines SeriesEdit::recurrenceLines(const JSONValue& master)
@@ -223,12 +237,15 @@ std::optional<SeriesEdit::Times> SeriesEdit::seriesTimes() const
     const qint64 span = dayNumber(*ek) - dayNumber(*sk);
     const qint64 newStart = dayNumber(*mk) + dayDelta;
     const qint64 newEnd = newStart + span;
+    const QTimeZone seriesZone = frame ? frame->zone : QTimeZone::systemTimeZone();
 
     if (isAllDay(*rs)) {
         return Times {
             JSONValue::object({ { dateKey, dateText(newStart) }, { dateTimeKey, nullptr } }),
             JSONValue::object({ { dateKey, dateText(newEnd) }, { dateTimeKey, nullptr } }),
             dayDelta,
+            0,
+            seriesZone,
         };
     }
 
@@ -236,6 +253,10 @@ std::optional<SeriesEdit::Times> SeriesEdit::seriesTimes() const
     const QString* reDateTime = stringMember(re, dateTimeKey);
     const QString st = wallClock(rsDateTime ? *rsDateTime : QString(), frame).time;
     const QString et = wallClock(reDateTime ? *reDateTime : QString(), frame).time;
+    const QString* masterDateTime = stringMember(masterStart, dateTimeKey);
+    const auto oldSecond = masterDateTime ? secondOfDay(wallClock(*masterDateTime, frame).time) : std::nullopt;
+    const auto newSecond = secondOfDay(st);
+    const qint64 timeDelta = oldSecond && newSecond ? *newSecond - *oldSecond : 0;
     if (zoneName) {
         return Times {
             JSONValue::object({ { dateTimeKey, dateText(newStart) + QLatin1Char('T') + st }, { timeZoneKey, *zoneName },
@@ -243,6 +264,8 @@ std::optional<SeriesEdit::Times> SeriesEdit::seriesTimes() const
             JSONValue::object({ { dateTimeKey, dateText(newEnd) + QLatin1Char('T') + et }, { timeZoneKey, *zoneName },
                 { dateKey, nullptr } }),
             dayDelta,
+            timeDelta,
+            seriesZone,
         };
     }
     // No zone: the texts carry an offset instead, the one the times were read in; the end takes the start's.
@@ -254,6 +277,8 @@ std::optional<SeriesEdit::Times> SeriesEdit::seriesTimes() const
         JSONValue::object({ { dateTimeKey, dateText(newStart) + QLatin1Char('T') + st + rest }, { dateKey, nullptr } }),
         JSONValue::object({ { dateTimeKey, dateText(newEnd) + QLatin1Char('T') + et + rest }, { dateKey, nullptr } }),
         dayDelta,
+        timeDelta,
+        seriesZone,
     };
 }
 
@@ -270,7 +295,7 @@ JSONValue SeriesEdit::allBody() const
     body.insert(endKey, times->end);
     // A master without a rule has nothing to shift; an empty rule list would turn the series into one event.
     if (const auto lines = recurrenceLines(master)) {
-        const auto shifted = Recurrence::shiftWeekdays(lines, times->dayDelta);
+        const auto shifted = movedWithSeries(lines, *times);
         if (shifted && *shifted != *lines) {
             body.insert(QStringLiteral("recurrence"), JSONFields::stringArray(*shifted));
         }
@@ -329,8 +354,8 @@ JSONValue SeriesEdit::tailEvent(const QList<QString>& tailRecurrence) const
     body.insert(endKey, tailTime(end0, master.member(endKey)));
 
     const auto times = seriesTimes();
-    const qint64 dayDelta = times ? times->dayDelta : 0;
-    const QList<QString> recurrence = Recurrence::shiftWeekdays(tailRecurrence, dayDelta).value_or(tailRecurrence);
+    const QList<QString> recurrence
+        = times ? movedWithSeries(tailRecurrence, *times).value_or(tailRecurrence) : tailRecurrence;
     body.insert(QStringLiteral("recurrence"), JSONFields::stringArray(recurrence));
     return body;
 }

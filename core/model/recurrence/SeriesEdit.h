@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <QTimeZone>
 
 #include <optional>
 
@@ -24,6 +25,9 @@ struct SeriesEdit {
         JSONValue start;
         JSONValue end;
         qint64 dayDelta = 0;
+        // Seconds by which the series' time of day moved on its wall clock; 0 when either time is all-day.
+        qint64 timeDelta = 0;
+        QTimeZone timeZone; // the series' zone, on whose wall clock it moved
     };
 
     // Where the series is cut: the occurrence's "originalStartTime", else its "start".

@@ -154,6 +154,9 @@ QCoro::Task<JSONValue> APIRequests::sendRequest(
         QNetworkRequest request(url);
         request.setTransferTimeout(static_cast<int>(std::chrono::milliseconds(requestTimeout).count()));
         request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+        if (m_tls) {
+            request.setSslConfiguration(*m_tls);
+        }
         if (body) {
             request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
         }

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QMap>
+#include <QSslConfiguration>
 #include <QString>
 #include <QUrl>
 
@@ -24,6 +25,8 @@ class APIRequests {
 public:
     // `auth` and `session` must outlive the layer and every call it has started.
     APIRequests(AccessTokenProvider& auth, QNetworkAccessManager* session, QUrl base);
+    // TLS settings for every request in place of the system's.
+    void setTlsConfiguration(QSslConfiguration configuration) { m_tls = std::move(configuration); }
 
     // Sends one request with the bearer token and returns the decoded answer (null for an empty one).
     // `path` is already percent-encoded and relative to the base. A 401 is answered once with a forced token
@@ -58,6 +61,7 @@ private:
     AccessTokenProvider& m_auth;
     QNetworkAccessManager* m_session;
     QUrl m_base;
+    std::optional<QSslConfiguration> m_tls;
 };
 
 } // namespace nivlet

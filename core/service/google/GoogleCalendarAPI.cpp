@@ -122,6 +122,11 @@ GoogleCalendarAPI::GoogleCalendarAPI(AccessTokenProvider& auth, QNetworkAccessMa
 {
 }
 
+void GoogleCalendarAPI::setTlsConfiguration(QSslConfiguration configuration)
+{
+    m_requests.setTlsConfiguration(std::move(configuration));
+}
+
 QCoro::Task<QList<CalendarInfo>> GoogleCalendarAPI::listCalendars()
 {
     // Built before the co_await: g++ 12 rejects string literals inside an awaited call's arguments.
@@ -403,12 +408,22 @@ QCoro::Task<std::optional<Recurrence::SplitResult>> GoogleCalendarAPI::splitRecu
     }
 
     // A counted rule keeps its count only when the occurrences before the cut are known, cancelled ones included.
+    // They are told by where the series placed them: a time bound filters on the current start and would miss an
+    // earlier occurrence moved past the cut. A counted RRULE bounds the list; only an endless one needs the bound.
     const QString path = APIRequests::eventPath(calendarId, series.masterId) + QStringLiteral("/instances");
-    const QMap<QString, QString> query {
-        { QStringLiteral("timeMax"), ISO8601::utcString(*splitAt) },
+    QMap<QString, QString> query {
         { QStringLiteral("maxResults"), QStringLiteral("2500") },
         { QStringLiteral("showDeleted"), QStringLiteral("true") },
     };
+    QList<QString> rules;
+    for (const auto& line : lines.value_or(QList<QString> {})) {
+        if (Recurrence::parseContentLine(line).name == QLatin1String("RRULE")) {
+            rules.append(line);
+        }
+    }
+    if (!Recurrence::usesCount(rules)) {
+        query.insert(QStringLiteral("timeMax"), ISO8601::utcString(*splitAt));
+    }
     const APIRequests::Pages earlier = co_await m_requests.fetchAllPages(path, query);
     qint64 countBefore = 0;
     for (const auto& item : earlier.items) {

@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QSslConfiguration>
 #include <QString>
 #include <QTimeZone>
 #include <QUrl>
@@ -28,6 +29,10 @@ public:
 
     // `auth` and `session` must outlive the client and every call it has started.
     GoogleCalendarAPI(AccessTokenProvider& auth, QNetworkAccessManager* session, QUrl base = defaultBase());
+
+    // TLS settings for every request in place of the system's, e.g. to trust a test server's own certificate.
+    // HTTP/2 is still negotiated over them.
+    void setTlsConfiguration(QSslConfiguration configuration);
 
     QCoro::Task<QList<CalendarInfo>> listCalendars() override;
     QCoro::Task<QList<CalendarEventsResult>> listEvents(

@@ -87,6 +87,8 @@ TEST(Recurrence, SplitRules)
         { "RRULE:FREQ=DAILY;COUNT=1", 1, "RRULE:FREQ=DAILY;COUNT=1", "RRULE:FREQ=DAILY;COUNT=1" },
         { "RRULE:FREQ=DAILY;COUNT=ten", 2, "RRULE:FREQ=DAILY;COUNT=0", "RRULE:FREQ=DAILY;COUNT=1" },
         { "RRULE:FREQ=DAILY;COUNT=99999999999999999999", 2, "RRULE:FREQ=DAILY;COUNT=0", "RRULE:FREQ=DAILY;COUNT=1" },
+        { "RRULE:FREQ=DAILY;COUNT=5\n", 2, "RRULE:FREQ=DAILY;COUNT=0", "RRULE:FREQ=DAILY;COUNT=1" },
+        { "RRULE:FREQ=DAILY;COUNT= 5", 2, "RRULE:FREQ=DAILY;COUNT=0", "RRULE:FREQ=DAILY;COUNT=1" },
         { "RRULE:FREQ=DAILY", 0, "RRULE:FREQ=DAILY;UNTIL=20250113T235959Z", "RRULE:FREQ=DAILY" },
         { "rrule:freq=daily;until=20300101T000000Z;;x", 0, "RRULE:FREQ=daily;UNTIL=20250113T235959Z",
             "RRULE:FREQ=daily;UNTIL=20300101T000000Z" },
@@ -166,6 +168,56 @@ TEST(Recurrence, ShiftWeekdays)
         Lines(lines({ "rrule:freq=WEEKLY;byday=mo" })));
 }
 
+TEST(Recurrence, ShiftDatesMovesEachValueOnTheSeriesClockInItsOwnForm)
+{
+    const QTimeZone newYork("America/New_York");
+    struct Case {
+        const char* name;
+        const char* line;
+        qint64 days;
+        qint64 seconds;
+        const QTimeZone& zone;
+        const char* shifted;
+    };
+    const Case cases[] = {
+        { "in the series' zone", "EXDATE;TZID=Asia/Tokyo:20240513T100000,20240520T100000", 1, 4 * 3600, tokyo,
+            "EXDATE;TZID=Asia/Tokyo:20240514T140000,20240521T140000" },
+        { "in UTC", "EXDATE:20240513T010000Z", 1, 4 * 3600, tokyo, "EXDATE:20240514T050000Z" },
+        { "floating, read in the series' zone", "RDATE:20240513T100000", 1, 4 * 3600, tokyo, "RDATE:20240514T140000" },
+        { "in another zone", "EXDATE;TZID=Europe/London:20240513T020000", 1, 4 * 3600, tokyo,
+            "EXDATE;TZID=Europe/London:20240514T060000" },
+        { "an unknown zone is the series'", "EXDATE;TZID=Nowhere/City:20240513T100000", 0, -3600, tokyo,
+            "EXDATE;TZID=Nowhere/City:20240513T090000" },
+        { "dates move by whole days", "EXDATE;VALUE=DATE:20240228,20241231", 1, 23 * 3600, tokyo,
+            "EXDATE;VALUE=DATE:20240229,20250101" },
+        { "a later time that passes midnight", "EXDATE;TZID=Asia/Tokyo:20240513T230000", 0, 2 * 3600, tokyo,
+            "EXDATE;TZID=Asia/Tokyo:20240514T010000" },
+        { "an earlier time before midnight", "EXDATE;TZID=Asia/Tokyo:20240301T003000", 0, -3600, tokyo,
+            "EXDATE;TZID=Asia/Tokyo:20240229T233000" },
+        // Friday 10:00 EST to Monday 10:00 EDT: the same hour on the series' clock, an hour less in UTC.
+        { "across a clock change", "EXDATE:20240308T150000Z", 3, 0, newYork, "EXDATE:20240311T140000Z" },
+        // The occurrence keeps the wall-clock text of a skipped hour; so does its exception.
+        { "onto a skipped hour", "EXDATE;TZID=America/New_York:20240309T023000", 1, 0, newYork,
+            "EXDATE;TZID=America/New_York:20240310T023000" },
+        { "unreadable values stay as written",
+            "RDATE;VALUE=PERIOD:20240513T010000Z/20240513T020000Z,20240513,,2024-05-13,20241301,20240513T250000", 1, 0,
+            tokyo,
+            "RDATE;VALUE=PERIOD:20240513T010000Z/20240513T020000Z,20240514,,2024-05-13,20241301,20240513T250000" },
+        { "beyond four-digit years stays", "EXDATE:99991231", 1, 0, tokyo, "EXDATE:99991231" },
+        { "other lines stay as written", "rrule:freq=weekly;byday=mo", 1, 0, tokyo, "rrule:freq=weekly;byday=mo" },
+        { "nothing changed stays as written", "exdate;tzid=Asia/Tokyo:x", 1, 0, tokyo, "exdate;tzid=Asia/Tokyo:x" },
+        { "lower-case names are read", "exdate;tzid=Asia/Tokyo:20240513T100000", 1, 0, tokyo,
+            "EXDATE;TZID=Asia/Tokyo:20240514T100000" },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Recurrence::shiftDates(lines({ c.line }), c.days, c.seconds, c.zone), Lines(lines({ c.shifted })))
+            << c.name;
+    }
+    EXPECT_EQ(Recurrence::shiftDates(std::nullopt, 1, 0, tokyo), std::nullopt);
+    const auto unmoved = lines({ "exdate:20240513T100000" });
+    EXPECT_EQ(Recurrence::shiftDates(unmoved, 0, 0, tokyo), Lines(unmoved));
+}
+
 TEST(Recurrence, Describe)
 {
     struct Case {
@@ -191,4 +243,38 @@ TEST(Recurrence, Describe)
     }
     EXPECT_EQ(Recurrence::describe(std::nullopt, true), std::nullopt);
     EXPECT_EQ(Recurrence::describe(lines({ "EXRULE:FREQ=DAILY" }), true), std::nullopt);
+}
+
+TEST(Recurrence, IntegersAreExactlyDigitsWithASign)
+{
+    // An INTERVAL that does not read as an integer counts as 1.
+    struct Case {
+        const char* text;
+        std::optional<qint64> value;
+    };
+    const Case cases[] = {
+        { "2", 2 },
+        { "+2", 2 },
+        { "-2", -2 },
+        { "002", 2 },
+        { "9223372036854775807", 9223372036854775807 },
+        { "2\n", std::nullopt },
+        { "2\r\n", std::nullopt },
+        { "\n2", std::nullopt },
+        { " 2", std::nullopt },
+        { "2 ", std::nullopt },
+        { "2\t", std::nullopt },
+        { "+", std::nullopt },
+        { "", std::nullopt },
+        { "2x", std::nullopt },
+        { "\xef\xbc\x92", std::nullopt }, // a full-width digit two
+        { "9223372036854775808", std::nullopt },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "value " << testing::PrintToString(std::string(c.text)));
+        const QString text = QString::fromUtf8(c.text);
+        const QString interval = QStringLiteral("RRULE:FREQ=DAILY;INTERVAL=") + text;
+        const QString described = c.value ? QStringLiteral("Every %1 days").arg(*c.value) : QStringLiteral("Daily");
+        EXPECT_EQ(Recurrence::describe(QList<QString> { interval }, false), described);
+    }
 }

@@ -160,6 +160,62 @@ TEST(SeriesEdit, AllBodyNeverWritesAnEmptyRecurrence)
     EXPECT_EQ(edit.allBody()[QStringLiteral("recurrence")], json(R"(["RRULE:FREQ=WEEKLY;BYDAY=TU"])"));
 }
 
+TEST(SeriesEdit, DatedLinesMoveWithTheSeries)
+{
+    struct Case {
+        const char* name;
+        SeriesEdit edit;
+        const char* recurrence; // of the whole series' new body; none: unchanged, so not sent
+    };
+    const auto withLines = [](SeriesEdit edit, const char* lines) {
+        auto master = *edit.master.ifObject();
+        master.insert(QStringLiteral("recurrence"), json(lines));
+        edit.master = master;
+        return edit;
+    };
+    const Case cases[] = {
+        { "moved a day later and four hours on, in the series' zone",
+            withLines(tokyoMondays(event(timed("2024-05-21T14:00:00+09:00"), timed("2024-05-21T15:00:00+09:00"))),
+                R"(["RRULE:FREQ=WEEKLY;BYDAY=MO", "EXDATE;TZID=Asia/Tokyo:20240603T100000,20240610T100000",
+                    "RDATE:20240530T010000Z", "EXDATE;VALUE=DATE:20240617"])"),
+            R"(["RRULE:FREQ=WEEKLY;BYDAY=TU", "EXDATE;TZID=Asia/Tokyo:20240604T140000,20240611T140000",
+                "RDATE:20240531T050000Z", "EXDATE;VALUE=DATE:20240618"])" },
+        { "only longer",
+            withLines(tokyoMondays(event(timed("2024-05-20T10:00:00+09:00"), timed("2024-05-20T12:00:00+09:00"))),
+                R"(["RRULE:FREQ=WEEKLY;BYDAY=MO", "EXDATE;TZID=Asia/Tokyo:20240603T100000"])"),
+            nullptr },
+        { "all-day, a day earlier",
+            withLines(
+                SeriesEdit {
+                    .master = event(allDay("2024-05-03"), allDay("2024-05-04")),
+                    .instance = event(allDay("2024-05-31"), allDay("2024-06-01")),
+                    .resource = event(allDay("2024-05-30"), allDay("2024-05-31")),
+                },
+                R"(["RRULE:FREQ=WEEKLY", "EXDATE;VALUE=DATE:20240301,20240517"])"),
+            R"(["RRULE:FREQ=WEEKLY", "EXDATE;VALUE=DATE:20240229,20240516"])" },
+        { "no zone: read in the start's offset",
+            withLines(
+                SeriesEdit {
+                    .master = event(timed("2024-05-06T10:00:00+09:00"), timed("2024-05-06T11:00:00+09:00")),
+                    .instance = event(timed("2024-05-20T10:00:00+09:00"), timed("2024-05-20T11:00:00+09:00")),
+                    .resource = event(timed("2024-05-20T23:30:00+09:00"), timed("2024-05-21T00:30:00+09:00")),
+                },
+                R"(["RRULE:FREQ=DAILY", "EXDATE:20240513T010000Z"])"),
+            R"(["RRULE:FREQ=DAILY", "EXDATE:20240513T143000Z"])" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const JSONValue body = c.edit.allBody();
+        if (c.recurrence) {
+            EXPECT_EQ(body[QStringLiteral("recurrence")], json(c.recurrence));
+            const auto tail = c.edit.tailEvent(*SeriesEdit::recurrenceLines(c.edit.master));
+            EXPECT_EQ(tail[QStringLiteral("recurrence")], json(c.recurrence));
+        } else {
+            EXPECT_FALSE(body.member(QStringLiteral("recurrence")));
+        }
+    }
+}
+
 TEST(SeriesEdit, TailEventTakesTheOccurrencesTimesAndTrimsGuests)
 {
     SeriesEdit edit = tokyoMondays(JSONValue::object({ { QStringLiteral("summary"), nullptr } }));

@@ -79,12 +79,9 @@ void answerMasterWith(FakeCalendarServer& server, const QString& masterId, const
     server.enqueue(Answer::json(200, object(master)), path, "GET");
 }
 
-QMap<QString, QString> earlierThan(const char* timeMax)
-{
-    return { { QStringLiteral("timeMax"), QString::fromLatin1(timeMax) },
-        { QStringLiteral("maxResults"), QStringLiteral("2500") },
-        { QStringLiteral("showDeleted"), QStringLiteral("true") } };
-}
+// Every occurrence of a series, cancelled ones included.
+const QMap<QString, QString> everyInstance { { QStringLiteral("maxResults"), QStringLiteral("2500") },
+    { QStringLiteral("showDeleted"), QStringLiteral("true") } };
 
 class EventChangesTest : public ClientTest {
 protected:
@@ -259,8 +256,7 @@ TEST_F(CountedSeriesTest, DeleteFollowingKeepsTheCountOfEarlierOccurrences)
 {
     await(api.deleteEvent(cal, splitId, false, RecurrenceScope::following));
     expectRequests(server.requests(),
-        { { "GET", splitPath, {} }, { "GET", masterPath, {} },
-            { "GET", masterPath + "/instances", earlierThan("2024-06-03T01:00:00Z") },
+        { { "GET", splitPath, {} }, { "GET", masterPath, {} }, { "GET", masterPath + "/instances", everyInstance },
             { "PATCH", masterPath, updates("none"), headBody } });
     EXPECT_EQ(instanceIds(QStringLiteral("weekly1")),
         (QList<QString> { firstId, QStringLiteral("weekly1_20240527T010000Z") }));
@@ -277,9 +273,81 @@ TEST_F(CountedSeriesTest, NothingListedBeforeTheOccurrenceMeansTheWholeSeries)
         "start": {"dateTime": "2024-05-06T10:00:00+09:00", "timeZone": "Asia/Tokyo"}})");
     await(api.deleteEvent(cal, splitId, true, RecurrenceScope::following));
     expectRequests(server.requests(),
-        { { "GET", splitPath, {} }, { "GET", masterPath, {} },
-            { "GET", masterPath + "/instances", earlierThan("2024-06-03T01:00:00Z") },
+        { { "GET", splitPath, {} }, { "GET", masterPath, {} }, { "GET", masterPath + "/instances", everyInstance },
             { "DELETE", masterPath, updates("all") } });
+}
+
+TEST_F(CountedSeriesTest, OccurrenceMovedPastTheCutCountsWhereTheSeriesPlacedIt)
+{
+    // 27 May moves to the day after the cut, yet it is still the fourth of the ten.
+    const QString movedId = QStringLiteral("weekly1_20240527T010000Z");
+    await(api.patchEvent(cal, movedId, parsed(R"({"start": {"dateTime": "2024-06-04T10:00:00+09:00"},
+        "end": {"dateTime": "2024-06-04T11:00:00+09:00"}})"),
+        false, RecurrenceScope::this_));
+    server.clearRequests();
+    await(api.patchEvent(cal, splitId, parsed(R"({"summary": "後半"})"), false, RecurrenceScope::following));
+    const auto requests = server.requests();
+    expectRequests(requests.mid(0, 4),
+        { { "GET", splitPath, {} }, { "GET", masterPath, {} }, { "GET", masterPath + "/instances", everyInstance },
+            { "PATCH", masterPath, updates("none"), headBody } });
+    ASSERT_EQ(requests.size(), 5);
+    EXPECT_EQ(JSONValue::decode(requests[4].body)[QStringLiteral("recurrence")],
+        parsed(R"(["RRULE:FREQ=WEEKLY;BYDAY=MO;COUNT=6"])"));
+    // The moved occurrence stays with the series that placed it.
+    EXPECT_EQ(instanceIds(QStringLiteral("weekly1")), (QList<QString> { firstId, movedId }));
+}
+
+TEST_F(EventChangesTest, EndlessRuleWithACountedExclusionListsOnlyUpToTheCut)
+{
+    answerMasterWith(server, QStringLiteral("weekly1"), R"({"id": "weekly1",
+        "recurrence": ["RRULE:FREQ=WEEKLY;BYDAY=MO", "EXRULE:FREQ=MONTHLY;COUNT=2"],
+        "start": {"dateTime": "2024-05-06T10:00:00+09:00", "timeZone": "Asia/Tokyo"}})");
+    await(api.deleteEvent(cal, thirdId, false, RecurrenceScope::following));
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 4);
+    QMap<QString, QString> earlier = everyInstance;
+    earlier.insert(QStringLiteral("timeMax"), QStringLiteral("2024-05-20T01:00:00Z"));
+    expectRequests({ requests[2] }, { { "GET", masterPath + "/instances", earlier } });
+}
+
+TEST_F(EventChangesTest, MovingTheSeriesKeepsItsDeletedOccurrencesDeleted)
+{
+    // Mondays at 10:00 in Tokyo without 3 June (written in the series' zone) and 10 June (in UTC). The occurrence
+    // of 20 May moves to Tuesday 14:00, and every occurrence of the series moved with it.
+    const char* resource = R"({"start": {"dateTime": "2024-05-21T14:00:00+09:00"},
+        "end": {"dateTime": "2024-05-21T15:00:00+09:00"}})";
+    struct Case {
+        RecurrenceScope scope;
+        const char* masterId;
+        QList<QString> days; // of the first occurrences of the moved series, 05:00 UTC each
+    };
+    const Case cases[] = {
+        { RecurrenceScope::all, "moved1", { "20240507", "20240514", "20240521", "20240528", "20240618" } },
+        { RecurrenceScope::following, "moved2", { "20240521", "20240528", "20240618", "20240625" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.masterId);
+        QJsonObject master = weeklyMaster();
+        master.insert(QStringLiteral("id"), QString::fromLatin1(c.masterId));
+        master.insert(QStringLiteral("recurrence"),
+            QJsonArray {
+                "RRULE:FREQ=WEEKLY;BYDAY=MO", "EXDATE;TZID=Asia/Tokyo:20240603T100000", "EXDATE:20240610T010000Z" });
+        server.addEvent(cal, master);
+        server.clearRequests();
+        const QString occurrence = QString::fromLatin1(c.masterId) + QStringLiteral("_20240520T010000Z");
+        const CalEvent moved = await(api.patchEvent(cal, occurrence, parsed(resource), false, c.scope));
+
+        const auto requests = server.requests();
+        ASSERT_FALSE(requests.isEmpty());
+        EXPECT_EQ(JSONValue::decode(requests.constLast().body)[QStringLiteral("recurrence")],
+            parsed(R"(["RRULE:FREQ=WEEKLY;BYDAY=TU", "EXDATE;TZID=Asia/Tokyo:20240604T140000",
+                "EXDATE:20240611T050000Z"])"));
+        QList<QString> expected;
+        for (const auto& day : c.days) {
+            expected.append(moved.id + QLatin1Char('_') + day + QStringLiteral("T050000Z"));
+        }
+        EXPECT_EQ(instanceIds(moved.id).mid(0, expected.size()), expected);
+    }
 }
 
 TEST_F(EventChangesTest, OccurrenceWithoutAUsableStartIsAnInvalidSeries)
@@ -431,8 +499,7 @@ TEST_F(CountedSeriesTest, PatchFollowingCarriesTheRemainingCount)
     await(api.patchEvent(cal, splitId, parsed(R"({"summary": "後半"})"), false, RecurrenceScope::following));
     const auto requests = server.requests();
     expectRequests(requests.mid(0, 4),
-        { { "GET", splitPath, {} }, { "GET", masterPath, {} },
-            { "GET", masterPath + "/instances", earlierThan("2024-06-03T01:00:00Z") },
+        { { "GET", splitPath, {} }, { "GET", masterPath, {} }, { "GET", masterPath + "/instances", everyInstance },
             { "PATCH", masterPath, updates("none"), headBody } });
     ASSERT_EQ(requests.size(), 5);
     EXPECT_EQ(JSONValue::decode(requests[4].body)[QStringLiteral("recurrence")],

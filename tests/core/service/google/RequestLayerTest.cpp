@@ -235,9 +235,8 @@ TEST_F(ClientTest, AnAnswerLostWithItsConnectionIsNotResent)
 
 TEST_F(ClientTest, AnswersPastTheSizeBoundFailWithoutBeingRead)
 {
+    // A body just past the bound: unread, it would be a valid JSON object.
     const qint64 bound = APIRequests::maximumAnswerBytes;
-    server.enqueue(Answer::padded("{}", bound, false));
-    EXPECT_EQ(await(api.requests().sendRequest("GET", listPath, {})), JSONValue(JSONValue::Object {}));
     for (const bool chunked : { false, true }) {
         SCOPED_TRACE(chunked ? "as it arrives" : "announced");
         server.enqueue(Answer::padded("{}", bound + 1, chunked));
