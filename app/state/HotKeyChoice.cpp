@@ -1,43 +1,42 @@
 #include "app/state/HotKeyChoice.h"
 
 #include "core/model/base/Localized.h"
+#include "core/model/base/RawValueTable.h"
 #include "core/model/json/JSONError.h"
 
 #include <QHashFunctions>
 
 namespace nivlet {
 
+namespace {
+
+const RawValueTable<HotKeyChoice>& table()
+{
+    static const RawValueTable<HotKeyChoice> values {
+        { HotKeyChoice::none, QStringLiteral("none") },
+        { HotKeyChoice::controlOptionSpace, QStringLiteral("controlOptionSpace") },
+        { HotKeyChoice::optionCommandK, QStringLiteral("optionCommandK") },
+        { HotKeyChoice::controlCommandC, QStringLiteral("controlCommandC") },
+        { HotKeyChoice::controlOptionC, QStringLiteral("controlOptionC") },
+    };
+    return values;
+}
+
+} // namespace
+
 QString rawValue(HotKeyChoice choice)
 {
-    switch (choice) {
-    case HotKeyChoice::none:
-        return QStringLiteral("none");
-    case HotKeyChoice::controlOptionSpace:
-        return QStringLiteral("controlOptionSpace");
-    case HotKeyChoice::optionCommandK:
-        return QStringLiteral("optionCommandK");
-    case HotKeyChoice::controlCommandC:
-        return QStringLiteral("controlCommandC");
-    case HotKeyChoice::controlOptionC:
-        return QStringLiteral("controlOptionC");
-    }
-    return {};
+    return table().rawValue(choice);
 }
 
 std::optional<HotKeyChoice> hotKeyChoiceFromRawValue(const QString& raw)
 {
-    for (auto choice : allHotKeyChoices()) {
-        if (rawValue(choice) == raw) {
-            return choice;
-        }
-    }
-    return std::nullopt;
+    return table().fromRawValue(raw);
 }
 
 QList<HotKeyChoice> allHotKeyChoices()
 {
-    return { HotKeyChoice::none, HotKeyChoice::controlOptionSpace, HotKeyChoice::optionCommandK,
-        HotKeyChoice::controlCommandC, HotKeyChoice::controlOptionC };
+    return table().allCases();
 }
 
 QString displayName(HotKeyChoice choice)

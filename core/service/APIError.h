@@ -26,6 +26,11 @@ public:
     {
     }
 
+    // The failures both calendar services give a calendar of a free/busy query, so that they cannot drift apart:
+    // the answer names no such calendar, and an id that cannot go into a request (nothing was sent).
+    static APIError freeBusyNotFound() { return APIError(404, QStringLiteral("notFound"), QStringLiteral("notFound")); }
+    static APIError invalidCalendarId() { return APIError(400, QStringLiteral("invalid id")); }
+
     int status = 0;
     QString message;
     std::optional<QString> reason;

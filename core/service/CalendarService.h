@@ -24,7 +24,7 @@ namespace nivlet {
 using BusyOrError = std::variant<QList<Interval>, APIError>;
 
 // The one interface through which the program reads and writes calendars.
-// Every operation but listEvents throws on failure (APIError, OAuthError, transport errors).
+// Every operation but listEvents throws on failure (APIError, OAuthError, NetworkError for transport failures).
 class CalendarService {
 public:
     virtual ~CalendarService() = default;

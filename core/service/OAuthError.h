@@ -25,6 +25,8 @@ public:
 
     Code code() const { return m_code; }
     QString message() const { return m_message; } // empty unless `server`
+    // No sign-in is left to use: there was none, or it has expired.
+    bool endsSignIn() const { return m_code == Code::notSignedIn || m_code == Code::sessionExpired; }
     QString localizedDescription() const override;
 
     friend bool operator==(const OAuthError& a, const OAuthError& b)

@@ -11,6 +11,7 @@
 #include "core/model/time/Interval.h"
 #include "core/service/CalendarService.h"
 #include "tests/support/Await.h"
+#include "tests/support/CalendarFailurePrinter.h"
 
 #include <QDateTime>
 #include <QList>
@@ -109,7 +110,7 @@ TEST_P(CalendarServiceContract, AnswersEveryRequestedCalendarInRequestOrder)
         EXPECT_EQ(results[i].calendarId, ids[i]);
     }
     EXPECT_FALSE(results[0].events);
-    EXPECT_EQ(results[0].error, QStringLiteral("noAccess"));
+    EXPECT_EQ(results[0].error, CalendarFailure::noAccess());
     ASSERT_TRUE(results[1].events);
     EXPECT_FALSE(results[1].error);
     QList<QString> listed;

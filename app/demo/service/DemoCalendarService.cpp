@@ -141,7 +141,7 @@ struct DemoCalendarService::State {
         results.reserve(calendarIds.size());
         for (const auto& id : calendarIds) {
             if (id == outsideGuest) {
-                results.append({ .calendarId = id, .events = std::nullopt, .error = QStringLiteral("noAccess") });
+                results.append({ .calendarId = id, .events = std::nullopt, .error = CalendarFailure::noAccess() });
                 continue;
             }
             QList<CalEvent> kept;
@@ -194,12 +194,7 @@ struct DemoCalendarService::State {
     {
         QMutexLocker locker(&lock);
         CalEvent* event = find(calendarId, eventId);
-        Attendee* self = nullptr;
-        if (event) {
-            auto it = std::find_if(
-                event->attendees.begin(), event->attendees.end(), [](const Attendee& a) { return a.isSelf; });
-            self = it == event->attendees.end() ? nullptr : &*it;
-        }
+        Attendee* self = event ? event->selfAttendee() : nullptr;
         if (!self) {
             throw APIError(400, localized("この予定に自分は招待されていません"));
         }
@@ -259,7 +254,7 @@ QCoro::Task<QMap<QString, BusyOrError>> DemoCalendarService::freeBusy(QList<QStr
             if (id == outsideGuest) {
                 answer.insert(id, outsideGuestBusyTimes(state->week, range.start));
             } else {
-                answer.insert(id, APIError(404, QStringLiteral("notFound"), QStringLiteral("notFound")));
+                answer.insert(id, APIError::freeBusyNotFound());
             }
         }
         return answer;

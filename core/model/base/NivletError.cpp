@@ -12,4 +12,12 @@ const char* NivletError::what() const noexcept
     return m_what.constData();
 }
 
+QString errorText(const std::exception& error)
+{
+    if (const auto* own = dynamic_cast<const NivletError*>(&error)) {
+        return own->localizedDescription();
+    }
+    return QString::fromLocal8Bit(error.what());
+}
+
 } // namespace nivlet

@@ -18,4 +18,7 @@ private:
     mutable QByteArray m_what;
 };
 
+// The text of any error for the user: a NivletError's description, else the standard library's text.
+QString errorText(const std::exception& error);
+
 } // namespace nivlet

@@ -1,5 +1,7 @@
 #include "core/model/freetime/Availability.h"
 
+#include "core/model/records/ResponseStatus.h"
+
 #include <algorithm>
 
 namespace nivlet::Availability {
@@ -115,9 +117,8 @@ bool isFree(const QList<CalEvent>& events, Instant start, Instant end, const Gre
         if (event.transparency == u"transparent") {
             continue;
         }
-        const auto self = std::find_if(
-            event.attendees.cbegin(), event.attendees.cend(), [](const Attendee& attendee) { return attendee.isSelf; });
-        if (self != event.attendees.cend() && self->responseStatus == u"declined") {
+        const Attendee* self = event.selfAttendee();
+        if (self && self->responseStatus == rawValue(ResponseStatus::declined)) {
             continue;
         }
         const auto eventStart = event.startDate(calendar);

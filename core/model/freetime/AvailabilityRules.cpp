@@ -2,6 +2,7 @@
 
 #include "core/model/base/Hashing.h"
 #include "core/model/json/JSONFields.h"
+#include "core/model/records/ResponseStatus.h"
 
 #include <algorithm>
 
@@ -80,10 +81,8 @@ bool blocksOwnerWith(const CalEvent& event, bool countPersonalEventsAsBusy, cons
     if (event.eventType == u"outOfOffice") {
         return true;
     }
-    const auto self = std::find_if(
-        event.attendees.cbegin(), event.attendees.cend(), [](const Attendee& attendee) { return attendee.isSelf; });
-    const bool hasSelf = self != event.attendees.cend();
-    if (hasSelf && self->responseStatus == u"declined") {
+    const Attendee* self = event.selfAttendee();
+    if (self && self->responseStatus == rawValue(ResponseStatus::declined)) {
         return false;
     }
     if (event.eventType == u"workingLocation") {
@@ -95,7 +94,7 @@ bool blocksOwnerWith(const CalEvent& event, bool countPersonalEventsAsBusy, cons
     if (titleIsMarked(event.summary)) {
         return true;
     }
-    return hasSelf || event.attendees.size() >= 2;
+    return self || event.attendees.size() >= 2;
 }
 
 } // namespace

@@ -3,16 +3,23 @@
 #include "core/model/base/Hashing.h"
 #include "core/model/json/JSONFields.h"
 
+#include <algorithm>
+
 namespace nivlet {
 
-std::optional<Attendee> CalEvent::selfAttendee() const
+const Attendee* CalEvent::selfAttendee() const
 {
-    for (const auto& attendee : attendees) {
-        if (attendee.isSelf) {
-            return attendee;
-        }
-    }
-    return std::nullopt;
+    const auto self
+        = std::find_if(attendees.cbegin(), attendees.cend(), [](const Attendee& attendee) { return attendee.isSelf; });
+    return self == attendees.cend() ? nullptr : &*self;
+}
+
+Attendee* CalEvent::selfAttendee()
+{
+    // Non-const iterators: the list stops sharing its elements with other copies before one is changed.
+    const auto self
+        = std::find_if(attendees.begin(), attendees.end(), [](const Attendee& attendee) { return attendee.isSelf; });
+    return self == attendees.end() ? nullptr : &*self;
 }
 
 size_t qHash(const CalEvent& event, size_t seed)

@@ -35,7 +35,9 @@ struct CalEvent {
 
     QString key() const { return calendarId + keySeparator + id; }
     bool isAllDay() const { return start.isAllDay(); }
-    std::optional<Attendee> selfAttendee() const;
+    // The first guest marked as the signed-in user, or null; it points into `attendees`.
+    const Attendee* selfAttendee() const;
+    Attendee* selfAttendee();
     std::optional<Instant> startDate(const GregorianCalendar& calendar) const { return start.instant(calendar); }
     std::optional<Instant> endDate(const GregorianCalendar& calendar) const { return end.instant(calendar); }
 

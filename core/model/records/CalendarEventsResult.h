@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/records/CalEvent.h"
+#include "core/model/records/CalendarFailure.h"
 
 #include <QList>
 #include <QString>
@@ -13,7 +14,7 @@ namespace nivlet {
 struct CalendarEventsResult {
     QString calendarId;
     std::optional<QList<CalEvent>> events; // absent when the read failed
-    std::optional<QString> error; // an error code ("invalid id", "noAccess", "auth") or text
+    std::optional<CalendarFailure> error; // present when the read failed
     bool busyOnly = false; // only busy blocks are visible
 };
 

@@ -1,33 +1,36 @@
 #include "core/model/records/RecurrenceScope.h"
 
+#include "core/model/base/RawValueTable.h"
+
 namespace nivlet {
+
+namespace {
+
+const RawValueTable<RecurrenceScope>& table()
+{
+    static const RawValueTable<RecurrenceScope> values {
+        { RecurrenceScope::this_, QStringLiteral("this") },
+        { RecurrenceScope::following, QStringLiteral("following") },
+        { RecurrenceScope::all, QStringLiteral("all") },
+    };
+    return values;
+}
+
+} // namespace
 
 QString rawValue(RecurrenceScope scope)
 {
-    switch (scope) {
-    case RecurrenceScope::this_:
-        return QStringLiteral("this");
-    case RecurrenceScope::following:
-        return QStringLiteral("following");
-    case RecurrenceScope::all:
-        return QStringLiteral("all");
-    }
-    return {};
+    return table().rawValue(scope);
 }
 
 std::optional<RecurrenceScope> recurrenceScopeFromRawValue(const QString& raw)
 {
-    for (auto scope : allRecurrenceScopes()) {
-        if (rawValue(scope) == raw) {
-            return scope;
-        }
-    }
-    return std::nullopt;
+    return table().fromRawValue(raw);
 }
 
 QList<RecurrenceScope> allRecurrenceScopes()
 {
-    return { RecurrenceScope::this_, RecurrenceScope::following, RecurrenceScope::all };
+    return table().allCases();
 }
 
 } // namespace nivlet

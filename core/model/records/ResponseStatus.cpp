@@ -1,36 +1,37 @@
 #include "core/model/records/ResponseStatus.h"
 
+#include "core/model/base/RawValueTable.h"
+
 namespace nivlet {
+
+namespace {
+
+const RawValueTable<ResponseStatus>& table()
+{
+    static const RawValueTable<ResponseStatus> values {
+        { ResponseStatus::accepted, QStringLiteral("accepted") },
+        { ResponseStatus::declined, QStringLiteral("declined") },
+        { ResponseStatus::tentative, QStringLiteral("tentative") },
+        { ResponseStatus::needsAction, QStringLiteral("needsAction") },
+    };
+    return values;
+}
+
+} // namespace
 
 QString rawValue(ResponseStatus status)
 {
-    switch (status) {
-    case ResponseStatus::accepted:
-        return QStringLiteral("accepted");
-    case ResponseStatus::declined:
-        return QStringLiteral("declined");
-    case ResponseStatus::tentative:
-        return QStringLiteral("tentative");
-    case ResponseStatus::needsAction:
-        return QStringLiteral("needsAction");
-    }
-    return {};
+    return table().rawValue(status);
 }
 
 std::optional<ResponseStatus> responseStatusFromRawValue(const QString& raw)
 {
-    for (auto status : allResponseStatuses()) {
-        if (rawValue(status) == raw) {
-            return status;
-        }
-    }
-    return std::nullopt;
+    return table().fromRawValue(raw);
 }
 
 QList<ResponseStatus> allResponseStatuses()
 {
-    return { ResponseStatus::accepted, ResponseStatus::declined, ResponseStatus::tentative,
-        ResponseStatus::needsAction };
+    return table().allCases();
 }
 
 } // namespace nivlet

@@ -3,7 +3,6 @@
 #include "core/model/base/Localized.h"
 #include "core/model/json/JSONError.h"
 #include "core/model/json/JSONFields.h"
-#include "core/service/APIError.h"
 #include "core/service/HTTPExchange.h"
 #include "core/service/NetworkError.h"
 #include "core/service/OAuthError.h"
@@ -28,7 +27,7 @@ QString queryValue(const QString& value)
 struct Answer {
     int status = 0; // 0 when the answer was not HTTP
     QByteArray body;
-    std::optional<QString> transportFailure; // no connection, the time limit, a stop request, a body too large
+    std::optional<NetworkError> transportFailure; // no connection, the time limit, a stop request, a body too large
 };
 
 // POSTs a form with the time limit and waits for the whole answer. Like every request here it is sent once and
@@ -43,7 +42,7 @@ QCoro::Task<Answer> postForm(QNetworkAccessManager* session, QUrl endpoint, Form
             session, request, QByteArrayLiteral("POST"), formEncoded(form), maximumAnswerBytes, stop);
         co_return Answer { .status = answer.status, .body = answer.body };
     } catch (const NetworkError& error) {
-        co_return Answer { .transportFailure = error.localizedDescription() };
+        co_return Answer { .transportFailure = error };
     }
 }
 
@@ -160,7 +159,7 @@ QCoro::Task<OAuthTokens> requestTokens(Form form, QNetworkAccessManager* session
 {
     const Answer answer = co_await postForm(session, tokenEndpoint, std::move(form), stop);
     if (answer.transportFailure) {
-        throw APIError(0, *answer.transportFailure);
+        throw *answer.transportFailure;
     }
     TokenResponse response;
     try {

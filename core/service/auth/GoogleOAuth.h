@@ -55,7 +55,7 @@ const QList<QString>& scopes();
 
 // Runs the whole browser sign-in: opens a loopback receiver, hands the authorization URL to `openURL` once, waits
 // up to five minutes for the redirect and exchanges the code. The result has no `clientId`. A stop request ends
-// the wait with OAuthError `cancelled`. Throws OAuthError, or APIError (status 0) for a transport failure.
+// the wait with OAuthError `cancelled`. Throws OAuthError, or NetworkError for a transport failure.
 QCoro::Task<OAuthTokens> signIn(OAuthClientConfig config, QNetworkAccessManager* session, OpenURL openURL,
     Endpoints endpoints = {}, std::stop_token stop = {});
 // New tokens for the refresh grant; without a refresh token throws `sessionExpired` and sends nothing.

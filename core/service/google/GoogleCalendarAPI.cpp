@@ -6,6 +6,7 @@
 #include "core/model/recurrence/SeriesEdit.h"
 #include "core/model/rules/CalendarIdCheck.h"
 #include "core/model/time/ISO8601.h"
+#include "core/service/CalendarFailureOf.h"
 #include "core/service/NetworkError.h"
 #include "core/service/OAuthError.h"
 
@@ -39,7 +40,7 @@ constexpr auto freeBusyRetryDelay = 700ms;
 // One calendar's entry of a free/busy answer: its busy intervals, or why there are none.
 BusyOrError busyOf(const JSONValue& answer, const QString& id)
 {
-    const APIError notFound(404, QStringLiteral("notFound"), QStringLiteral("notFound"));
+    const APIError notFound = APIError::freeBusyNotFound();
     const auto* calendars = answer.member(QStringLiteral("calendars"));
     const auto* entry = calendars ? calendars->member(id) : nullptr;
     if (!entry) {
@@ -69,7 +70,7 @@ BusyOrError busyOf(const JSONValue& answer, const QString& id)
 // The ids that may be asked for, in order; every other id gets its error in `result` and is never sent.
 QList<QString> sortOutInvalidIds(const QList<QString>& ids, QMap<QString, BusyOrError>& result)
 {
-    const APIError invalid(400, QStringLiteral("invalid id"));
+    const APIError invalid = APIError::invalidCalendarId();
     QList<QString> valid;
     for (const auto& id : ids) {
         if (isValidCalendarId(id)) {
@@ -163,7 +164,7 @@ QCoro::Task<CalendarEventsResult> GoogleCalendarAPI::fetchCalendarEvents(
 {
     CalendarEventsResult result { calendarId, std::nullopt, std::nullopt, false };
     if (!isValidCalendarId(calendarId)) {
-        result.error = QStringLiteral("invalid id");
+        result.error = CalendarFailure::invalidId();
         co_return result;
     }
     const QMap<QString, QString> query {
@@ -191,16 +192,8 @@ QCoro::Task<CalendarEventsResult> GoogleCalendarAPI::fetchCalendarEvents(
             events.append(std::move(event));
         }
         result.events = std::move(events);
-    } catch (const APIError& error) {
-        result.error = error.isAccessDenied() ? QStringLiteral("noAccess") : error.message;
-    } catch (const OAuthError& error) {
-        const bool signedOut
-            = error.code() == OAuthError::Code::notSignedIn || error.code() == OAuthError::Code::sessionExpired;
-        result.error = signedOut ? QStringLiteral("auth") : error.localizedDescription();
-    } catch (const NivletError& error) {
-        result.error = error.localizedDescription();
     } catch (const std::exception& error) {
-        result.error = QString::fromLocal8Bit(error.what());
+        result.error = calendarFailureOf(error);
     }
     co_return result;
 }
@@ -230,10 +223,8 @@ QCoro::Task<QMap<QString, BusyOrError>> GoogleCalendarAPI::freeBusy(QList<QStrin
             throw;
         } catch (const APIError& error) {
             failure = error;
-        } catch (const NivletError& error) {
-            failure = APIError(0, error.localizedDescription());
         } catch (const std::exception& error) {
-            failure = APIError(0, QString::fromLocal8Bit(error.what()));
+            failure = APIError(0, errorText(error));
         }
         for (const auto& id : chunk) {
             result.insert(id, failure ? BusyOrError(*failure) : busyOf(*answer, id));

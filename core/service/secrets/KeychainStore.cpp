@@ -54,6 +54,16 @@ struct PendingCall {
     }
 };
 
+struct UnrefResult {
+    void operator()(GAsyncResult* result) const { g_object_unref(result); }
+};
+
+// What an ended call gave, for its finish function; `timedOut` when the time limit cancelled it.
+struct FinishedCall {
+    std::unique_ptr<GAsyncResult, UnrefResult> result;
+    bool timedOut = false;
+};
+
 // One call with the time limit: the cancellable is cancelled when the limit passes.
 class LimitedCall {
 public:
@@ -67,28 +77,19 @@ public:
         });
         m_timer.start(limit);
     }
-    ~LimitedCall()
-    {
-        if (m_result) {
-            g_object_unref(m_result);
-        }
-        g_object_unref(m_cancellable);
-    }
+    ~LimitedCall() { g_object_unref(m_cancellable); }
     LimitedCall(const LimitedCall&) = delete;
     LimitedCall& operator=(const LimitedCall&) = delete;
 
     PendingCall run(StartCall start) { return PendingCall { std::move(start), m_cancellable }; }
-    GAsyncResult* keep(GAsyncResult* result)
+    FinishedCall finished(GAsyncResult* result)
     {
         m_timer.stop();
-        m_result = result;
-        return result;
+        return { std::unique_ptr<GAsyncResult, UnrefResult>(result), m_timedOut };
     }
-    bool timedOut() const { return m_timedOut; }
 
 private:
     GCancellable* m_cancellable;
-    GAsyncResult* m_result = nullptr;
     QTimer m_timer;
     bool m_timedOut = false;
 };
@@ -107,6 +108,16 @@ struct TurnDone {
     ~TurnDone() { turn.open(); }
 };
 
+// Waits for the call started before, then runs one call under the time limit. The turn ends with the call;
+// finishing its result needs none.
+QCoro::Task<FinishedCall> inTurn(AsyncLatch previous, AsyncLatch done, std::chrono::milliseconds limit, StartCall start)
+{
+    const TurnDone turnDone { std::move(done) };
+    co_await previous.wait();
+    LimitedCall call(limit);
+    co_return call.finished(co_await call.run(std::move(start)));
+}
+
 } // namespace
 
 KeychainStore::KeychainStore(QString service, std::chrono::milliseconds timeLimit)
@@ -116,9 +127,10 @@ KeychainStore::KeychainStore(QString service, std::chrono::milliseconds timeLimi
     m_lastCall.open();
 }
 
-AsyncLatch KeychainStore::takeTurn()
+KeychainStore::Turn KeychainStore::takeTurn()
 {
-    return std::exchange(m_lastCall, AsyncLatch());
+    AsyncLatch previous = std::exchange(m_lastCall, AsyncLatch());
+    return { std::move(previous), m_lastCall };
 }
 
 // Each call copies what it needs before its first suspension: the store may be gone when it resumes.
@@ -126,19 +138,14 @@ QCoro::Task<std::optional<QByteArray>> KeychainStore::read(QString key)
 {
     const QByteArray service = m_service.toUtf8();
     const QByteArray account = key.toUtf8();
-    const auto limit = m_timeLimit;
-    const AsyncLatch previous = takeTurn();
-    const TurnDone done { m_lastCall };
-    co_await previous.wait();
-
-    LimitedCall call(limit);
-    GAsyncResult* result
-        = call.keep(co_await call.run([&](GCancellable* cancellable, GAsyncReadyCallback callback, gpointer data) {
-              secret_password_lookup(schema(), cancellable, callback, data, "service", service.constData(), "account",
-                  account.constData(), nullptr);
-          }));
+    const Turn turn = takeTurn();
+    const FinishedCall call = co_await inTurn(turn.previous, turn.done, m_timeLimit,
+        [&](GCancellable* cancellable, GAsyncReadyCallback callback, gpointer data) {
+            secret_password_lookup(schema(), cancellable, callback, data, "service", service.constData(), "account",
+                account.constData(), nullptr);
+        });
     GError* error = nullptr;
-    SecretValue* value = secret_password_lookup_binary_finish(result, &error);
+    SecretValue* value = secret_password_lookup_binary_finish(call.result.get(), &error);
     g_clear_error(&error);
     if (!value) {
         co_return std::nullopt;
@@ -155,24 +162,19 @@ QCoro::Task<> KeychainStore::write(QString key, QByteArray bytes)
     const QByteArray service = m_service.toUtf8();
     const QByteArray account = key.toUtf8();
     const QByteArray label = QStringLiteral("Nivlet (%1)").arg(key).toUtf8();
-    const auto limit = m_timeLimit;
-    const AsyncLatch previous = takeTurn();
-    const TurnDone done { m_lastCall };
-    co_await previous.wait();
-
     SecretValue* value = secret_value_new(bytes.constData(), bytes.size(), "application/octet-stream");
-    LimitedCall call(limit);
-    GAsyncResult* result
-        = call.keep(co_await call.run([&](GCancellable* cancellable, GAsyncReadyCallback callback, gpointer data) {
-              // Storing under the same attributes replaces the item's secret in place.
-              secret_password_store_binary(schema(), SECRET_COLLECTION_DEFAULT, label.constData(), value, cancellable,
-                  callback, data, "service", service.constData(), "account", account.constData(), nullptr);
-          }));
+    const Turn turn = takeTurn();
+    const FinishedCall call = co_await inTurn(turn.previous, turn.done, m_timeLimit,
+        [&](GCancellable* cancellable, GAsyncReadyCallback callback, gpointer data) {
+            // Storing under the same attributes replaces the item's secret in place.
+            secret_password_store_binary(schema(), SECRET_COLLECTION_DEFAULT, label.constData(), value, cancellable,
+                callback, data, "service", service.constData(), "account", account.constData(), nullptr);
+        });
     secret_value_unref(value);
     GError* error = nullptr;
-    const bool stored = secret_password_store_finish(result, &error);
+    const bool stored = secret_password_store_finish(call.result.get(), &error);
     if (!stored) {
-        const KeychainError failure = keychainError(error, call.timedOut());
+        const KeychainError failure = keychainError(error, call.timedOut);
         g_clear_error(&error);
         throw failure;
     }
@@ -182,19 +184,14 @@ QCoro::Task<> KeychainStore::delete_(QString key)
 {
     const QByteArray service = m_service.toUtf8();
     const QByteArray account = key.toUtf8();
-    const auto limit = m_timeLimit;
-    const AsyncLatch previous = takeTurn();
-    const TurnDone done { m_lastCall };
-    co_await previous.wait();
-
-    LimitedCall call(limit);
-    GAsyncResult* result
-        = call.keep(co_await call.run([&](GCancellable* cancellable, GAsyncReadyCallback callback, gpointer data) {
-              secret_password_clear(schema(), cancellable, callback, data, "service", service.constData(), "account",
-                  account.constData(), nullptr);
-          }));
+    const Turn turn = takeTurn();
+    const FinishedCall call = co_await inTurn(turn.previous, turn.done, m_timeLimit,
+        [&](GCancellable* cancellable, GAsyncReadyCallback callback, gpointer data) {
+            secret_password_clear(schema(), cancellable, callback, data, "service", service.constData(), "account",
+                account.constData(), nullptr);
+        });
     GError* error = nullptr;
-    secret_password_clear_finish(result, &error);
+    secret_password_clear_finish(call.result.get(), &error);
     g_clear_error(&error);
 }
 

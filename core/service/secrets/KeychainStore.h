@@ -22,7 +22,12 @@ public:
     QCoro::Task<> delete_(QString key) override;
 
 private:
-    AsyncLatch takeTurn();
+    // The latch of the call started just before, to wait for, and this call's own, opened when it ends.
+    struct Turn {
+        AsyncLatch previous;
+        AsyncLatch done;
+    };
+    Turn takeTurn();
 
     QString m_service;
     std::chrono::milliseconds m_timeLimit;

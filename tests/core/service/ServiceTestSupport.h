@@ -2,6 +2,7 @@
 
 #include "core/service/google/GoogleCalendarAPI.h"
 #include "tests/support/Await.h"
+#include "tests/support/CalendarFailurePrinter.h"
 #include "tests/support/FakeCalendarServer.h"
 #include "tests/support/FakeTokenProvider.h"
 

@@ -146,7 +146,7 @@ TEST_F(DemoService, UnknownCalendarsHaveNoEventsAndNoError)
         EXPECT_FALSE(results[i].busyOnly);
     }
     EXPECT_FALSE(results[2].events);
-    EXPECT_EQ(results[2].error, QStringLiteral("noAccess"));
+    EXPECT_EQ(results[2].error, CalendarFailure::noAccess());
     EXPECT_FALSE(results[2].busyOnly);
 }
 

@@ -73,6 +73,18 @@ TEST(CalEvent, SelfAttendeeIsTheFirstMarkedSelf)
     event.attendees.append({ .email = QStringLiteral("first@example.com"), .isSelf = true });
     event.attendees.append({ .email = QStringLiteral("second@example.com"), .isSelf = true });
     EXPECT_EQ(event.selfAttendee()->email, QStringLiteral("first@example.com"));
+    EXPECT_EQ(event.selfAttendee(), &event.attendees[1]); // the guest itself, not a copy
+}
+
+TEST(CalEvent, ChangingTheSelfAttendeeLeavesCopiesAlone)
+{
+    CalEvent event;
+    event.attendees = { { .email = QStringLiteral("me@example.com"), .isSelf = true } };
+    const CalEvent copy = event; // shares the guest list until one side changes it
+    event.selfAttendee()->responseStatus = QStringLiteral("declined");
+    EXPECT_EQ(event.attendees[0].responseStatus, QStringLiteral("declined"));
+    EXPECT_EQ(copy.attendees[0].responseStatus, std::nullopt);
+    EXPECT_EQ(copy.selfAttendee()->responseStatus, std::nullopt);
 }
 
 TEST(CalEvent, EqualityFollowsAttendeeOrder)
@@ -169,7 +181,19 @@ TEST(Enumerations, RawValuesAreExactAndCaseSensitive)
     for (auto status : allResponseStatuses()) {
         EXPECT_EQ(responseStatusFromRawValue(rawValue(status)), status);
     }
+    EXPECT_EQ(allResponseStatuses(),
+        QList<ResponseStatus>({ ResponseStatus::accepted, ResponseStatus::declined, ResponseStatus::tentative,
+            ResponseStatus::needsAction }));
+    EXPECT_EQ(rawValue(ResponseStatus::tentative), QStringLiteral("tentative"));
+
     EXPECT_EQ(rawValue(RecurrenceScope::this_), QStringLiteral("this"));
     EXPECT_EQ(recurrenceScopeFromRawValue(QStringLiteral("following")), RecurrenceScope::following);
-    EXPECT_EQ(allRecurrenceScopes().size(), 3);
+    EXPECT_EQ(allRecurrenceScopes(),
+        QList<RecurrenceScope>({ RecurrenceScope::this_, RecurrenceScope::following, RecurrenceScope::all }));
+    for (auto scope : allRecurrenceScopes()) {
+        EXPECT_EQ(recurrenceScopeFromRawValue(rawValue(scope)), scope);
+    }
+    EXPECT_EQ(recurrenceScopeFromRawValue(QStringLiteral("This")), std::nullopt);
+    EXPECT_EQ(recurrenceScopeFromRawValue(QStringLiteral("this_")), std::nullopt);
+    EXPECT_EQ(recurrenceScopeFromRawValue(QString()), std::nullopt);
 }

@@ -1,7 +1,7 @@
 #include "core/service/auth/AuthManager.h"
 
-#include "core/service/APIError.h"
 #include "core/service/KeychainError.h"
+#include "core/service/NetworkError.h"
 #include "core/service/OAuthError.h"
 #include "core/service/secrets/MemorySecretStore.h"
 #include "tests/support/Await.h"
@@ -208,8 +208,8 @@ TEST_F(AuthManagerTest, SignOutDuringARefreshKeepsItsResultOut)
     provider.releaseTokenRequests();
 
     // The refresh was aborted: both callers get its transport error, and nothing comes back.
-    EXPECT_THROW(await(std::move(starter)), APIError);
-    EXPECT_THROW(await(std::move(joiner)), APIError);
+    EXPECT_THROW(await(std::move(starter)), NetworkError);
+    EXPECT_THROW(await(std::move(joiner)), NetworkError);
     EXPECT_FALSE(storedTokens());
     EXPECT_FALSE(await(manager->isSignedIn()));
     EXPECT_EQ(oauthErrorOf(manager->accessToken(false)), OAuthError::Code::notSignedIn);

@@ -1,7 +1,7 @@
 #include "core/service/auth/GoogleOAuth.h"
 
 #include "core/model/json/JSONError.h"
-#include "core/service/APIError.h"
+#include "core/service/NetworkError.h"
 #include "core/service/OAuthError.h"
 #include "tests/support/Await.h"
 #include "tests/support/CurlBrowser.h"
@@ -367,9 +367,10 @@ TEST_F(GoogleOAuthWithProvider, RefreshFailuresBeforeAnyAnswer)
     try {
         await(GoogleOAuth::refresh(previousTokens(), client, &session, unreachable()));
         ADD_FAILURE() << "no error";
-    } catch (const APIError& error) {
-        EXPECT_EQ(error.status, 0);
-        EXPECT_FALSE(error.message.contains(QStringLiteral("old-refresh")));
+    } catch (const NetworkError& error) {
+        EXPECT_NE(error.code(), QNetworkReply::NoError);
+        EXPECT_FALSE(error.localizedDescription().isEmpty());
+        EXPECT_FALSE(error.localizedDescription().contains(QStringLiteral("old-refresh")));
     }
 }
 

@@ -189,22 +189,22 @@ TEST_F(ClientTest, ListEventsReportsEachCalendarsFailureOnItsOwn)
 
     const auto results = await(api.listEvents(calendars, week, tokyo));
     ASSERT_EQ(results.size(), calendars.size());
-    const QList<std::optional<QString>> errors {
+    const QList<std::optional<CalendarFailure>> errors {
         std::nullopt,
-        QStringLiteral("invalid id"),
-        QStringLiteral("noAccess"),
-        QStringLiteral("noAccess"),
-        QStringLiteral("Rate Limit Exceeded"),
-        QStringLiteral("internal server error"),
-        results[6].error, // the HTTP client's own text, checked below
-        QStringLiteral("invalid id"),
+        CalendarFailure::invalidId(),
+        CalendarFailure::noAccess(),
+        CalendarFailure::noAccess(),
+        CalendarFailure::other(QStringLiteral("Rate Limit Exceeded")),
+        CalendarFailure::other(QStringLiteral("internal server error")),
+        CalendarFailure::other(results[6].error ? results[6].error->message : QString()), // the HTTP client's text
+        CalendarFailure::invalidId(),
     };
     for (int i = 0; i < calendars.size(); ++i) {
         EXPECT_EQ(results[i].calendarId, calendars[i]);
         EXPECT_EQ(results[i].error, errors[i]) << calendars[i].toStdString();
         EXPECT_EQ(results[i].events.has_value(), !errors[i]) << calendars[i].toStdString();
     }
-    EXPECT_TRUE(results[6].error && !results[6].error->isEmpty());
+    EXPECT_TRUE(results[6].error && !results[6].error->message.isEmpty());
     for (const auto& request : server.requests()) {
         EXPECT_FALSE(request.path.contains("a%20b") || request.path.contains("a%2Fb")); // never sent
     }
@@ -214,19 +214,20 @@ TEST_F(ClientTest, ListEventsTurnsEndedSignInIntoAuth)
 {
     struct Case {
         OAuthError error;
-        QString expected;
+        CalendarFailure expected;
     };
     const QList<Case> cases {
-        { OAuthError(OAuthError::Code::notSignedIn), QStringLiteral("auth") },
-        { OAuthError(OAuthError::Code::sessionExpired), QStringLiteral("auth") },
-        { OAuthError::server(QStringLiteral("Google: invalid_client")), QStringLiteral("Google: invalid_client") },
+        { OAuthError(OAuthError::Code::notSignedIn), CalendarFailure::auth() },
+        { OAuthError(OAuthError::Code::sessionExpired), CalendarFailure::auth() },
+        { OAuthError::server(QStringLiteral("Google: invalid_client")),
+            CalendarFailure::other(QStringLiteral("Google: invalid_client")) },
     };
     server.addCalendar({ "a@example.com", "A" });
     for (const auto& c : cases) {
         tokens.failure = c.error;
         const auto results = await(api.listEvents({ "a@example.com", "bad id" }, week, tokyo));
         EXPECT_EQ(results[0].error, c.expected);
-        EXPECT_EQ(results[1].error, QStringLiteral("invalid id"));
+        EXPECT_EQ(results[1].error, CalendarFailure::invalidId());
     }
     EXPECT_EQ(sends(), 0);
 }
