@@ -1,5 +1,6 @@
 #include "core/model/store/CacheStore.h"
 
+#include "core/model/store/FileStoreIO.h"
 #include "core/model/store/JSONFileStore.h"
 
 #include <QDateTime>
@@ -65,6 +66,24 @@ void CacheStore::clear() const
         return;
     }
     QDir(m_directory).removeRecursively();
+}
+
+std::optional<QString> CacheStore::owner() const
+{
+    try {
+        const auto bytes = FileStoreIO::read(m_directory + QStringLiteral("/owner"));
+        return bytes ? std::optional(QString::fromUtf8(*bytes)) : std::nullopt;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+void CacheStore::setOwner(const QString& account) const
+{
+    try {
+        FileStoreIO::write(m_directory + QStringLiteral("/owner"), account.toUtf8(), false);
+    } catch (...) { // without the record the next sign-in starts from an empty cache
+    }
 }
 
 void CacheStore::prune(int keep) const

@@ -31,6 +31,9 @@ public:
     void save(const WeekCache& cache) const;
     // Removes the folder with everything in it.
     void clear() const;
+    // The account whose weeks the cache holds, as last recorded; nothing when none was recorded or it is unreadable.
+    std::optional<QString> owner() const;
+    void setOwner(const QString& account) const;
 
     QString fileURL(Instant weekStart) const;
 

@@ -1,0 +1,245 @@
+// Start-up, sign-in, sign-out and the loading of groups.
+#include "app/demo/service/DemoCalendarService.h"
+#include "app/demo/service/DemoData.h"
+#include "app/state/AppModel.h"
+#include "core/model/base/Localized.h"
+#include "core/model/base/NivletError.h"
+#include "core/model/base/UnicodeText.h"
+#include "core/model/colors/Palette.h"
+#include "core/model/rules/Visibility.h"
+#include "core/model/store/LegacyImport.h"
+#include "core/service/auth/AuthManager.h"
+#include "core/service/auth/OAuthClientConfig.h"
+
+#include <QMetaObject>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace nivlet {
+
+QCoro::Task<> AppModel::start()
+{
+    QPointer<AppModel> self(this);
+    if (m_isDemo) {
+        setEmail(DemoCalendarService::me);
+        setGroups(DemoData::groups());
+        setPhase(Phase::ready);
+        co_await loadCalendars();
+        co_return;
+    }
+    setUsesBundledConfig(m_auth->usesBundledConfig());
+    const auto config = co_await m_auth->clientConfig();
+    if (!self) {
+        co_return;
+    }
+    if (!config) {
+        setPhase(Phase::needsSetup);
+        co_return;
+    }
+    const bool signedIn = co_await m_auth->isSignedIn();
+    if (!self) {
+        co_return;
+    }
+    if (!signedIn) {
+        setPhase(Phase::signedOut);
+        co_return;
+    }
+    const auto email = co_await m_auth->email();
+    if (!self) {
+        co_return;
+    }
+    setEmail(email);
+    forgetOtherAccountsCache();
+    loadGroups();
+    setPhase(Phase::ready);
+    co_await loadCalendars();
+}
+
+QCoro::Task<> AppModel::loadCalendars()
+{
+    QPointer<AppModel> self(this);
+    QList<CalendarInfo> calendars;
+    try {
+        calendars = co_await m_service->listCalendars();
+    } catch (...) {
+        if (self) {
+            handleError(std::current_exception());
+        }
+        co_return;
+    }
+    if (!self) {
+        co_return;
+    }
+    for (auto& calendar : calendars) {
+        calendar.backgroundColor = Palette::modernCalendarColor(calendar.backgroundColor);
+    }
+    setCalendars(calendars);
+    if (!m_prefs->checkedIds() && m_checkedIds.isEmpty()) { // the first run: what the account shows, minus rooms
+        const RoomRules rooms = m_prefs->roomRules();
+        QList<QString> checked;
+        for (const auto& calendar : std::as_const(m_calendars)) {
+            if (calendar.selected && !rooms.isRoom(calendar)) {
+                checked.append(calendar.id);
+            }
+        }
+        setCheckedIds(checked);
+    }
+    if (!m_activeGroupIds.isEmpty() && !m_isDemo) {
+        setCheckedIds(Visibility::checkedForGroups(m_groups, m_activeGroupIds));
+    }
+    reloadWeek();
+}
+
+QCoro::Task<> AppModel::saveClientConfig(QString clientId, QString clientSecret)
+{
+    if (!m_auth) {
+        co_return;
+    }
+    QPointer<AppModel> self(this);
+    try {
+        co_await m_auth->setClientConfig(
+            OAuthClientConfig { UnicodeText::trimmedWhiteSpaceAndNewlines(clientId).toString(),
+                UnicodeText::trimmedWhiteSpaceAndNewlines(clientSecret).toString() });
+    } catch (const std::exception& error) {
+        if (self) {
+            showToast(errorText(error));
+        }
+        co_return;
+    }
+    if (self) {
+        setPhase(Phase::signedOut);
+    }
+}
+
+QCoro::Task<> AppModel::signIn(OpenURL opener)
+{
+    if (!m_auth) {
+        co_return;
+    }
+    QPointer<AppModel> self(this);
+    // A named callable: g++ 12 destroys the captures of a lambda made inside a co_await expression twice.
+    GoogleOAuth::OpenURL open = [self, opener](const QUrl& url) {
+        if (self) {
+            self->openSignInURL(url, opener);
+        }
+    };
+    std::optional<QString> email;
+    try {
+        email = co_await m_auth->signIn(std::move(open));
+    } catch (const std::exception& error) {
+        if (self) {
+            showToast(errorText(error));
+        }
+        co_return;
+    }
+    if (!self) {
+        co_return;
+    }
+    setEmail(email);
+    if (!opener && m_activate) { // the user comes back from the browser
+        m_activate();
+    }
+    forgetOtherAccountsCache();
+    loadGroups();
+    setPhase(Phase::ready);
+    co_await loadCalendars();
+}
+
+void AppModel::openSignInURL(const QUrl& url, const OpenURL& opener)
+{
+    if (opener) {
+        opener(url);
+        return;
+    }
+    QMetaObject::invokeMethod(this, [this, url] { m_openURL(url); }, Qt::QueuedConnection);
+}
+
+QCoro::Task<> AppModel::signOut()
+{
+    QPointer<AppModel> self(this);
+    bool confirmed = true;
+    if (m_auth) {
+        confirmed = co_await m_auth->signOut();
+        if (!self) {
+            co_return;
+        }
+    }
+    // Nothing of the account that signed out may stay or come back: its running loads, its week, its draft.
+    cancelWeekLoad();
+    setRoomsGeneration(m_roomsGeneration + 1);
+    setRoomsLoading(false);
+    setRoomEvents({});
+    setRoomsRange(std::nullopt);
+    m_cache.clear();
+    setCalendars({});
+    setEventsByCalendar({});
+    setCalendarErrors({});
+    setBusyOnlyIds({});
+    setCheckedIds({});
+    setActiveGroupIds({});
+    setSelectedEventKey(std::nullopt);
+    setDraft(std::nullopt);
+    if (m_pendingSeriesChange) {
+        setPendingSeriesChange(std::nullopt);
+    }
+    m_prefs->clearPeopleSelection();
+    setEmail(std::nullopt);
+    setPhase(Phase::signedOut);
+    if (!confirmed) {
+        showToast(localized("このコンピューターからはログアウトしました。Google "
+                            "側の許可の取り消しは通信できなかったため、Google アカウントの設定から取り消してください"));
+    }
+}
+
+void AppModel::forgetOtherAccountsCache()
+{
+    // The cache holds one account's weeks: another account must never see them.
+    if (m_cache.owner() != m_email) {
+        m_cache.clear();
+    }
+}
+
+void AppModel::loadGroups()
+{
+    std::optional<GroupsFile> file;
+    try {
+        file = m_groupsStore.load();
+    } catch (const std::exception&) {
+        setGroupsLoadFailed(true);
+        showToast(
+            localized("グループの保存ファイルを読めませんでした。上書きしないよう、グループの保存を止めています"));
+    }
+    if (file) {
+        setGroups(file->groups);
+    } else if (!m_groupsLoadFailed && !m_prefs->didImportLegacyGroups()) {
+        if (const auto legacy = LegacyImport::loadPellaryGroups(LegacyImport::pellaryGroupsURL())) {
+            QList<CalGroup> kept;
+            for (const auto& group : *legacy) {
+                if (!group.memberIds.isEmpty()) {
+                    kept.append(group);
+                }
+            }
+            // Done only once the groups are on disk: groups only in memory would be lost at quit.
+            if (storeGroups(kept)) {
+                m_prefs->setDidImportLegacyGroups(true);
+            }
+        }
+    }
+    // While the file does not read, the stored active groups stay as they are, for when it is repaired.
+    if (!m_groupsLoadFailed) {
+        QList<QString> active;
+        for (const auto& id : m_prefs->activeGroupIds()) {
+            if (std::any_of(
+                    m_groups.cbegin(), m_groups.cend(), [&](const CalGroup& group) { return group.id == id; })) {
+                active.append(id);
+            }
+        }
+        setActiveGroupIds(active);
+    }
+    if (const auto checked = m_prefs->checkedIds()) {
+        setCheckedIds(*checked);
+    }
+}
+
+} // namespace nivlet

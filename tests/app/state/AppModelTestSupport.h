@@ -1,0 +1,120 @@
+#pragma once
+
+#include "app/demo/service/DemoCalendarService.h"
+#include "app/state/AppModel.h"
+#include "app/state/Preferences.h"
+#include "app/state/UserDefaults.h"
+#include "core/service/auth/AuthManager.h"
+#include "core/service/auth/OAuthTokens.h"
+#include "core/service/google/GoogleCalendarAPI.h"
+#include "core/service/secrets/MemorySecretStore.h"
+#include "tests/app/demo/service/DemoTestSupport.h"
+#include "tests/app/state/ManualClock.h"
+#include "tests/support/Await.h"
+#include "tests/support/FakeCalendarServer.h"
+#include "tests/support/FakeOAuthProvider.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace nivlet::test {
+
+// Settings, a data folder and a clock of their own for every test; the state over the demo service.
+class AppModelTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    Preferences prefs { UserDefaults::standard(dir.path() + QStringLiteral("/config")) };
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>(demoNow());
+
+    QString dataFolder() const { return dir.path() + QStringLiteral("/data"); }
+
+    std::unique_ptr<AppModel> demoModel(std::optional<Instant> fixedNow = std::nullopt)
+    {
+        AppModelParts parts;
+        parts.clock = clock;
+        parts.dataFolder = dataFolder();
+        return std::make_unique<AppModel>(&prefs, fixedNow, true, QTimeZone("Asia/Tokyo"), std::move(parts));
+    }
+
+    static void waitForLoad(AppModel& model)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !model.isLoading(); }, 10000));
+    }
+};
+
+// The state over the Google client and a token holder, talking real HTTP to the loopback fakes of the calendar
+// API and of the sign-in provider.
+class GoogleAppModelTest : public AppModelTest {
+protected:
+    FakeCalendarServer server;
+    FakeOAuthProvider provider;
+    QNetworkAccessManager session;
+    std::shared_ptr<MemorySecretStore> store = std::make_shared<MemorySecretStore>();
+    std::optional<OAuthClientConfig> bundled = FakeOAuthProvider::client();
+    QList<QUrl> opened; // what the state asked the browser to open
+
+    // Tokens as an earlier run of `email` left them.
+    void storeTokens(const QString& email = QStringLiteral("me@example.com"))
+    {
+        provider.acceptRefreshToken(QStringLiteral("stored-refresh"));
+        const OAuthTokens tokens = {
+            .accessToken = QStringLiteral("stored-access"),
+            .refreshToken = QStringLiteral("stored-refresh"),
+            .expiresAt = Instant::now().addingSeconds(3600),
+            .email = email,
+            .scope = FakeOAuthProvider::scope(),
+            .clientId = FakeOAuthProvider::client().clientId,
+        };
+        await(store->write(AuthManager::tokensKey, toJSON(tokens).encode()));
+    }
+
+    std::unique_ptr<AppModel> googleModel()
+    {
+        auto* auth = new AuthManager(store, bundled, &session, provider.endpoints());
+        AppModelParts parts;
+        parts.auth = auth;
+        parts.service = std::make_unique<GoogleCalendarAPI>(*auth, &session, server.baseUrl());
+        parts.clock = clock;
+        parts.dataFolder = dataFolder();
+        parts.openURL = [this](const QUrl& url) { opened.append(url); };
+        return std::make_unique<AppModel>(&prefs, std::nullopt, false, QTimeZone("Asia/Tokyo"), std::move(parts));
+    }
+
+    // A timed event of the fake's form.
+    static QJsonObject timedEvent(const QString& id, const char* start, const char* end, const QString& summary = {})
+    {
+        return QJsonObject {
+            { QStringLiteral("id"), id },
+            { QStringLiteral("summary"), summary.isEmpty() ? id : summary },
+            { QStringLiteral("start"), QJsonObject { { QStringLiteral("dateTime"), QString::fromLatin1(start) } } },
+            { QStringLiteral("end"), QJsonObject { { QStringLiteral("dateTime"), QString::fromLatin1(end) } } },
+        };
+    }
+
+    // Signed in as me@example.com with two calendars of its own and a colleague's.
+    std::unique_ptr<AppModel> startedModel()
+    {
+        server.addCalendar({ QStringLiteral("me@example.com"), QStringLiteral("Me"), QStringLiteral("owner"),
+            QJsonObject { { QStringLiteral("primary"), true }, { QStringLiteral("selected"), true } } });
+        server.addCalendar({ QStringLiteral("bob@example.com"), QStringLiteral("bob@example.com"),
+            QStringLiteral("reader"), QJsonObject { { QStringLiteral("selected"), true } } });
+        server.addEvent(QStringLiteral("me@example.com"),
+            timedEvent(QStringLiteral("standup"), "2026-12-16T10:00:00+09:00", "2026-12-16T10:30:00+09:00"));
+        server.addEvent(QStringLiteral("bob@example.com"),
+            timedEvent(QStringLiteral("review"), "2026-12-17T14:00:00+09:00", "2026-12-17T15:00:00+09:00"));
+        storeTokens();
+        auto model = googleModel();
+        await(model->start());
+        waitForLoad(*model);
+        return model;
+    }
+};
+
+} // namespace nivlet::test
