@@ -123,6 +123,12 @@ FakeCalendarStore::Reply FakeCalendarStore::calendarList(const Request& request)
             continue;
         }
         QJsonObject entry = calendar.listEntry;
+        // As the service does: "selected" is true unless the user turned the calendar off, and then left out.
+        if (entry.value(QStringLiteral("selected")).toBool(true)) {
+            entry.insert(QStringLiteral("selected"), true);
+        } else {
+            entry.remove(QStringLiteral("selected"));
+        }
         entry.insert(QStringLiteral("kind"), QStringLiteral("calendar#calendarListEntry"));
         entry.insert(QStringLiteral("id"), calendar.id);
         entry.insert(QStringLiteral("summary"), calendar.summary);

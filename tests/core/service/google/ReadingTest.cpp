@@ -46,11 +46,10 @@ TEST_F(ClientTest, ListCalendarsMapsEveryEntryWithDefaults)
         { { QStringLiteral("primary"), true }, { QStringLiteral("selected"), true },
             { QStringLiteral("backgroundColor"), QStringLiteral("#9fe1e7") },
             { QStringLiteral("foregroundColor"), QStringLiteral("#000000") } } });
-    // Without "selected": the API leaves it out for a calendar the user turned off.
     server.addCalendar({ QStringLiteral("team@group.calendar.google.com"), QStringLiteral("Team"),
         QStringLiteral("reader"), { { QStringLiteral("summaryOverride"), QStringLiteral("チーム") } } });
     server.addCalendar({ QStringLiteral("off@example.com"), QStringLiteral("Off"), QStringLiteral("reader"),
-        { { QStringLiteral("selected"), false } } });
+        { { QStringLiteral("selected"), false } } }); // the service leaves "selected" out of its entry
     server.addCalendar({ QStringLiteral("hidden@example.com"), QStringLiteral("Hidden"), QStringLiteral("none") });
     server.setPageSize(1);
     const auto calendars = await(api.listCalendars());
@@ -58,7 +57,7 @@ TEST_F(ClientTest, ListCalendarsMapsEveryEntryWithDefaults)
         { QStringLiteral("me@example.com"), QStringLiteral("Me"), QStringLiteral("#9fe1e7"), QStringLiteral("#000000"),
             true, QStringLiteral("owner"), true },
         { QStringLiteral("team@group.calendar.google.com"), QStringLiteral("チーム"), QStringLiteral("#039be5"),
-            QStringLiteral("#ffffff"), false, QStringLiteral("reader"), false },
+            QStringLiteral("#ffffff"), false, QStringLiteral("reader"), true },
         { QStringLiteral("off@example.com"), QStringLiteral("Off"), QStringLiteral("#039be5"),
             QStringLiteral("#ffffff"), false, QStringLiteral("reader"), false },
     };
