@@ -1,6 +1,7 @@
 // The calendar client: mapping a full events.list page, and loading a week of many calendars over loopback.
 #include "bench/EventsListGenerator.h"
 #include "core/model/json/JSONValue.h"
+#include "core/model/records/APIEvent.h"
 #include "core/service/google/GoogleCalendarAPI.h"
 #include "tests/support/Await.h"
 #include "tests/support/FakeCalendarServer.h"
@@ -44,7 +45,7 @@ void mappingDecodeAndMap(benchmark::State& state)
         const auto& items = *value.member(QStringLiteral("items"))->ifArray();
         events.reserve(items.size());
         for (const auto& item : items) {
-            events.append(GoogleCalendarAPI::event(item, calendarId));
+            events.append(APIEvent::event(item, calendarId));
         }
         benchmark::DoNotOptimize(events);
     }

@@ -68,6 +68,8 @@ public:
         bool cutOff = false; // announce the whole body, send half of it, close the connection
         bool serve = false; // after the delay, answer as the service would
         bool applied = false; // do the service's work first, then send this answer in place of its own
+        qint64 padding = 0; // spaces streamed after the body, which keep a JSON body valid
+        bool chunked = false; // with padding: no length announced, the body comes in chunks
 
         static Answer json(int status, const QJsonValue& body);
         static Answer raw(int status, QByteArray body, QByteArray contentType = "text/html");
@@ -78,6 +80,8 @@ public:
         static Answer slow(std::chrono::milliseconds delay); // the service's own answer, late
         // The change is made, but the answer that says so is replaced by this one (an error after the commit).
         static Answer afterApplying(Answer answer);
+        // A 200 answer of `size` bytes in all, the body and then spaces, sent uncompressed.
+        static Answer padded(QByteArray body, qint64 size, bool chunked);
     };
     // The next request whose raw path contains `pathPart` (any request when it is empty) and whose method is
     // `method` (any when empty) gets `answer`. Answers queue up and are used in the order given.

@@ -64,6 +64,9 @@ FakeOAuthProvider::FakeOAuthProvider()
         std::unique_lock lock(m_mutex);
         m_tokenRequests.append(form);
         m_tokenRequestBodies.append(QByteArray::fromStdString(request.body));
+        if (redirected(request, response)) {
+            return;
+        }
         m_released.wait(lock, [this] { return !m_holding; });
         const auto [status, body] = m_tokenAnswer ? *m_tokenAnswer : answerTokenRequest(form);
         response.status = status;
@@ -74,6 +77,9 @@ FakeOAuthProvider::FakeOAuthProvider()
         std::lock_guard lock(m_mutex);
         const QString token = form.value(QStringLiteral("token"));
         m_revokedTokens.append(token);
+        if (redirected(request, response)) {
+            return;
+        }
         m_refreshTokens.remove(token);
         response.status = m_revocationStatus;
     });
@@ -114,6 +120,19 @@ QString FakeOAuthProvider::idToken(const QByteArray& payloadJSON)
         return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
     };
     return base64URL(R"({"alg":"none"})") + u'.' + base64URL(payloadJSON) + QStringLiteral(".signature");
+}
+
+// Called with the mutex held.
+bool FakeOAuthProvider::redirected(const httplib::Request& request, httplib::Response& response) const
+{
+    if (!m_redirect) {
+        return false;
+    }
+    QUrl target = *m_redirect;
+    target.setPath(QString::fromStdString(request.path));
+    response.status = 307;
+    response.set_header("Location", target.toString(QUrl::FullyEncoded).toStdString());
+    return true;
 }
 
 // Called with the mutex held.
@@ -190,6 +209,12 @@ void FakeOAuthProvider::setAuthorizationError(std::optional<QString> error)
 {
     std::lock_guard lock(m_mutex);
     m_authorizationError = std::move(error);
+}
+
+void FakeOAuthProvider::setRedirect(std::optional<QUrl> origin)
+{
+    std::lock_guard lock(m_mutex);
+    m_redirect = std::move(origin);
 }
 
 void FakeOAuthProvider::setRevocationStatus(int status)

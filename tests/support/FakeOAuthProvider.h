@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QSet>
 #include <QString>
+#include <QUrl>
 
 #include <condition_variable>
 #include <memory>
@@ -17,7 +18,9 @@
 
 namespace httplib {
 class Server;
-}
+struct Request;
+struct Response;
+} // namespace httplib
 
 namespace nivlet::test {
 
@@ -51,6 +54,9 @@ public:
     // The authorization endpoint redirects with "error" = this instead of a code.
     void setAuthorizationError(std::optional<QString> error);
     void setRevocationStatus(int status);
+    // Token and revocation requests are answered "307 Temporary Redirect" to this origin with the same path
+    // (which keeps the method and the body), until cleared with std::nullopt.
+    void setRedirect(std::optional<QUrl> origin);
 
     QList<Form> tokenRequests() const;
     QList<QByteArray> tokenRequestBodies() const;
@@ -64,6 +70,7 @@ private:
     };
 
     std::pair<int, QByteArray> answerTokenRequest(const Form& form);
+    bool redirected(const httplib::Request& request, httplib::Response& response) const;
 
     std::unique_ptr<httplib::Server> m_server;
     std::thread m_thread;
@@ -78,6 +85,7 @@ private:
     std::optional<std::pair<int, QByteArray>> m_tokenAnswer;
     std::optional<QString> m_authorizationError;
     int m_revocationStatus = 200;
+    std::optional<QUrl> m_redirect;
     QList<Form> m_tokenRequests;
     QList<QByteArray> m_tokenRequestBodies;
     std::optional<Form> m_authorizationRequest;

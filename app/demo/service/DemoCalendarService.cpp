@@ -2,6 +2,7 @@
 
 #include "app/demo/service/DemoData.h"
 #include "core/model/base/Localized.h"
+#include "core/model/records/APIEvent.h"
 
 #include <QMap>
 #include <QMutex>
@@ -58,31 +59,17 @@ template <typename Work> QCoro::Task<std::invoke_result_t<Work&>> onWorker(Work 
     return takeOutcome<Result>(QtConcurrent::run(std::move(job)));
 }
 
-GTime parseGTime(const JSONValue& value)
-{
-    const auto text = [&value](const char* key) -> std::optional<QString> {
-        if (const auto* member = value.member(QString::fromLatin1(key))) {
-            return member->stringValue();
-        }
-        return std::nullopt;
-    };
-    return GTime::fromTexts(text("date"), text("dateTime"), text("timeZone"));
-}
-
 // Only each element's "email" is read. The user's own entry, which the application sends back with the other
 // guests, is dropped here so the user heads the list exactly once.
 QList<Attendee> attendeesFromBody(const JSONValue::Array& elements)
 {
     QList<Attendee> guests;
     for (const auto& element : elements) {
-        const auto* email = element.member(QStringLiteral("email"));
-        if (!email || !email->ifString()) {
+        const auto email = element.stringMember(QStringLiteral("email"));
+        if (!email || email->compare(DemoCalendarService::me, Qt::CaseInsensitive) == 0) {
             continue;
         }
-        if (email->ifString()->compare(DemoCalendarService::me, Qt::CaseInsensitive) == 0) {
-            continue;
-        }
-        guests.append({ .email = *email->ifString(), .responseStatus = rawValue(ResponseStatus::needsAction) });
+        guests.append({ .email = *email, .responseStatus = rawValue(ResponseStatus::needsAction) });
     }
     if (guests.isEmpty()) {
         return {};
@@ -97,26 +84,26 @@ QList<Attendee> attendeesFromBody(const JSONValue::Array& elements)
 // Changes the event from a request body in the calendar API's event form. A body that is no object changes nothing.
 void applyEventBody(CalEvent& event, const JSONValue& body)
 {
-    if (const auto* summary = body.member(QStringLiteral("summary")); summary && summary->ifString()) {
-        event.summary = summary->ifString()->isEmpty() ? localized("(タイトルなし)") : *summary->ifString();
+    if (const auto summary = body.stringMember(QStringLiteral("summary"))) {
+        event.summary = summary->isEmpty() ? APIEvent::defaultTitle() : *summary;
     }
     if (const auto* start = body.member(QStringLiteral("start")); start && !start->isNull()) {
-        event.start = parseGTime(*start);
+        event.start = APIEvent::time(start);
     }
     if (const auto* end = body.member(QStringLiteral("end")); end && !end->isNull()) {
-        event.end = parseGTime(*end);
+        event.end = APIEvent::time(end);
     }
     if (const auto* colorId = body.member(QStringLiteral("colorId"))) {
         event.colorId = colorId->stringValue(); // null or any other kind clears the colour
     }
-    if (const auto* location = body.member(QStringLiteral("location")); location && location->ifString()) {
-        event.location = *location->ifString();
+    if (const auto location = body.stringMember(QStringLiteral("location"))) {
+        event.location = *location;
     }
-    if (const auto* description = body.member(QStringLiteral("description")); description && description->ifString()) {
-        event.description = *description->ifString();
+    if (const auto description = body.stringMember(QStringLiteral("description"))) {
+        event.description = *description;
     }
-    if (const auto* attendees = body.member(QStringLiteral("attendees")); attendees && attendees->ifArray()) {
-        event.attendees = attendeesFromBody(*attendees->ifArray());
+    if (const auto* attendees = body.arrayMember(QStringLiteral("attendees"))) {
+        event.attendees = attendeesFromBody(*attendees);
     }
 }
 

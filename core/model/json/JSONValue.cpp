@@ -116,6 +116,25 @@ const JSONValue* JSONValue::member(const QString& key) const
     return it == members->cend() ? nullptr : &*it;
 }
 
+std::optional<QString> JSONValue::stringMember(const QString& key) const
+{
+    const JSONValue* value = member(key);
+    const QString* text = value ? value->ifString() : nullptr;
+    return text ? std::optional(*text) : std::nullopt;
+}
+
+bool JSONValue::isTrueMember(const QString& key) const
+{
+    const JSONValue* value = member(key);
+    return value && value->isTrue();
+}
+
+const JSONValue::Array* JSONValue::arrayMember(const QString& key) const
+{
+    const JSONValue* value = member(key);
+    return value ? value->ifArray() : nullptr;
+}
+
 std::optional<JSONValue> JSONValue::operator[](const QString& key) const
 {
     if (const auto* value = member(key)) {

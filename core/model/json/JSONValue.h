@@ -87,6 +87,14 @@ public:
     std::optional<JSONValue> operator[](const QString& key) const;
     // The same without a copy: nullptr when absent.
     const JSONValue* member(const QString& key) const;
+
+    // Lax reading, as the calendar API's answers are read: a member that is missing or of another kind, or any
+    // member of a value that is no object, reads as absent (or false).
+    std::optional<QString> stringMember(const QString& key) const;
+    // True only when the member is the flag true.
+    bool isTrueMember(const QString& key) const;
+    // nullptr unless the member is an array.
+    const Array* arrayMember(const QString& key) const;
     // Borrowed payloads: nullptr when the value is of another kind.
     const QString* ifString() const { return std::get_if<QString>(&m_value); }
     const Array* ifArray() const { return std::get_if<Array>(&m_value); }

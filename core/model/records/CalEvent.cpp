@@ -35,8 +35,8 @@ JSONValue toJSON(const CalEvent& event)
     members.insert(QStringLiteral("id"), event.id);
     members.insert(QStringLiteral("calendarId"), event.calendarId);
     members.insert(QStringLiteral("summary"), event.summary);
-    members.insert(QStringLiteral("start"), toJSON(event.start));
-    members.insert(QStringLiteral("end"), toJSON(event.end));
+    members.insert(QStringLiteral("start"), toCacheJSON(event.start));
+    members.insert(QStringLiteral("end"), toCacheJSON(event.end));
     JSONFields::insertIfPresent(members, "colorId", event.colorId);
     members.insert(QStringLiteral("location"), event.location);
     members.insert(QStringLiteral("description"), event.description);
@@ -64,8 +64,8 @@ CalEvent calEventFromJSON(const JSONValue& json)
     event.id = JSONFields::requiredString(members, "id", record);
     event.calendarId = JSONFields::requiredString(members, "calendarId", record);
     event.summary = JSONFields::requiredString(members, "summary", record);
-    event.start = gTimeFromJSON(JSONFields::requiredObject(members, "start", record));
-    event.end = gTimeFromJSON(JSONFields::requiredObject(members, "end", record));
+    event.start = gTimeFromCacheJSON(JSONFields::requiredObject(members, "start", record));
+    event.end = gTimeFromCacheJSON(JSONFields::requiredObject(members, "end", record));
     event.colorId = JSONFields::optionalString(members, "colorId", record);
     event.location = JSONFields::requiredString(members, "location", record);
     event.description = JSONFields::requiredString(members, "description", record);

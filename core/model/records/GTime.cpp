@@ -108,7 +108,7 @@ std::optional<Instant> GTime::instant(const GregorianCalendar& in) const
     return std::nullopt;
 }
 
-JSONValue GTime::json() const
+JSONValue GTime::requestJSON() const
 {
     JSONValue::Object members;
     members.insert(QStringLiteral("date"), date ? JSONValue(*date) : JSONValue());
@@ -122,7 +122,7 @@ size_t qHash(const GTime& time, size_t seed)
     return hashMembers(seed, time.date, time.dateTime, time.timeZone);
 }
 
-JSONValue toJSON(const GTime& time)
+JSONValue toCacheJSON(const GTime& time)
 {
     JSONValue::Object members;
     JSONFields::insertIfPresent(members, "date", time.date);
@@ -131,7 +131,7 @@ JSONValue toJSON(const GTime& time)
     return members;
 }
 
-GTime gTimeFromJSON(const JSONValue& json)
+GTime gTimeFromCacheJSON(const JSONValue& json)
 {
     constexpr const char* record = "GTime";
     const auto& members = JSONFields::object(json, record);

@@ -50,8 +50,9 @@ struct GTime {
     // The date-time when present (and absent when it does not read, whatever the date says), else the start of
     // the date's day in the calendar.
     std::optional<Instant> instant(const GregorianCalendar& in) const;
-    // The request form: "date" and "dateTime" always present (null when absent), "timeZone" only when known.
-    JSONValue json() const;
+    // The form sent to the calendar API: "date" and "dateTime" always present (null when absent, so a patch
+    // clears the other one), "timeZone" only when known.
+    JSONValue requestJSON() const;
 
     friend bool operator==(const GTime& a, const GTime& b)
     {
@@ -64,7 +65,8 @@ private:
 
 size_t qHash(const GTime& time, size_t seed = 0);
 
-JSONValue toJSON(const GTime& time);
-GTime gTimeFromJSON(const JSONValue& json); // throws JSONError
+// The form kept in the week cache: only the members that are present.
+JSONValue toCacheJSON(const GTime& time);
+GTime gTimeFromCacheJSON(const JSONValue& json); // throws JSONError
 
 } // namespace nivlet

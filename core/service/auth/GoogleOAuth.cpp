@@ -3,17 +3,14 @@
 #include "core/model/base/Localized.h"
 #include "core/model/json/JSONError.h"
 #include "core/model/json/JSONFields.h"
+#include "core/service/HTTPExchange.h"
 #include "core/service/NetworkError.h"
 #include "core/service/OAuthError.h"
 #include "core/service/auth/LoopbackReceiver.h"
 
 #include <QCryptographicHash>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRandomGenerator>
-
-#include <QCoroNetworkReply>
 
 namespace nivlet::GoogleOAuth {
 
@@ -27,35 +24,26 @@ QString queryValue(const QString& value)
     return QString::fromLatin1(QUrl::toPercentEncoding(value, ":/"));
 }
 
-struct DeleteLater {
-    void operator()(QObject* object) const { object->deleteLater(); }
-};
-
 struct Answer {
     int status = 0; // 0 when the answer was not HTTP
     QByteArray body;
-    std::optional<NetworkError> transportFailure; // no connection, the time limit, a stop request
+    std::optional<NetworkError> transportFailure; // no connection, the time limit, a stop request, a body too large
 };
 
-// POSTs a form with the time limit and waits for the whole answer.
+// POSTs a form with the time limit and waits for the whole answer. Like every request here it is sent once and
+// follows no redirect: the client secret and the refresh token go to the endpoint and nowhere else.
 QCoro::Task<Answer> postForm(QNetworkAccessManager* session, QUrl endpoint, Form form, std::stop_token stop)
 {
     QNetworkRequest request(endpoint);
     request.setTransferTimeout(requestTimeLimitSeconds * 1000);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
-    // The reply finishes inside its own signal, and a stop may come from deep inside the holder's sign-out: it is
-    // deleted later and aborted from the event loop.
-    const std::unique_ptr<QNetworkReply, DeleteLater> reply(session->post(request, formEncoded(form)));
-    const std::stop_callback abortOnStop(stop,
-        [target = reply.get()] { QMetaObject::invokeMethod(target, &QNetworkReply::abort, Qt::QueuedConnection); });
-    co_await reply.get();
-
-    // An HTTP error status arrives as a reply error too; only an answer without a status failed in transport.
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid() && reply->error() != QNetworkReply::NoError) {
-        co_return Answer { .transportFailure = NetworkError(reply->error(), reply->errorString()) };
+    try {
+        const HTTPExchange::Answer answer = co_await HTTPExchange::send(
+            session, request, QByteArrayLiteral("POST"), formEncoded(form), maximumAnswerBytes, stop);
+        co_return Answer { .status = answer.status, .body = answer.body };
+    } catch (const NetworkError& error) {
+        co_return Answer { .transportFailure = error };
     }
-    co_return Answer { .status = status.isValid() ? status.toInt() : 0, .body = reply->readAll() };
 }
 
 } // namespace

@@ -48,6 +48,8 @@ constexpr int verifierByteCount = 64;
 constexpr int requestTimeLimitSeconds = 60;
 constexpr int redirectTimeLimitSeconds = 300;
 constexpr double defaultLifetimeSeconds = 3600;
+// The largest answer of the token and revocation endpoints read; a larger one fails without being read further.
+constexpr qint64 maximumAnswerBytes = 1024 * 1024;
 
 const QList<QString>& scopes();
 

@@ -10,6 +10,7 @@ namespace nivlet {
 namespace {
 
 const QString callbackPath = QStringLiteral("/oauth2callback");
+constexpr int answerFlushLimitMilliseconds = 1000;
 
 // Compares without stopping early, so the time taken says nothing about where a guessed state goes wrong.
 bool constantTimeEquals(const QString& a, const QString& b)
@@ -51,6 +52,9 @@ void sendResponse(QTcpSocket* connection, const char* status, const QString& bod
         + "\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " + QByteArray::number(bodyBytes.size())
         + "\r\nConnection: close\r\n\r\n";
     connection->write(head + bodyBytes);
+    // Handed to the system at once: the sign-in may end and drop the receiver as soon as the wait is finished, and
+    // an answer still in the socket's buffer would go with it, leaving the browser an empty page.
+    connection->flush();
     // Closes once everything is written; a connection the peer already closed just goes away.
     connection->disconnectFromHost();
     if (connection->state() == QAbstractSocket::UnconnectedState) {
@@ -81,9 +85,11 @@ LoopbackReceiver::LoopbackReceiver(std::optional<QString> expectedState)
 
 LoopbackReceiver::~LoopbackReceiver()
 {
-    // Open connections go away with the listener; their handlers must not reach back into this receiver.
+    // Open connections go away with the listener; their handlers must not reach back into this receiver. An answer
+    // the system has not taken yet is given a moment to leave first.
     for (QTcpSocket* connection : m_listener.findChildren<QTcpSocket*>()) {
         QObject::disconnect(connection, nullptr, nullptr, nullptr);
+        while (connection->bytesToWrite() > 0 && connection->waitForBytesWritten(answerFlushLimitMilliseconds)) { }
     }
 }
 

@@ -1,8 +1,8 @@
 #include "core/service/google/GoogleCalendarAPI.h"
 
 #include "core/model/base/Localized.h"
-#include "core/model/json/JSONError.h"
 #include "core/model/json/JSONFields.h"
+#include "core/model/records/APIEvent.h"
 #include "core/model/recurrence/SeriesEdit.h"
 #include "core/model/rules/CalendarIdCheck.h"
 #include "core/model/time/ISO8601.h"
@@ -10,18 +10,9 @@
 #include "core/service/NetworkError.h"
 #include "core/service/OAuthError.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QSet>
-#include <QStringDecoder>
-#include <QUuid>
-
-#include <QCoroNetworkReply>
 #include <QCoroTimer>
 
 #include <chrono>
-#include <memory>
 
 namespace nivlet {
 
@@ -29,208 +20,17 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr auto requestTimeout = 30s;
-constexpr int maximumRetries = 2;
-constexpr auto retryStep = 500ms;
-
-struct Answer {
-    int status = 0; // 0: not an HTTP answer
-    QByteArray bytes;
-};
-
-struct DeleteLater {
-    void operator()(QObject* object) const { object->deleteLater(); }
-};
-
-// The standard phrase of a status code, for error answers whose body carries no message of its own.
-QString statusText(int status)
-{
-    switch (status) {
-    case 400:
-        return QStringLiteral("bad request");
-    case 401:
-        return QStringLiteral("unauthorized");
-    case 403:
-        return QStringLiteral("forbidden");
-    case 404:
-        return QStringLiteral("not found");
-    case 405:
-        return QStringLiteral("method not allowed");
-    case 409:
-        return QStringLiteral("conflict");
-    case 410:
-        return QStringLiteral("no longer exists");
-    case 412:
-        return QStringLiteral("precondition failed");
-    case 413:
-        return QStringLiteral("request too large");
-    case 429:
-        return QStringLiteral("too many requests");
-    case 500:
-        return QStringLiteral("internal server error");
-    case 501:
-        return QStringLiteral("unimplemented");
-    case 502:
-        return QStringLiteral("bad gateway");
-    case 503:
-        return QStringLiteral("service unavailable");
-    case 504:
-        return QStringLiteral("gateway timed out");
-    default:
-        break;
-    }
-    if (status >= 300 && status < 400) {
-        return QStringLiteral("redirected");
-    }
-    if (status >= 400 && status < 500) {
-        return QStringLiteral("client error");
-    }
-    if (status >= 500 && status < 600) {
-        return QStringLiteral("server error");
-    }
-    return QStringLiteral("unknown response");
-}
-
-bool isValidUtf8Containing(const QByteArray& bytes, QLatin1StringView needle)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder(bytes);
-    return !decoder.hasError() && text.contains(needle);
-}
-
-// A DELETE resent after a server error may find that its earlier attempt deleted the event after all; reporting
-// that as a failure would make the caller put a deleted event back.
-bool isGoneAfterRetriedDelete(const QByteArray& method, int attempt, int status)
-{
-    return method == "DELETE" && attempt > 0 && (status == 404 || status == 410);
-}
-
-bool isRetryable(const Answer& answer)
-{
-    return answer.status == 429
-        || (answer.status == 403 && isValidUtf8Containing(answer.bytes, QLatin1StringView("ateLimitExceeded")))
-        || answer.status >= 500;
-}
-
-APIError apiError(const Answer& answer)
-{
-    std::optional<JSONValue> body;
-    try {
-        body = JSONValue::decode(answer.bytes);
-    } catch (const JSONError&) {
-        // An error page that is not JSON leaves the standard phrase.
-    }
-    const JSONValue* error = body ? body->member(QStringLiteral("error")) : nullptr;
-    QString message = statusText(answer.status);
-    std::optional<QString> reason;
-    if (error) {
-        if (const auto* text = error->member(QStringLiteral("message")); text && text->ifString()) {
-            message = *text->ifString();
-        }
-        const auto* errors = error->member(QStringLiteral("errors"));
-        if (errors && errors->ifArray() && !errors->ifArray()->isEmpty()) {
-            if (const auto* first = errors->ifArray()->first().member(QStringLiteral("reason"));
-                first && first->ifString()) {
-                reason = *first->ifString();
-            }
-        }
-    }
-    return APIError(answer.status, message, reason);
-}
-
-// The transfer itself failed: an error below the content range (connection, TLS, time limit), or any error under no
-// status or under one that is no error, i.e. an answer cut off after its status line. Over HTTP/2 that is a stream
-// reset, whose code Qt reports as a server or protocol error. Other errors restate an error status.
-bool isTransportFailure(QNetworkReply::NetworkError error, const QVariant& status)
-{
-    return error != QNetworkReply::NoError
-        && (error < QNetworkReply::ContentAccessDenied || !status.isValid() || status.toInt() < 400);
-}
-
-QCoro::Task<Answer> send(QNetworkAccessManager* session, QNetworkRequest request, QByteArray method, QByteArray payload)
-{
-    std::unique_ptr<QNetworkReply, DeleteLater> reply;
-    if (method == "GET") {
-        reply.reset(session->get(request));
-    } else if (method == "POST") {
-        reply.reset(session->post(request, payload));
-    } else if (method == "DELETE" && payload.isEmpty()) {
-        reply.reset(session->deleteResource(request));
-    } else {
-        reply.reset(session->sendCustomRequest(request, method, payload));
-    }
-    co_await reply.get();
-
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const auto error = reply->error();
-    // A cut-off answer's body cannot be trusted.
-    if (isTransportFailure(error, status)) {
-        throw NetworkError(error, reply->errorString());
-    }
-    co_return Answer { status.isValid() ? status.toInt() : 0, reply->readAll() };
-}
-
-const JSONValue* stringMember(const JSONValue& object, const char* key)
-{
-    const auto* value = object.member(QLatin1StringView(key));
-    return value && value->ifString() ? value : nullptr;
-}
-
-std::optional<QString> optionalString(const JSONValue& object, const char* key)
-{
-    if (const auto* value = stringMember(object, key)) {
-        return *value->ifString();
-    }
-    return std::nullopt;
-}
-
-QString stringOr(const JSONValue& object, const char* key, QString fallback)
-{
-    if (const auto* value = stringMember(object, key)) {
-        return *value->ifString();
-    }
-    return fallback;
-}
-
-bool flag(const JSONValue& object, const char* key)
-{
-    const auto* value = object.member(QLatin1StringView(key));
-    return value && value->isTrue();
-}
-
-GTime gTime(const JSONValue* value)
-{
-    if (!value || !value->ifObject()) {
-        return {};
-    }
-    return GTime::fromTexts(
-        optionalString(*value, "date"), optionalString(*value, "dateTime"), optionalString(*value, "timeZone"));
-}
-
-Attendee attendee(const JSONValue& value)
-{
-    Attendee result;
-    result.email = stringOr(value, "email", {});
-    result.displayName = optionalString(value, "displayName");
-    result.responseStatus = optionalString(value, "responseStatus");
-    result.organizer = flag(value, "organizer");
-    result.isSelf = flag(value, "self");
-    result.resource = flag(value, "resource");
-    result.optional = flag(value, "optional");
-    return result;
-}
-
 CalendarInfo calendarInfo(const JSONValue& item)
 {
     CalendarInfo info;
-    info.id = stringOr(item, "id", {});
-    info.summary = stringOr(item, "summaryOverride", stringOr(item, "summary", info.id));
-    info.backgroundColor = stringOr(item, "backgroundColor", QStringLiteral("#039be5"));
-    info.foregroundColor = stringOr(item, "foregroundColor", QStringLiteral("#ffffff"));
-    info.primary = flag(item, "primary");
-    info.accessRole = stringOr(item, "accessRole", QStringLiteral("reader"));
-    const auto* selected = item.member(QStringLiteral("selected"));
-    info.selected = selected && selected->kind() == JSONValue::Kind::bool_ ? selected->isTrue() : true;
+    info.id = item.stringMember(QStringLiteral("id")).value_or(QString());
+    info.summary = item.stringMember(QStringLiteral("summaryOverride"))
+                       .value_or(item.stringMember(QStringLiteral("summary")).value_or(info.id));
+    info.backgroundColor = item.stringMember(QStringLiteral("backgroundColor")).value_or(QStringLiteral("#039be5"));
+    info.foregroundColor = item.stringMember(QStringLiteral("foregroundColor")).value_or(QStringLiteral("#ffffff"));
+    info.primary = item.isTrueMember(QStringLiteral("primary"));
+    info.accessRole = item.stringMember(QStringLiteral("accessRole")).value_or(QStringLiteral("reader"));
+    info.selected = item.isTrueMember(QStringLiteral("selected")); // the API leaves it out for calendars the user hid
     return info;
 }
 
@@ -246,9 +46,8 @@ BusyOrError busyOf(const JSONValue& answer, const QString& id)
     if (!entry) {
         return notFound;
     }
-    if (const auto* errors = entry->member(QStringLiteral("errors"));
-        errors && errors->ifArray() && !errors->ifArray()->isEmpty()) {
-        const auto reason = optionalString(errors->ifArray()->first(), "reason");
+    if (const auto* errors = entry->arrayMember(QStringLiteral("errors")); errors && !errors->isEmpty()) {
+        const auto reason = errors->first().stringMember(QStringLiteral("reason"));
         return APIError(403, reason.value_or(QStringLiteral("error")), reason);
     }
     QList<Interval> busy;
@@ -257,10 +56,10 @@ BusyOrError busyOf(const JSONValue& answer, const QString& id)
         return busy;
     }
     for (const auto& span : *spans->ifArray()) {
-        const auto* start = stringMember(span, "start");
-        const auto* end = stringMember(span, "end");
-        const auto from = start ? ISO8601::parse(*start->ifString()) : std::nullopt;
-        const auto to = end ? ISO8601::parse(*end->ifString()) : std::nullopt;
+        const auto start = span.stringMember(QStringLiteral("start"));
+        const auto end = span.stringMember(QStringLiteral("end"));
+        const auto from = start ? ISO8601::parse(*start) : std::nullopt;
+        const auto to = end ? ISO8601::parse(*end) : std::nullopt;
         if (from && to && *to > *from) {
             busy.append({ *from, *to });
         }
@@ -303,7 +102,7 @@ JSONValue recurrenceBody(JSONValue recurrence)
 QTimeZone seriesZone(const JSONValue& master)
 {
     const auto* start = master.member(QStringLiteral("start"));
-    if (const auto name = start ? optionalString(*start, "timeZone") : std::nullopt) {
+    if (const auto name = start ? start->stringMember(QStringLiteral("timeZone")) : std::nullopt) {
         const QTimeZone zone(name->toUtf8());
         if (zone.isValid()) {
             return zone;
@@ -320,144 +119,13 @@ QUrl GoogleCalendarAPI::defaultBase()
 }
 
 GoogleCalendarAPI::GoogleCalendarAPI(AccessTokenProvider& auth, QNetworkAccessManager* session, QUrl base)
-    : m_auth(auth)
-    , m_session(session)
-    , m_base(std::move(base))
+    : m_requests(auth, session, std::move(base))
 {
 }
 
 void GoogleCalendarAPI::setTlsConfiguration(QSslConfiguration configuration)
 {
-    m_tls = std::move(configuration);
-}
-
-QUrl GoogleCalendarAPI::requestUrl(const QString& path, const QMap<QString, QString>& query) const
-{
-    QByteArray encoded = m_base.toEncoded(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::StripTrailingSlash);
-    encoded += path.toUtf8();
-    // Encoded here rather than by QUrlQuery, which leaves "+" as it is and servers read it as a space.
-    char separator = '?';
-    for (auto it = query.cbegin(); it != query.cend(); ++it) {
-        encoded += separator;
-        encoded += QUrl::toPercentEncoding(it.key());
-        encoded += '=';
-        encoded += QUrl::toPercentEncoding(it.value());
-        separator = '&';
-    }
-    return QUrl::fromEncoded(encoded, QUrl::StrictMode);
-}
-
-QCoro::Task<JSONValue> GoogleCalendarAPI::sendRequest(
-    QByteArray method, QString path, QMap<QString, QString> query, std::optional<JSONValue> body)
-{
-    const QUrl url = requestUrl(path, query);
-    const QByteArray payload = body ? body->encode() : QByteArray();
-    const bool post = method == "POST";
-    int attempt = 0;
-    bool refreshed = false;
-    for (;;) {
-        const QString token = co_await m_auth.accessToken(refreshed);
-        QNetworkRequest request(url);
-        request.setTransferTimeout(static_cast<int>(std::chrono::milliseconds(requestTimeout).count()));
-        request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
-        // The API does not redirect: a redirect is an error answer, so the bearer token never goes elsewhere.
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-        if (m_tls) {
-            request.setSslConfiguration(*m_tls);
-        }
-        if (body) {
-            request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-        }
-        const Answer answer = co_await send(m_session, request, method, payload);
-
-        if (answer.status == 401 && !refreshed) {
-            refreshed = true;
-            continue;
-        }
-        if (!post && attempt < maximumRetries && isRetryable(answer)) {
-            co_await QCoro::sleepFor(retryStep * (attempt + 1));
-            ++attempt;
-            continue;
-        }
-        if (isGoneAfterRetriedDelete(method, attempt, answer.status)) {
-            co_return JSONValue();
-        }
-        if (answer.status >= 200 && answer.status <= 299) {
-            co_return answer.bytes.isEmpty() ? JSONValue() : JSONValue::decode(answer.bytes);
-        }
-        throw apiError(answer);
-    }
-}
-
-QCoro::Task<GoogleCalendarAPI::Pages> GoogleCalendarAPI::fetchAllPages(QString path, QMap<QString, QString> query)
-{
-    Pages pages;
-    QSet<QString> seenTokens;
-    for (int count = 1;; ++count) {
-        const JSONValue page = co_await sendRequest(QByteArrayLiteral("GET"), path, query);
-        if (const auto* items = page.member(QStringLiteral("items")); items && items->ifArray()) {
-            pages.items.append(*items->ifArray());
-        }
-        if (!pages.accessRole) {
-            pages.accessRole = optionalString(page, "accessRole");
-        }
-        const auto next = optionalString(page, "nextPageToken");
-        if (!next) {
-            co_return pages;
-        }
-        // A server that hands out the same token again, or never stops, must not hold the caller forever.
-        if (seenTokens.contains(*next) || count >= maximumPages) {
-            throw APIError(0, localized("Google の一覧が終わりません。しばらくしてからもう一度試してください"));
-        }
-        seenTokens.insert(*next);
-        query.insert(QStringLiteral("pageToken"), *next);
-    }
-}
-
-QString GoogleCalendarAPI::escapedId(const QString& id)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(id, QByteArrayLiteral("@")));
-}
-
-QString GoogleCalendarAPI::eventsPath(const QString& calendarId)
-{
-    return QStringLiteral("/calendars/") + escapedId(calendarId) + QStringLiteral("/events");
-}
-
-QString GoogleCalendarAPI::eventPath(const QString& calendarId, const QString& eventId)
-{
-    return eventsPath(calendarId) + QLatin1Char('/') + escapedId(eventId);
-}
-
-CalEvent GoogleCalendarAPI::event(const JSONValue& from, const QString& calendarId)
-{
-    CalEvent result;
-    result.id = stringOr(from, "id", QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
-    result.calendarId = calendarId;
-    result.summary = stringOr(from, "summary", {});
-    if (result.summary.isEmpty()) {
-        result.summary = localized("(タイトルなし)");
-    }
-    result.start = gTime(from.member(QStringLiteral("start")));
-    result.end = gTime(from.member(QStringLiteral("end")));
-    result.colorId = optionalString(from, "colorId");
-    result.location = stringOr(from, "location", {});
-    result.description = stringOr(from, "description", {});
-    if (const auto* attendees = from.member(QStringLiteral("attendees")); attendees && attendees->ifArray()) {
-        result.attendees.reserve(attendees->ifArray()->size());
-        for (const auto& element : *attendees->ifArray()) {
-            result.attendees.append(attendee(element));
-        }
-    }
-    if (const auto* organizer = from.member(QStringLiteral("organizer"))) {
-        result.organizerEmail = optionalString(*organizer, "email");
-    }
-    result.recurringEventId = optionalString(from, "recurringEventId");
-    result.htmlLink = optionalString(from, "htmlLink");
-    result.hangoutLink = optionalString(from, "hangoutLink");
-    result.eventType = optionalString(from, "eventType");
-    result.transparency = optionalString(from, "transparency");
-    return result;
+    m_requests.setTlsConfiguration(std::move(configuration));
 }
 
 QCoro::Task<QList<CalendarInfo>> GoogleCalendarAPI::listCalendars()
@@ -465,7 +133,7 @@ QCoro::Task<QList<CalendarInfo>> GoogleCalendarAPI::listCalendars()
     // Built before the co_await: g++ 12 rejects string literals inside an awaited call's arguments.
     const QString path = QStringLiteral("/users/me/calendarList");
     const QMap<QString, QString> query { { QStringLiteral("maxResults"), QStringLiteral("250") } };
-    const Pages pages = co_await fetchAllPages(path, query);
+    const APIRequests::Pages pages = co_await m_requests.fetchAllPages(path, query);
     QList<CalendarInfo> calendars;
     calendars.reserve(pages.items.size());
     for (const auto& item : pages.items) {
@@ -508,16 +176,15 @@ QCoro::Task<CalendarEventsResult> GoogleCalendarAPI::fetchCalendarEvents(
         { QStringLiteral("timeZone"), QString::fromUtf8(timeZone.id()) },
     };
     try {
-        const Pages pages = co_await fetchAllPages(eventsPath(calendarId), query);
+        const APIRequests::Pages pages = co_await m_requests.fetchAllPages(APIRequests::eventsPath(calendarId), query);
         const bool busyOnly = pages.accessRole == QStringLiteral("freeBusyReader");
         QList<CalEvent> events;
         events.reserve(pages.items.size());
         for (const auto& item : pages.items) {
-            const auto* status = item.member(QStringLiteral("status"));
-            if (status && status->ifString() && *status->ifString() == QStringLiteral("cancelled")) {
+            if (item.stringMember(QStringLiteral("status")) == QStringLiteral("cancelled")) {
                 continue;
             }
-            CalEvent event = GoogleCalendarAPI::event(item, calendarId);
+            CalEvent event = APIEvent::event(item, calendarId);
             if (busyOnly) {
                 event.summary.clear();
                 event.isBusyBlock = true;
@@ -570,7 +237,7 @@ QCoro::Task<JSONValue> GoogleCalendarAPI::postFreeBusy(JSONValue body)
 {
     const QString path = QStringLiteral("/freeBusy");
     try {
-        co_return co_await sendRequest(QByteArrayLiteral("POST"), path, {}, body);
+        co_return co_await m_requests.sendRequest(QByteArrayLiteral("POST"), path, {}, body);
     } catch (const APIError& error) {
         if (!(error.status >= 500 || error.isRateLimited())) {
             throw;
@@ -578,14 +245,14 @@ QCoro::Task<JSONValue> GoogleCalendarAPI::postFreeBusy(JSONValue body)
     }
     // The request layer never resends a POST; a free/busy query changes nothing, so it gets one more try.
     co_await QCoro::sleepFor(freeBusyRetryDelay);
-    co_return co_await sendRequest(QByteArrayLiteral("POST"), path, {}, body);
+    co_return co_await m_requests.sendRequest(QByteArrayLiteral("POST"), path, {}, body);
 }
 
 QCoro::Task<CalEvent> GoogleCalendarAPI::createEvent(QString calendarId, JSONValue resource, bool sendUpdates)
 {
-    const JSONValue answer
-        = co_await sendRequest(postMethod, eventsPath(calendarId), sendUpdatesQuery(sendUpdates), resource.compacted());
-    co_return event(answer, calendarId);
+    const JSONValue answer = co_await m_requests.sendRequest(
+        postMethod, APIRequests::eventsPath(calendarId), sendUpdatesQuery(sendUpdates), resource.compacted());
+    co_return APIEvent::event(answer, calendarId);
 }
 
 QCoro::Task<CalEvent> GoogleCalendarAPI::patchEvent(
@@ -597,28 +264,30 @@ QCoro::Task<CalEvent> GoogleCalendarAPI::patchEvent(
         series = co_await loadSeries(calendarId, eventId);
     }
     if (!series) {
-        const JSONValue changed = co_await sendRequest(patchMethod, eventPath(calendarId, eventId), query, resource);
-        co_return event(changed, calendarId);
+        const JSONValue changed = co_await m_requests.sendRequest(
+            patchMethod, APIRequests::eventPath(calendarId, eventId), query, resource);
+        co_return APIEvent::event(changed, calendarId);
     }
 
     const SeriesEdit edit { series->master, series->instance, resource };
-    const QString masterPath = eventPath(calendarId, series->masterId);
+    const QString masterPath = APIRequests::eventPath(calendarId, series->masterId);
     std::optional<Recurrence::SplitResult> split;
     if (scope == RecurrenceScope::following && !edit.isFirstInstance()) {
         split = co_await splitRecurrence(calendarId, *series);
     }
     if (!split) {
-        const JSONValue changed = co_await sendRequest(patchMethod, masterPath, query, edit.allBody());
-        co_return event(changed, calendarId);
+        const JSONValue changed = co_await m_requests.sendRequest(patchMethod, masterPath, query, edit.allBody());
+        co_return APIEvent::event(changed, calendarId);
     }
 
     const QMap<QString, QString> quiet = sendUpdatesQuery(false);
-    co_await sendRequest(patchMethod, masterPath, quiet, recurrenceBody(JSONFields::stringArray(split->head)));
+    co_await m_requests.sendRequest(
+        patchMethod, masterPath, quiet, recurrenceBody(JSONFields::stringArray(split->head)));
     std::exception_ptr creationFailure;
     try {
-        const JSONValue created
-            = co_await sendRequest(postMethod, eventsPath(calendarId), query, edit.tailEvent(split->tail));
-        co_return event(created, calendarId);
+        const JSONValue created = co_await m_requests.sendRequest(
+            postMethod, APIRequests::eventsPath(calendarId), query, edit.tailEvent(split->tail));
+        co_return APIEvent::event(created, calendarId);
     } catch (...) {
         creationFailure = std::current_exception();
     }
@@ -628,7 +297,7 @@ QCoro::Task<CalEvent> GoogleCalendarAPI::patchEvent(
     const JSONValue restored = loaded ? *loaded : JSONValue(JSONValue::Array {});
     bool undone = false;
     try {
-        co_await sendRequest(patchMethod, masterPath, quiet, recurrenceBody(restored));
+        co_await m_requests.sendRequest(patchMethod, masterPath, quiet, recurrenceBody(restored));
         undone = true;
     } catch (...) {
         // Both errors give way to the one that tells the user the series needs looking at.
@@ -650,11 +319,11 @@ QCoro::Task<> GoogleCalendarAPI::deleteEvent(
         series = co_await loadSeries(calendarId, eventId);
     }
     if (!series) {
-        co_await sendRequest(deleteMethod, eventPath(calendarId, eventId), query);
+        co_await m_requests.sendRequest(deleteMethod, APIRequests::eventPath(calendarId, eventId), query);
         co_return;
     }
 
-    const QString masterPath = eventPath(calendarId, series->masterId);
+    const QString masterPath = APIRequests::eventPath(calendarId, series->masterId);
     const SeriesEdit edit { series->master, series->instance, JSONValue() };
     std::optional<Recurrence::SplitResult> split;
     if (scope == RecurrenceScope::following && !edit.isFirstInstance()) {
@@ -662,9 +331,10 @@ QCoro::Task<> GoogleCalendarAPI::deleteEvent(
     }
     if (split) {
         // Ending the series before the occurrence removes it and every later one; nothing continues it.
-        co_await sendRequest(patchMethod, masterPath, query, recurrenceBody(JSONFields::stringArray(split->head)));
+        co_await m_requests.sendRequest(
+            patchMethod, masterPath, query, recurrenceBody(JSONFields::stringArray(split->head)));
     } else {
-        co_await sendRequest(deleteMethod, masterPath, query);
+        co_await m_requests.sendRequest(deleteMethod, masterPath, query);
     }
 }
 
@@ -673,14 +343,13 @@ QCoro::Task<CalEvent> GoogleCalendarAPI::respond(
 {
     const JSONValue current = co_await getEvent(calendarId, eventId);
     JSONValue::Array attendees;
-    if (const auto* list = current.member(QStringLiteral("attendees")); list && list->ifArray()) {
-        attendees = *list->ifArray();
+    if (const auto* list = current.arrayMember(QStringLiteral("attendees"))) {
+        attendees = *list;
     }
     bool answered = false;
     for (auto& element : attendees) {
         const auto* attendee = element.ifObject();
-        const auto* self = attendee ? element.member(QStringLiteral("self")) : nullptr;
-        if (!self || !self->isTrue()) {
+        if (!attendee || !element.isTrueMember(QStringLiteral("self"))) {
             continue;
         }
         JSONValue::Object changed = *attendee;
@@ -692,25 +361,25 @@ QCoro::Task<CalEvent> GoogleCalendarAPI::respond(
         throw APIError(400, localized("この予定に自分は招待されていません"));
     }
     const JSONValue body = JSONValue::Object { { QStringLiteral("attendees"), std::move(attendees) } };
-    const JSONValue changed
-        = co_await sendRequest(patchMethod, eventPath(calendarId, eventId), sendUpdatesQuery(sendUpdates), body);
-    co_return event(changed, calendarId);
+    const JSONValue changed = co_await m_requests.sendRequest(
+        patchMethod, APIRequests::eventPath(calendarId, eventId), sendUpdatesQuery(sendUpdates), body);
+    co_return APIEvent::event(changed, calendarId);
 }
 
 QCoro::Task<JSONValue> GoogleCalendarAPI::getEvent(QString calendarId, QString eventId)
 {
-    co_return co_await sendRequest(getMethod, eventPath(calendarId, eventId), {});
+    co_return co_await m_requests.sendRequest(getMethod, APIRequests::eventPath(calendarId, eventId), {});
 }
 
 QCoro::Task<std::optional<LoadedSeries>> GoogleCalendarAPI::loadSeries(QString calendarId, QString eventId)
 {
     const JSONValue instance = co_await getEvent(calendarId, eventId);
-    const auto masterRef = optionalString(instance, "recurringEventId");
+    const auto masterRef = instance.stringMember(QStringLiteral("recurringEventId"));
     if (!masterRef) {
         co_return std::nullopt;
     }
     const JSONValue master = co_await getEvent(calendarId, *masterRef);
-    const QString masterId = stringOr(master, "id", *masterRef);
+    const QString masterId = master.stringMember(QStringLiteral("id")).value_or(*masterRef);
     co_return LoadedSeries { instance, master, masterId };
 }
 
@@ -732,7 +401,7 @@ QCoro::Task<std::optional<Recurrence::SplitResult>> GoogleCalendarAPI::splitRecu
     // A counted rule keeps its count only when the occurrences before the cut are known, cancelled ones included.
     // They are told by where the series placed them: a time bound filters on the current start and would miss an
     // earlier occurrence moved past the cut. A counted RRULE bounds the list; only an endless one needs the bound.
-    const QString path = eventPath(calendarId, series.masterId) + QStringLiteral("/instances");
+    const QString path = APIRequests::eventPath(calendarId, series.masterId) + QStringLiteral("/instances");
     QMap<QString, QString> query {
         { QStringLiteral("maxResults"), QStringLiteral("2500") },
         { QStringLiteral("showDeleted"), QStringLiteral("true") },
@@ -746,7 +415,7 @@ QCoro::Task<std::optional<Recurrence::SplitResult>> GoogleCalendarAPI::splitRecu
     if (!Recurrence::usesCount(rules)) {
         query.insert(QStringLiteral("timeMax"), ISO8601::utcString(*splitAt));
     }
-    const Pages earlier = co_await fetchAllPages(path, query);
+    const APIRequests::Pages earlier = co_await m_requests.fetchAllPages(path, query);
     qint64 countBefore = 0;
     for (const auto& item : earlier.items) {
         // Where the series placed the item, by the same rule as the split point.

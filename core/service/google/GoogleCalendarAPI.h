@@ -4,8 +4,8 @@
 #include "core/model/recurrence/Recurrence.h"
 #include "core/service/AccessTokenProvider.h"
 #include "core/service/CalendarService.h"
+#include "core/service/google/APIRequests.h"
 
-#include <QByteArray>
 #include <QList>
 #include <QMap>
 #include <QSslConfiguration>
@@ -45,38 +45,11 @@ public:
     QCoro::Task<CalEvent> respond(
         QString calendarId, QString eventId, ResponseStatus status, bool sendUpdates) override;
 
-    // The request layer under every operation.
-
-    // Sends one request with the bearer token and returns the decoded answer (null for an empty one).
-    // `path` is already percent-encoded and relative to the base. A 401 is answered once with a forced token
-    // refresh; rate-limited and server errors of every method but POST are retried twice. A retried DELETE that
-    // finds the event gone (404, 410) has succeeded: its earlier attempt did the work. Throws the token
-    // provider's OAuthError, APIError for an error answer, NetworkError for a transport failure and JSONError
-    // for a success answer that is not JSON.
-    QCoro::Task<JSONValue> sendRequest(
-        QByteArray method, QString path, QMap<QString, QString> query, std::optional<JSONValue> body = std::nullopt);
-
-    struct Pages {
-        QList<JSONValue> items; // of every page, in order
-        std::optional<QString> accessRole; // the first that a page carries
-    };
-    // Follows "nextPageToken" through every page of a list; any failing page fails the whole list.
-    // Throws APIError when the server keeps paging without end.
-    QCoro::Task<Pages> fetchAllPages(QString path, QMap<QString, QString> query);
-
-    // An id as one path segment: everything but ASCII letters, digits and "-._~@" percent-encoded as UTF-8.
-    static QString escapedId(const QString& id);
-    static QString eventsPath(const QString& calendarId);
-    static QString eventPath(const QString& calendarId, const QString& eventId);
-
-    // Maps one event object of the API; missing members and members of another kind take fixed defaults.
-    static CalEvent event(const JSONValue& from, const QString& calendarId);
+    // The request layer every operation goes through.
+    APIRequests& requests() { return m_requests; }
 
     // One calendar's events in the range; never throws: a failure becomes the result's error code or text.
     QCoro::Task<CalendarEventsResult> fetchCalendarEvents(QString calendarId, Interval range, QTimeZone timeZone);
-
-    // Limits of one list: a page token seen twice, or more pages than this, ends it as an error.
-    static constexpr int maximumPages = 200;
 
 private:
     QCoro::Task<JSONValue> postFreeBusy(JSONValue body);
@@ -90,12 +63,7 @@ private:
     // Throws APIError 400 "invalid series" when the occurrence has no usable start.
     QCoro::Task<std::optional<Recurrence::SplitResult>> splitRecurrence(QString calendarId, LoadedSeries series);
 
-    QUrl requestUrl(const QString& path, const QMap<QString, QString>& query) const;
-
-    AccessTokenProvider& m_auth;
-    QNetworkAccessManager* m_session;
-    QUrl m_base;
-    std::optional<QSslConfiguration> m_tls;
+    APIRequests m_requests;
 };
 
 } // namespace nivlet

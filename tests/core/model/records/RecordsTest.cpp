@@ -136,16 +136,16 @@ TEST(CalEvent, ReadingIsStrict)
 
 TEST(GTime, RequestFormAlwaysCarriesDateAndDateTime)
 {
-    EXPECT_EQ(GTime { .date = QStringLiteral("2026-12-16") }.json(),
+    EXPECT_EQ(GTime { .date = QStringLiteral("2026-12-16") }.requestJSON(),
         JSONValue::object({ { QStringLiteral("date"), "2026-12-16" }, { QStringLiteral("dateTime"), nullptr } }));
-    EXPECT_EQ(GTime { .dateTime = QStringLiteral("2026-12-16T10:00:00Z") }.json(),
+    EXPECT_EQ(GTime { .dateTime = QStringLiteral("2026-12-16T10:00:00Z") }.requestJSON(),
         JSONValue::object(
             { { QStringLiteral("date"), nullptr }, { QStringLiteral("dateTime"), "2026-12-16T10:00:00Z" } }));
-    EXPECT_EQ(GTime {}.json(),
+    EXPECT_EQ(GTime {}.requestJSON(),
         JSONValue::object({ { QStringLiteral("date"), nullptr }, { QStringLiteral("dateTime"), nullptr } }));
     const GTime zoned { .dateTime = QStringLiteral("x"), .timeZone = QStringLiteral("Asia/Tokyo") };
-    EXPECT_EQ(zoned.json().ifObject()->size(), 3);
-    EXPECT_EQ(toJSON(GTime { .date = QStringLiteral("2026-12-16") }),
+    EXPECT_EQ(zoned.requestJSON().ifObject()->size(), 3);
+    EXPECT_EQ(toCacheJSON(GTime { .date = QStringLiteral("2026-12-16") }),
         JSONValue::object({ { QStringLiteral("date"), "2026-12-16" } }));
 }
 

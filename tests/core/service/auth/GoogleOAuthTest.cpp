@@ -6,6 +6,7 @@
 #include "tests/support/Await.h"
 #include "tests/support/CurlBrowser.h"
 #include "tests/support/FakeOAuthProvider.h"
+#include "tests/support/SilentServer.h"
 
 #include <QNetworkAccessManager>
 #include <QRegularExpression>
@@ -249,14 +250,24 @@ TEST_F(GoogleOAuthWithProvider, SignInFailures)
                 + query.arg(items.queryItemValue(QStringLiteral("state")))));
         };
     };
+    // The sign-in ends as soon as the redirect arrives; the browser still gets the whole failure page.
+    const auto expectFailurePage = [&browser] {
+        const QByteArray page = browser.waitForLastPage();
+        EXPECT_TRUE(page.startsWith("HTTP/1.1 200 OK")) << page.toStdString();
+        EXPECT_TRUE(page.contains("<h2>ログインに失敗しました</h2>")) << page.toStdString();
+        EXPECT_TRUE(page.endsWith("</body></html>")) << page.toStdString();
+    };
     EXPECT_EQ(oauthErrorOf(GoogleOAuth::signIn(
                   client, &session, redirectWith("state=%1&error=access_denied"), provider.endpoints())),
         OAuthError(OAuthError::Code::cancelled));
+    expectFailurePage();
     EXPECT_EQ(oauthErrorOf(GoogleOAuth::signIn(
                   client, &session, redirectWith("state=%1&error=server_error"), provider.endpoints())),
         OAuthError::server(QStringLiteral("Google: server_error")));
+    expectFailurePage();
     EXPECT_EQ(oauthErrorOf(GoogleOAuth::signIn(client, &session, redirectWith("state=%1"), provider.endpoints())),
         OAuthError::server(QStringLiteral("認可コードが取得できませんでした")));
+    expectFailurePage();
     // A code the provider never issued.
     EXPECT_EQ(
         oauthErrorOf(GoogleOAuth::signIn(client, &session, redirectWith("state=%1&code=forged"), provider.endpoints())),
@@ -382,4 +393,51 @@ TEST_F(GoogleOAuthWithProvider, Revocation)
     await(GoogleOAuth::revoke(accessOnly, &session, provider.endpoints()));
     EXPECT_EQ(provider.revokedTokens().first(), QStringLiteral("old-refresh"));
     EXPECT_EQ(provider.revokedTokens().last(), QStringLiteral("old-access"));
+}
+
+TEST_F(GoogleOAuthWithProvider, FormPostsFollowNoRedirect)
+{
+    // The client secret and the refresh token must not go wherever an answer points.
+    FakeOAuthProvider elsewhere;
+    provider.setRedirect(elsewhere.endpoints().token.adjusted(QUrl::RemovePath));
+    EXPECT_EQ(oauthErrorOf(GoogleOAuth::refresh(previousTokens(), client, &session, provider.endpoints())),
+        OAuthError::server(QStringLiteral("Google から思わぬ応答がありました（307）。時間をおいて試してください")));
+    EXPECT_FALSE(await(GoogleOAuth::revoke(previousTokens(), &session, provider.endpoints())));
+    EXPECT_EQ(provider.tokenRequests().size(), 1);
+    EXPECT_EQ(provider.revokedTokens().size(), 1);
+    EXPECT_TRUE(elsewhere.tokenRequests().isEmpty());
+    EXPECT_TRUE(elsewhere.revokedTokens().isEmpty());
+}
+
+TEST_F(GoogleOAuthWithProvider, FormPostsAreSentOnceWhenTheAnswerIsLost)
+{
+    test::SilentServer silent;
+    const QString origin = silent.origin().toString();
+    const GoogleOAuth::Endpoints endpoints { .authorization = QUrl(origin + QStringLiteral("/auth")),
+        .token = QUrl(origin + QStringLiteral("/token")),
+        .revocation = QUrl(origin + QStringLiteral("/revoke")) };
+    try {
+        await(GoogleOAuth::refresh(previousTokens(), client, &session, endpoints));
+        ADD_FAILURE() << "no error";
+    } catch (const OAuthError& error) {
+        ADD_FAILURE() << "an answer was read: " << error.localizedDescription().toStdString();
+    } catch (const NivletError&) {
+    }
+    EXPECT_EQ(silent.requests(), QList<QByteArray> { "POST /token HTTP/1.1" });
+    EXPECT_FALSE(await(GoogleOAuth::revoke(previousTokens(), &session, endpoints)));
+    EXPECT_EQ(silent.requests().size(), 2);
+}
+
+TEST_F(GoogleOAuthWithProvider, TokenAnswersPastTheSizeBoundFailWithoutBeingRead)
+{
+    provider.setTokenAnswer(
+        std::pair { 200, R"({"access_token":"a"})" + QByteArray(GoogleOAuth::maximumAnswerBytes, ' ') });
+    try {
+        await(GoogleOAuth::refresh(previousTokens(), client, &session, provider.endpoints()));
+        ADD_FAILURE() << "no error";
+    } catch (const OAuthError& error) {
+        ADD_FAILURE() << "the answer was read: " << error.localizedDescription().toStdString();
+    } catch (const NivletError& error) {
+        EXPECT_TRUE(error.localizedDescription().contains(QString::number(GoogleOAuth::maximumAnswerBytes)));
+    }
 }

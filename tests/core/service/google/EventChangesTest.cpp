@@ -108,7 +108,7 @@ protected:
     {
         QList<QString> ids;
         const QString path = QStringLiteral("/calendars/me@example.com/events/") + masterId + u"/instances"_s;
-        for (const auto& item : await(api.fetchAllPages(path, {})).items) {
+        for (const auto& item : await(api.requests().fetchAllPages(path, {})).items) {
             ids.append(item[QStringLiteral("id")]->stringValue().value_or(QString()));
         }
         server.clearRequests();
@@ -156,7 +156,7 @@ TEST_F(EventChangesTest, RetriedDeleteThatFindsTheEventGoneHasSucceeded)
             body = JSONValue::Object {};
         }
         try {
-            EXPECT_EQ(await(api.sendRequest(c.method, path, {}, body)), JSONValue());
+            EXPECT_EQ(await(api.requests().sendRequest(c.method, path, {}, body)), JSONValue());
             EXPECT_EQ(c.status, 0);
         } catch (const APIError& error) {
             EXPECT_EQ(error.status, c.status);

@@ -76,12 +76,12 @@ TEST_F(Http2Test, ThirtyCalendarsShareOneConnection)
 TEST_F(Http2Test, AnswersKeepTheirMeaning)
 {
     server.addCalendar({ QStringLiteral("a@example.com"), QStringLiteral("A") });
-    const JSONValue list = await(api.sendRequest("GET", listPath, {}));
+    const JSONValue list = await(api.requests().sendRequest("GET", listPath, {}));
     EXPECT_TRUE(list.member(QStringLiteral("items")));
     EXPECT_EQ(server.requests().last().authorization, "Bearer token-1");
 
     server.enqueue(Answer::error(404, "notFound", "Not Found"));
-    const auto missing = failureOf<APIError>(api.sendRequest("GET", listPath, {}));
+    const auto missing = failureOf<APIError>(api.requests().sendRequest("GET", listPath, {}));
     ASSERT_TRUE(missing);
     EXPECT_EQ(missing->status, 404);
 
@@ -89,13 +89,13 @@ TEST_F(Http2Test, AnswersKeepTheirMeaning)
     Answer cut = Answer::json(200, QJsonObject { { QStringLiteral("items"), QJsonArray {} } });
     cut.cutOff = true;
     server.enqueue(cut);
-    EXPECT_TRUE(failureOf<NetworkError>(api.sendRequest("GET", listPath, {})));
+    EXPECT_TRUE(failureOf<NetworkError>(api.requests().sendRequest("GET", listPath, {})));
 }
 
 TEST_F(Http2Test, AnUntrustedCertificateIsRefused)
 {
     GoogleCalendarAPI systemTrust(tokens, &session, proxy.baseUrl());
-    const auto refused = failureOf<NetworkError>(systemTrust.sendRequest("GET", listPath, {}));
+    const auto refused = failureOf<NetworkError>(systemTrust.requests().sendRequest("GET", listPath, {}));
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->code(), QNetworkReply::SslHandshakeFailedError);
     EXPECT_TRUE(server.requests().isEmpty());

@@ -2,6 +2,7 @@
 #include "core/service/NetworkError.h"
 #include "core/service/OAuthError.h"
 #include "tests/core/service/ServiceTestSupport.h"
+#include "tests/support/SilentServer.h"
 
 #include <QJsonArray>
 #include <QTcpServer>
@@ -58,7 +59,7 @@ TEST_F(ClientTest, RetriesRateLimitedAndServerErrorsExceptForPost)
             body = JSONValue::Object {};
         }
         try {
-            const JSONValue answer = await(api.sendRequest(c.method, path, {}, body));
+            const JSONValue answer = await(api.requests().sendRequest(c.method, path, {}, body));
             EXPECT_EQ(c.status, 200);
             EXPECT_EQ(answer, JSONValue(JSONValue::Object {}));
         } catch (const APIError& error) {
@@ -73,7 +74,7 @@ TEST_F(ClientTest, RateLimitErrorKeepsTheLastAnswersMessageAndReason)
     server.enqueue(
         { Answer::error(403, "rateLimitExceeded", "first"), Answer::error(403, "rateLimitExceeded", "second"),
             Answer::error(403, "rateLimitExceeded", "Rate Limit Exceeded") });
-    const auto error = failureOf<APIError>(api.sendRequest("GET", listPath, {}));
+    const auto error = failureOf<APIError>(api.requests().sendRequest("GET", listPath, {}));
     ASSERT_TRUE(error);
     EXPECT_EQ(*error, APIError(403, QStringLiteral("Rate Limit Exceeded"), QStringLiteral("rateLimitExceeded")));
     EXPECT_TRUE(error->isRateLimited());
@@ -109,7 +110,7 @@ TEST_F(ClientTest, ResendsOnceWithAForcedRefreshAfter401)
             body = JSONValue::Object { { QStringLiteral("summary"), QStringLiteral("x") } };
         }
         try {
-            await(api.sendRequest(c.method, path, {}, body));
+            await(api.requests().sendRequest(c.method, path, {}, body));
             EXPECT_EQ(c.status, 200);
         } catch (const APIError& error) {
             EXPECT_EQ(error.status, c.status);
@@ -137,7 +138,7 @@ TEST_F(ClientTest, RefreshedTokenIsAcceptedByTheServer)
 TEST_F(ClientTest, TokenFailureEndsTheCallBeforeAnythingIsSent)
 {
     tokens.failure = OAuthError(OAuthError::Code::sessionExpired);
-    const auto error = failureOf<OAuthError>(api.sendRequest("GET", listPath, {}));
+    const auto error = failureOf<OAuthError>(api.requests().sendRequest("GET", listPath, {}));
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code(), OAuthError::Code::sessionExpired);
     EXPECT_EQ(sends(), 0);
@@ -146,10 +147,10 @@ TEST_F(ClientTest, TokenFailureEndsTheCallBeforeAnythingIsSent)
 TEST_F(ClientTest, SuccessBodies)
 {
     server.enqueue({ Answer::raw(204, ""), okBody("{}"), okBody("[1,\"a\"]"), Answer::raw(200, "<html>") });
-    EXPECT_EQ(await(api.sendRequest("DELETE", QStringLiteral("/x"), {})), JSONValue());
-    EXPECT_EQ(await(api.sendRequest("GET", QStringLiteral("/x"), {})), JSONValue(JSONValue::Object {}));
-    EXPECT_EQ(await(api.sendRequest("GET", QStringLiteral("/x"), {})), JSONValue::array({ 1, "a" }));
-    EXPECT_TRUE(failureOf<JSONError>(api.sendRequest("GET", QStringLiteral("/x"), {})));
+    EXPECT_EQ(await(api.requests().sendRequest("DELETE", QStringLiteral("/x"), {})), JSONValue());
+    EXPECT_EQ(await(api.requests().sendRequest("GET", QStringLiteral("/x"), {})), JSONValue(JSONValue::Object {}));
+    EXPECT_EQ(await(api.requests().sendRequest("GET", QStringLiteral("/x"), {})), JSONValue::array({ 1, "a" }));
+    EXPECT_TRUE(failureOf<JSONError>(api.requests().sendRequest("GET", QStringLiteral("/x"), {})));
 }
 
 TEST_F(ClientTest, ErrorAnswersBecomeAPIErrors)
@@ -179,7 +180,7 @@ TEST_F(ClientTest, ErrorAnswersBecomeAPIErrors)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         server.enqueue(c.answer);
-        const auto error = failureOf<APIError>(api.sendRequest("GET", QStringLiteral("/x"), {}));
+        const auto error = failureOf<APIError>(api.requests().sendRequest("GET", QStringLiteral("/x"), {}));
         ASSERT_TRUE(error);
         EXPECT_EQ(*error, c.expected);
     }
@@ -192,7 +193,7 @@ TEST_F(ClientTest, TransportFailuresAreNotRetried)
         answer.cutOff = true;
         return answer;
     }());
-    const auto cut = failureOf<NetworkError>(api.sendRequest("GET", listPath, {}));
+    const auto cut = failureOf<NetworkError>(api.requests().sendRequest("GET", listPath, {}));
     ASSERT_TRUE(cut);
     EXPECT_EQ(sends(), 1);
 
@@ -200,7 +201,7 @@ TEST_F(ClientTest, TransportFailuresAreNotRetried)
     Answer partial = okBody(R"({"items": [], "kind": "calendar#calendarList", "etag": "\"p\""})");
     partial.cutOff = true;
     server.enqueue(partial);
-    EXPECT_TRUE(failureOf<NetworkError>(api.sendRequest("GET", listPath, {})));
+    EXPECT_TRUE(failureOf<NetworkError>(api.requests().sendRequest("GET", listPath, {})));
 
     QTcpServer closed;
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
@@ -208,10 +209,41 @@ TEST_F(ClientTest, TransportFailuresAreNotRetried)
     closed.close();
     tokens.calls.clear();
     GoogleCalendarAPI unreachable(tokens, &session, nowhere);
-    const auto refused = failureOf<NetworkError>(unreachable.sendRequest("GET", listPath, {}));
+    const auto refused = failureOf<NetworkError>(unreachable.requests().sendRequest("GET", listPath, {}));
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->code(), QNetworkReply::ConnectionRefusedError);
     EXPECT_EQ(tokens.calls.size(), 1);
+}
+
+TEST_F(ClientTest, AnAnswerLostWithItsConnectionIsNotResent)
+{
+    // The server may have made the change before the connection dropped: sending it again could make it twice.
+    SilentServer silent;
+    GoogleCalendarAPI toSilent(tokens, &session, QUrl(silent.origin().toString() + QStringLiteral("/calendar/v3")));
+    const JSONValue body = JSONValue::Object { { QStringLiteral("summary"), QStringLiteral("x") } };
+    for (const QByteArray method : { "POST", "PATCH", "DELETE", "GET" }) {
+        SCOPED_TRACE(method.toStdString());
+        const auto before = silent.requests().size();
+        const std::optional<JSONValue> sent
+            = method == "POST" || method == "PATCH" ? std::optional(body) : std::nullopt;
+        EXPECT_TRUE(failureOf<NetworkError>(
+            toSilent.requests().sendRequest(method, QStringLiteral("/calendars/a/events"), {}, sent)));
+        ASSERT_EQ(silent.requests().size(), before + 1);
+        EXPECT_TRUE(silent.requests().constLast().startsWith(method + " /calendar/v3/calendars/a/events"));
+    }
+}
+
+TEST_F(ClientTest, AnswersPastTheSizeBoundFailWithoutBeingRead)
+{
+    // A body just past the bound: unread, it would be a valid JSON object.
+    const qint64 bound = APIRequests::maximumAnswerBytes;
+    for (const bool chunked : { false, true }) {
+        SCOPED_TRACE(chunked ? "as it arrives" : "announced");
+        server.enqueue(Answer::padded("{}", bound + 1, chunked));
+        const auto error = failureOf<NetworkError>(api.requests().sendRequest("GET", listPath, {}));
+        ASSERT_TRUE(error);
+        EXPECT_TRUE(error->localizedDescription().contains(QString::number(bound)));
+    }
 }
 
 TEST_F(ClientTest, RedirectsAreErrorsAndTheTokenStaysHome)
@@ -222,7 +254,7 @@ TEST_F(ClientTest, RedirectsAreErrorsAndTheTokenStaysHome)
         Answer moved = Answer::raw(status, "");
         moved.headers.append({ "Location", elsewhere.baseUrl().toEncoded() + "/users/me/calendarList" });
         server.enqueue(moved);
-        const auto error = failureOf<APIError>(api.sendRequest("GET", listPath, {}));
+        const auto error = failureOf<APIError>(api.requests().sendRequest("GET", listPath, {}));
         ASSERT_TRUE(error);
         EXPECT_EQ(error->status, status);
     }
@@ -237,7 +269,7 @@ TEST_F(ClientTest, QueryIsSortedAndFullyPercentEncoded)
         { QStringLiteral("maxResults"), QStringLiteral("250") },
         { QStringLiteral("pageToken"), QStringLiteral("a b+c/d=&é") },
     };
-    await(api.sendRequest("GET", QStringLiteral("/calendars/a/events"), query));
+    await(api.requests().sendRequest("GET", QStringLiteral("/calendars/a/events"), query));
     const auto sent = server.requests().constFirst();
     EXPECT_EQ(sent.target,
         "/calendar/v3/calendars/a/events?maxResults=250&pageToken=a%20b%2Bc%2Fd%3D%26%C3%A9"
@@ -246,14 +278,15 @@ TEST_F(ClientTest, QueryIsSortedAndFullyPercentEncoded)
     EXPECT_TRUE(sent.contentType.isEmpty());
 
     server.enqueue(okBody("{}"));
-    await(api.sendRequest("GET", QStringLiteral("/calendars/a/events"), {}));
+    await(api.requests().sendRequest("GET", QStringLiteral("/calendars/a/events"), {}));
     EXPECT_EQ(server.requests().constLast().target, "/calendar/v3/calendars/a/events");
 }
 
 TEST_F(ClientTest, BodyIsSentAsCompactJSON)
 {
     server.enqueue(okBody("{}"));
-    await(api.sendRequest("PATCH", QStringLiteral("/x"), {}, JSONValue::Object { { QStringLiteral("a"), 1 } }));
+    await(api.requests().sendRequest(
+        "PATCH", QStringLiteral("/x"), {}, JSONValue::Object { { QStringLiteral("a"), 1 } }));
     const auto sent = server.requests().constFirst();
     EXPECT_EQ(sent.method, "PATCH");
     EXPECT_EQ(sent.contentType, "application/json");
@@ -276,9 +309,9 @@ TEST(GoogleCalendarAPIPaths, IdsAreEscapedAsOneSegment)
         { "😀", "%F0%9F%98%80" },
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(GoogleCalendarAPI::escapedId(QString::fromUtf8(c.id)), QString::fromUtf8(c.escaped)) << c.id;
+        EXPECT_EQ(APIRequests::escapedId(QString::fromUtf8(c.id)), QString::fromUtf8(c.escaped)) << c.id;
     }
-    EXPECT_EQ(GoogleCalendarAPI::eventPath(QStringLiteral("a#b@x.com"), QStringLiteral("e/1")),
+    EXPECT_EQ(APIRequests::eventPath(QStringLiteral("a#b@x.com"), QStringLiteral("e/1")),
         QStringLiteral("/calendars/a%23b@x.com/events/e%2F1"));
 }
 
@@ -289,7 +322,7 @@ TEST_F(ClientTest, EscapedPathsReachTheServerUnchanged)
     const QJsonObject stored = server.addEvent(calendar,
         { { QStringLiteral("id"), QStringLiteral("ev1") }, { QStringLiteral("summary"), QStringLiteral("会議") } });
     const JSONValue answer
-        = await(api.sendRequest("GET", GoogleCalendarAPI::eventPath(calendar, QStringLiteral("ev1")), {}));
+        = await(api.requests().sendRequest("GET", APIRequests::eventPath(calendar, QStringLiteral("ev1")), {}));
     EXPECT_EQ(answer[QStringLiteral("summary")], JSONValue(QStringLiteral("会議")));
     EXPECT_EQ(server.requests().constFirst().path, "/calendars/room%231@resource.calendar.google.com/events/ev1");
 }
@@ -300,7 +333,8 @@ TEST_F(ClientTest, PagingCollectsEveryPageAndTheFirstAccessRole)
         server.addCalendar({ QStringLiteral("c%1@example.com").arg(i), QStringLiteral("C%1").arg(i) });
     }
     server.setPageSize(2);
-    const auto pages = await(api.fetchAllPages(listPath, { { QStringLiteral("maxResults"), QStringLiteral("250") } }));
+    const auto pages
+        = await(api.requests().fetchAllPages(listPath, { { QStringLiteral("maxResults"), QStringLiteral("250") } }));
     ASSERT_EQ(pages.items.size(), 5);
     EXPECT_EQ(pages.items[4][QStringLiteral("id")], JSONValue(QStringLiteral("c4@example.com")));
     const auto sent = server.requests();
@@ -314,7 +348,7 @@ TEST_F(ClientTest, PagingCollectsEveryPageAndTheFirstAccessRole)
     server.enqueue({ okBody(R"({"items": {"id": "x"}, "nextPageToken": "t1"})"),
         okBody(R"({"items": [1], "accessRole": "writer", "nextPageToken": "t2"})"),
         okBody(R"({"items": [2, 3], "accessRole": "owner", "nextPageToken": 5})") });
-    const auto odd = await(api.fetchAllPages(QStringLiteral("/calendars/a/events"), {}));
+    const auto odd = await(api.requests().fetchAllPages(QStringLiteral("/calendars/a/events"), {}));
     EXPECT_EQ(odd.items, (QList<JSONValue> { 1, 2, 3 }));
     EXPECT_EQ(odd.accessRole, QStringLiteral("writer"));
     EXPECT_EQ(sends(), 3);
@@ -323,7 +357,7 @@ TEST_F(ClientTest, PagingCollectsEveryPageAndTheFirstAccessRole)
 TEST_F(ClientTest, FailingPageFailsTheWholeList)
 {
     server.enqueue({ okBody(R"({"items": [1], "nextPageToken": "t1"})"), Answer::error(404, "notFound") });
-    const auto error = failureOf<APIError>(api.fetchAllPages(QStringLiteral("/calendars/a/events"), {}));
+    const auto error = failureOf<APIError>(api.requests().fetchAllPages(QStringLiteral("/calendars/a/events"), {}));
     ASSERT_TRUE(error);
     EXPECT_EQ(error->status, 404);
 }
@@ -333,7 +367,7 @@ TEST_F(ClientTest, PagingThatNeverEndsIsCutOff)
     // The same token again: stopped at the second page instead of looping.
     server.enqueue({ okBody(R"({"items": [1], "nextPageToken": "again"})"),
         okBody(R"({"items": [2], "nextPageToken": "again"})") });
-    const auto repeated = failureOf<APIError>(api.fetchAllPages(QStringLiteral("/calendars/a/events"), {}));
+    const auto repeated = failureOf<APIError>(api.requests().fetchAllPages(QStringLiteral("/calendars/a/events"), {}));
     ASSERT_TRUE(repeated);
     EXPECT_EQ(repeated->status, 0);
     EXPECT_EQ(sends(), 2);
@@ -341,10 +375,10 @@ TEST_F(ClientTest, PagingThatNeverEndsIsCutOff)
     // Ever new tokens: stopped at the page limit.
     server.clearRequests();
     QList<Answer> endless;
-    for (int i = 0; i <= GoogleCalendarAPI::maximumPages; ++i) {
+    for (int i = 0; i <= APIRequests::maximumPages; ++i) {
         endless.append(okBody(QByteArray(R"({"items": [], "nextPageToken": "t)" + QByteArray::number(i) + "\"}")));
     }
     server.enqueue(endless);
-    EXPECT_TRUE(failureOf<APIError>(api.fetchAllPages(QStringLiteral("/calendars/a/events"), {})));
-    EXPECT_EQ(sends(), GoogleCalendarAPI::maximumPages);
+    EXPECT_TRUE(failureOf<APIError>(api.requests().fetchAllPages(QStringLiteral("/calendars/a/events"), {})));
+    EXPECT_EQ(sends(), APIRequests::maximumPages);
 }

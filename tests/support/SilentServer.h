@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QTcpServer>
+#include <QUrl>
+
+namespace nivlet::test {
+
+// A loopback HTTP server that reads each request whole and then closes the connection without answering, as a
+// server does that fails after taking a request in. It runs on the test's own event loop.
+class SilentServer {
+public:
+    SilentServer();
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+
+    // "http://127.0.0.1:<port>"
+    QUrl origin() const;
+    // The request line of every request read whole, in order of arrival.
+    QList<QByteArray> requests() const { return m_requests; }
+
+private:
+    void serve(QTcpSocket* connection);
+
+    QTcpServer m_listener;
+    QList<QByteArray> m_requests;
+};
+
+} // namespace nivlet::test
