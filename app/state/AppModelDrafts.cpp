@@ -123,8 +123,8 @@ JSONValue AppModel::requestBody(const EventDraft& draft) const
     }
     JSONValue::Object body {
         { QStringLiteral("summary"), draft.summary },
-        { QStringLiteral("start"), times.start.json() },
-        { QStringLiteral("end"), times.end.json() },
+        { QStringLiteral("start"), times.start.requestJSON() },
+        { QStringLiteral("end"), times.end.requestJSON() },
         { QStringLiteral("location"), location },
         { QStringLiteral("description"), draft.description },
         { QStringLiteral("colorId"), draft.colorId ? JSONValue(*draft.colorId) : JSONValue() },

@@ -58,8 +58,8 @@ void AppModel::moveEvent(CalEvent event, Instant start, Instant end, std::option
     }
     const bool sendUpdates = notifiesGuests(event);
     const JSONValue body = JSONValue::Object {
-        { QStringLiteral("start"), times.start.json() },
-        { QStringLiteral("end"), times.end.json() },
+        { QStringLiteral("start"), times.start.requestJSON() },
+        { QStringLiteral("end"), times.end.requestJSON() },
     };
     runDetached(runMove(std::move(event), body, sendUpdates, scope.value_or(RecurrenceScope::this_)));
 }

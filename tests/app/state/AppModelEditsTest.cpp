@@ -162,8 +162,8 @@ TEST_F(GoogleAppModelTest, MoveSendsTheNewTimesAndTellsGuestsOnlyWhenAsked)
         EXPECT_EQ(sent[0].query.value(QStringLiteral("sendUpdates")), QString::fromLatin1(c.sendUpdates));
         const auto times = googleTimes(start, start.addingSeconds(1800), false, model->week().calendar);
         EXPECT_EQ(JSONValue::decode(sent[0].body),
-            JSONValue::object(
-                { { QStringLiteral("start"), times.start.json() }, { QStringLiteral("end"), times.end.json() } }));
+            JSONValue::object({ { QStringLiteral("start"), times.start.requestJSON() },
+                { QStringLiteral("end"), times.end.requestJSON() } }));
         EXPECT_EQ(findEvent(*model, me, QStringLiteral("standup"))->startDate(model->week().calendar), start);
     }
 }
