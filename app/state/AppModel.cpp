@@ -64,7 +64,7 @@ template <typename T> bool AppModel::assign(T& held, T value, void (AppModel::*c
     return true;
 }
 
-AppModel::AppModel(Preferences* prefs, std::optional<Instant> fixedNow, bool isDemo, QTimeZone timeZone,
+AppModel::AppModel(Preferences* prefs, std::optional<Instant> fixedNow, bool isDemo, const QTimeZone& timeZone,
     AppModelParts parts, QObject* parent)
     : QObject(parent)
     , m_prefs(prefs)
@@ -287,7 +287,7 @@ void AppModel::setGroupsLoadFailed(bool failed)
 
 void AppModel::setRoomsRange(std::optional<Interval> range)
 {
-    assign(m_roomsRange, std::move(range), &AppModel::roomsRangeChanged);
+    assign(m_roomsRange, range, &AppModel::roomsRangeChanged);
 }
 
 void AppModel::setRoomsGeneration(qint64 generation)

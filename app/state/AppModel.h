@@ -57,7 +57,7 @@ public:
 
     using OpenURL = AppModelParts::OpenURL;
 
-    AppModel(Preferences* prefs, std::optional<Instant> fixedNow, bool isDemo, QTimeZone timeZone,
+    AppModel(Preferences* prefs, std::optional<Instant> fixedNow, bool isDemo, const QTimeZone& timeZone,
         AppModelParts parts = AppModelParts(), QObject* parent = nullptr);
     ~AppModel() override;
 

@@ -83,7 +83,7 @@ FakeCalendarServer::Answer FakeCalendarServer::Answer::afterApplying(Answer answ
     return answer;
 }
 
-FakeCalendarServer::Answer FakeCalendarServer::Answer::padded(QByteArray body, qint64 size, bool chunked)
+FakeCalendarServer::Answer FakeCalendarServer::Answer::padded(const QByteArray& body, qint64 size, bool chunked)
 {
     // A type the server does not compress, so the body arrives as large as it is.
     Answer answer = raw(200, body, "application/octet-stream");
@@ -246,7 +246,7 @@ void FakeCalendarServer::Impl::handle(const httplib::Request& raw, httplib::Resp
                 if (offset < body.size()) {
                     return sink.write(body.data() + offset, body.size() - offset);
                 }
-                const std::string spaces(std::min<size_t>(total - offset, 64 * 1024), ' ');
+                const std::string spaces(std::min<size_t>(total - offset, size_t(64) * 1024), ' ');
                 return sink.write(spaces.data(), spaces.size());
             };
             if (scripted->chunked) {

@@ -81,7 +81,7 @@ public:
         // The change is made, but the answer that says so is replaced by this one (an error after the commit).
         static Answer afterApplying(Answer answer);
         // A 200 answer of `size` bytes in all, the body and then spaces, sent uncompressed.
-        static Answer padded(QByteArray body, qint64 size, bool chunked);
+        static Answer padded(const QByteArray& body, qint64 size, bool chunked);
     };
     // The next request whose raw path contains `pathPart` (any request when it is empty) and whose method is
     // `method` (any when empty) gets `answer`. Answers queue up and are used in the order given.

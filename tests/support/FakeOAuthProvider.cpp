@@ -150,7 +150,7 @@ std::pair<int, QByteArray> FakeOAuthProvider::answerTokenRequest(const Form& for
         if (issued == m_codes.cend()) {
             return oauthError(400, "invalid_grant");
         }
-        const Issued code = *issued;
+        const Issued code = *issued; // NOLINT(performance-unnecessary-copy-initialization): erased below
         m_codes.erase(issued); // a code is good for one exchange
         const QByteArray challenge
             = QCryptographicHash::hash(form.value(QStringLiteral("code_verifier")).toUtf8(), QCryptographicHash::Sha256)

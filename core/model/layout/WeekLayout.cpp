@@ -359,7 +359,8 @@ private:
 double minutesAfter(Instant dayStart, Instant instant)
 {
     const auto second = qint64(std::floor(instant.secondsSince1970) - dayStart.secondsSince1970);
-    return double(second / 60) + double(second % 60) / 60.0;
+    const qint64 wholeMinutes = second / 60;
+    return double(wholeMinutes) + double(second % 60) / 60.0;
 }
 
 WeekLayoutResult layoutEntries(std::vector<Entry>& entries, Instant weekStart, const WeekCalendar& week)

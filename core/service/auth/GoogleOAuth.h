@@ -49,7 +49,7 @@ constexpr int requestTimeLimitSeconds = 60;
 constexpr int redirectTimeLimitSeconds = 300;
 constexpr double defaultLifetimeSeconds = 3600;
 // The largest answer of the token and revocation endpoints read; a larger one fails without being read further.
-constexpr qint64 maximumAnswerBytes = 1024 * 1024;
+constexpr qint64 maximumAnswerBytes = qint64(1024) * 1024;
 
 const QList<QString>& scopes();
 

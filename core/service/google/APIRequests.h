@@ -53,7 +53,7 @@ public:
     // Limits of one list: a page token seen twice, or more pages than this, ends it as an error.
     static constexpr int maximumPages = 200;
     // The largest answer body read; a larger one fails without being read further.
-    static constexpr qint64 maximumAnswerBytes = 64 * 1024 * 1024;
+    static constexpr qint64 maximumAnswerBytes = qint64(64) * 1024 * 1024;
 
 private:
     QUrl requestUrl(const QString& path, const QMap<QString, QString>& query) const;

@@ -123,9 +123,9 @@ GoogleCalendarAPI::GoogleCalendarAPI(AccessTokenProvider& auth, QNetworkAccessMa
 {
 }
 
-void GoogleCalendarAPI::setTlsConfiguration(QSslConfiguration configuration)
+void GoogleCalendarAPI::setTlsConfiguration(const QSslConfiguration& configuration)
 {
-    m_requests.setTlsConfiguration(std::move(configuration));
+    m_requests.setTlsConfiguration(configuration);
 }
 
 QCoro::Task<QList<CalendarInfo>> GoogleCalendarAPI::listCalendars()

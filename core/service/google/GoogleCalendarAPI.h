@@ -32,7 +32,7 @@ public:
 
     // TLS settings for every request in place of the system's, e.g. to trust a test server's own certificate.
     // HTTP/2 is still negotiated over them.
-    void setTlsConfiguration(QSslConfiguration configuration);
+    void setTlsConfiguration(const QSslConfiguration& configuration);
 
     QCoro::Task<QList<CalendarInfo>> listCalendars() override;
     QCoro::Task<QList<CalendarEventsResult>> listEvents(

@@ -148,7 +148,7 @@ public:
             return;
         }
         QFile file(image);
-        if (!file.open(QIODevice::WriteOnly) || !file.resize(8 * 1024 * 1024)) {
+        if (!file.open(QIODevice::WriteOnly) || !file.resize(qint64(8) * 1024 * 1024)) {
             m_problem = QStringLiteral("cannot make the image file");
             return;
         }

@@ -421,6 +421,7 @@ namespace {
 QCoro::Task<QList<CalEvent>> createTogether(DemoCalendarService* service, int count, QSet<QThread*>* resumedOn)
 {
     std::vector<QCoro::Task<CalEvent>> tasks;
+    tasks.reserve(size_t(count));
     for (int i = 0; i < count; ++i) {
         tasks.push_back(service->createEvent(DemoCalendarService::me, JSONValue::object({}), false));
     }

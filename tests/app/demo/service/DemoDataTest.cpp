@@ -112,7 +112,7 @@ TEST(DemoData, WeekHasOneListPerCalendarEvenWhenEmpty)
     const auto events = tokyoWeekEvents();
     ASSERT_EQ(events.size(), 7);
     const int counts[] = { 13, 4, 3, 2, 0, 1, 0 };
-    int total = 0;
+    qsizetype total = 0;
     QSet<QString> keys;
     for (int i = 0; i < 7; ++i) {
         ASSERT_TRUE(events.contains(calendarId(i))) << i;

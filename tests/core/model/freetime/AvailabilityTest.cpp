@@ -44,7 +44,8 @@ protected:
     WeekCalendar week { zone("Asia/Tokyo"), QLocale(QStringLiteral("ja_JP")) };
     Interval day = span("2026-12-16T00:00:00+09:00", "2026-12-17T00:00:00+09:00"); // a Wednesday
 
-    QList<Interval> common(const QList<CalEvent>& events, QList<QString> ids = { alice, bob }, Interval range = {})
+    QList<Interval> common(
+        const QList<CalEvent>& events, const QList<QString>& ids = { alice, bob }, Interval range = {})
     {
         QMap<QString, QList<CalEvent>> byCalendar;
         for (const auto& event : events) {

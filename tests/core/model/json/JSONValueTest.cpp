@@ -138,8 +138,8 @@ TEST(JSONValueDecode, ReadsStringsExactly)
         { "\"\x7F\"", u"\x7F"sv },
     };
     for (const auto& c : cases) {
-        const JSONValue value = JSONValue::decode(QByteArrayView(c.json, std::strlen(c.json)));
-        const QString expected = QString::fromUtf16(c.expected.data(), c.expected.size());
+        const JSONValue value = JSONValue::decode(QByteArrayView(c.json, qsizetype(std::strlen(c.json))));
+        const QString expected = QString::fromUtf16(c.expected.data(), qsizetype(c.expected.size()));
         ASSERT_TRUE(value.ifString()) << c.json;
         EXPECT_EQ(*value.ifString(), expected) << c.json;
     }
@@ -199,7 +199,7 @@ TEST(JSONValueDecode, RefusesBadInputSayingWhere)
         { "\xEF\xBB\xBF[x]", "line 1, column 2 (byte 4)" }, // a byte order mark is no column
     };
     for (const auto& c : cases) {
-        const std::string message = decodeError(QByteArrayView(c.json, std::strlen(c.json)));
+        const std::string message = decodeError(QByteArrayView(c.json, qsizetype(std::strlen(c.json))));
         EXPECT_NE(message.find(c.message), std::string::npos) << c.json << " gave: " << message;
     }
 }
@@ -227,7 +227,7 @@ TEST(JSONValueDecode, LimitsNesting)
 
 TEST(JSONValueDecode, ReadsAHugeStringAndFailsCleanlyOnAnUnterminatedOne)
 {
-    constexpr qsizetype size = 50 * 1024 * 1024;
+    constexpr qsizetype size = qsizetype(50) * 1024 * 1024;
     QByteArray json(size + 2, 'x');
     json[0] = '"';
     json[size + 1] = '"';

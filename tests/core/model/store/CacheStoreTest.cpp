@@ -118,9 +118,9 @@ TEST(WeekCacheJSON, EveryMemberIsRequiredAndDatesAreStrict)
         members.remove(QLatin1String(key));
         return JSONValue(members);
     };
-    const auto with = [&](const char* key, JSONValue value) {
+    const auto with = [&](const char* key, const JSONValue& value) {
         auto members = *valid.objectValue();
-        members.insert(QLatin1String(key), std::move(value));
+        members.insert(QLatin1String(key), value);
         return JSONValue(members);
     };
     const JSONValue invalid[] = {

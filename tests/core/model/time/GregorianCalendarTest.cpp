@@ -35,7 +35,7 @@ TEST(GregorianCalendar, EveryWallClockTimeResolvesToItselfOrTheNextExistingTime)
         const Instant yearStart = calendar.date(2025, 1, 1).value();
         for (int quarter = 0; quarter < 365 * 96; ++quarter) {
             const Instant day = calendar.date(2025, 1, 1 + quarter / 96).value();
-            const qint64 seconds = (quarter % 96) * 900;
+            const qint64 seconds = qint64(quarter % 96) * 900;
             const Instant resolved = calendar.settingTime(day, seconds);
             const auto fields = calendar.components(resolved);
             const qint64 wall = fields.hour * 3600 + fields.minute * 60 + fields.second;
