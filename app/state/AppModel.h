@@ -275,6 +275,8 @@ private:
         EventDraft draft;
     };
     bool mayEdit(const CalEvent& event) const;
+    // A change the service refused: the event as it was, and the error reported.
+    void undoFailedEdit(const CalEvent& event, std::exception_ptr error);
     bool notifiesGuests(const CalEvent& event) const;
     void offerKeptDraft();
     QCoro::Task<> runSave(EventDraft draft, JSONValue body, std::optional<RecurrenceScope> scope);

@@ -64,6 +64,12 @@ void AppModel::moveEvent(CalEvent event, Instant start, Instant end, std::option
     runDetached(runMove(std::move(event), body, sendUpdates, scope.value_or(RecurrenceScope::this_)));
 }
 
+void AppModel::undoFailedEdit(const CalEvent& event, std::exception_ptr error)
+{
+    revertLocalEvent(event);
+    handleError(std::move(error));
+}
+
 QCoro::Task<> AppModel::runMove(CalEvent event, JSONValue body, bool sendUpdates, RecurrenceScope scope)
 {
     QPointer<AppModel> self(this);
@@ -73,8 +79,7 @@ QCoro::Task<> AppModel::runMove(CalEvent event, JSONValue body, bool sendUpdates
         if (!self) {
             co_return;
         }
-        revertLocalEvent(event);
-        handleError(std::current_exception());
+        undoFailedEdit(event, std::current_exception());
         reloadWeek();
         co_return;
     }
@@ -112,8 +117,7 @@ QCoro::Task<> AppModel::runRemove(CalEvent event, bool sendUpdates, RecurrenceSc
         if (!self) {
             co_return;
         }
-        revertLocalEvent(event);
-        handleError(std::current_exception());
+        undoFailedEdit(event, std::current_exception());
         reloadWeek();
         co_return;
     }
@@ -149,8 +153,7 @@ QCoro::Task<> AppModel::runColor(CalEvent event, JSONValue body)
         co_await m_service->patchEvent(event.calendarId, event.id, body, false, RecurrenceScope::this_);
     } catch (...) {
         if (self) {
-            revertLocalEvent(event);
-            handleError(std::current_exception());
+            undoFailedEdit(event, std::current_exception());
         }
     }
 }

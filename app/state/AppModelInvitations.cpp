@@ -33,8 +33,7 @@ QCoro::Task<> AppModel::sendResponse(CalEvent event, ResponseStatus status)
         co_await m_service->respond(event.calendarId, event.id, status, true);
     } catch (...) {
         if (self) {
-            revertLocalEvent(event);
-            handleError(std::current_exception());
+            undoFailedEdit(event, std::current_exception());
         }
     }
 }
