@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/model/time/GregorianCalendar.h"
+#include "core/model/time/Instant.h"
+
+#include <QColor>
+#include <QString>
+
+namespace nivlet {
+
+// The user's first preferred language ("ja-JP", "en-US", …); the C or POSIX locale, or none at all, reads as "ja",
+// the interface's own language.
+QString firstPreferredLanguage();
+bool prefersJapanese();
+
+// The instant written in the calendar's zone by the locale's form of a template of date-field letters ("MMMdEEE",
+// "MMMdEEEE", "MMMMdEEEE", "EEEE"). One formatter per template and zone, made on first use and kept.
+QString formattedDate(Instant date, const QString& dateTemplate, const GregorianCalendar& calendar);
+// "9:05", "0:00", "14:30": the hour without a leading zero.
+QString clockLabel(Instant date, const GregorianCalendar& calendar);
+// "9:00〜10:30" for a Japanese-speaking user, "9:00–10:30" otherwise.
+QString timeRangeLabel(Instant start, Instant end, const GregorianCalendar& calendar);
+// Whole minutes, whole hours, or hours and minutes: "30分", "1時間", "1時間30分". Seconds are dropped.
+QString durationLabel(double seconds);
+
+// The colour of a calendar or event colour text: "#ffffff" (any case) is the text background of the palette in
+// use, so a white calendar stays readable in the dark; an unreadable text is the calendar service's default blue.
+QColor colorFromHex(const QString& text, const QPalette& palette);
+
+} // namespace nivlet
