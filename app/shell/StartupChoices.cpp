@@ -2,8 +2,6 @@
 
 #include <QWidget>
 
-#include <cstdlib>
-
 namespace nivlet::StartupChoices {
 
 namespace {
@@ -57,7 +55,7 @@ std::optional<QString> groupNamed(const QList<CalGroup>& groups, const QString& 
 
 std::optional<Instant> editorStart(const WeekCalendar& week, Instant weekStart, int day, int minutes)
 {
-    if (minutes < 0 || std::abs(day) > farthestEditorDay) {
+    if (minutes < 0 || day > farthestEditorDay || day < -farthestEditorDay) {
         return std::nullopt;
     }
     return week.date(week.addDays(weekStart, day), minutes);
