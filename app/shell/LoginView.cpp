@@ -46,6 +46,17 @@ QLabel* label(const QString& text, const QFont& font, QWidget* parent, bool seco
     return label;
 }
 
+// The filled accent-coloured look of the screen's main button.
+void makeProminent(QPushButton* button)
+{
+    QPalette palette = button->palette();
+    for (const auto group : { QPalette::Active, QPalette::Inactive }) { // a disabled button keeps its plain look
+        palette.setColor(group, QPalette::Button, palette.color(group, QPalette::Highlight));
+        palette.setColor(group, QPalette::ButtonText, palette.color(group, QPalette::HighlightedText));
+    }
+    button->setPalette(palette);
+}
+
 bool isHorizontalSpace(QChar c)
 {
     return c == u'\t' || c.category() == QChar::Separator_Space;
@@ -110,6 +121,8 @@ LoginView::LoginView(AppModel* model, OpenURL openURL, QWidget* parent)
             "Google Cloud で作った OAuth クライアント（デスクトップアプリ）の ID とシークレットを入れてください。"),
         sized(12), m_form, true);
     explanation->setWordWrap(true);
+    // Free in width, as tall as its lines need at the form's width.
+    explanation->setFixedHeight(explanation->heightForWidth(formWidth));
     form->addWidget(explanation);
     m_clientId = new QLineEdit(m_form);
     m_clientId->setPlaceholderText(QStringLiteral("クライアント ID"));
@@ -129,6 +142,7 @@ LoginView::LoginView(AppModel* model, OpenURL openURL, QWidget* parent)
     row->addStretch(1);
     m_save = new QPushButton(QStringLiteral("保存"), m_form);
     m_save->setDefault(true);
+    makeProminent(m_save);
     connect(m_save, &QPushButton::clicked, this, &LoginView::saveClientConfig);
     row->addWidget(m_save);
     form->addLayout(row);
@@ -146,6 +160,7 @@ LoginView::LoginView(AppModel* model, OpenURL openURL, QWidget* parent)
     group->setSpacing(outerSpacing);
     m_signIn = new QPushButton(m_signInGroup);
     m_signIn->setDefault(true);
+    makeProminent(m_signIn);
     m_signIn->setMinimumSize(signInMinimumWidth + 24, 36);
     auto* buttonRow = new QHBoxLayout(m_signIn);
     buttonRow->setContentsMargins(12, 0, 12, 0);
@@ -154,6 +169,7 @@ LoginView::LoginView(AppModel* model, OpenURL openURL, QWidget* parent)
     buttonRow->addWidget(m_signInSpinner);
     m_signInLabel = new QLabel(m_signIn);
     m_signInLabel->setFont(sized(14));
+    m_signInLabel->setForegroundRole(QPalette::ButtonText);
     m_signInLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     buttonRow->addWidget(m_signInLabel);
     buttonRow->addStretch(1);

@@ -5,7 +5,6 @@
 #include "app/state/AppModel.h"
 
 #include <QDialog>
-#include <QFrame>
 #include <QResizeEvent>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -85,10 +84,11 @@ void MainView::buildSplitView()
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
     stack->addWidget(MainWindowParts::weekHeader(model, detail));
-    auto* divider = new QFrame(detail);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Plain);
+    auto* divider = new QWidget(detail);
+    divider->setObjectName(QStringLiteral("divider"));
     divider->setFixedHeight(1);
+    divider->setAutoFillBackground(true);
+    divider->setBackgroundRole(QPalette::Mid);
     stack->addWidget(divider);
     stack->addWidget(MainWindowParts::weekGrid(model, detail), 1);
 
