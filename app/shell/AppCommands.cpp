@@ -26,7 +26,7 @@ QString AppCommands::availabilityTitle(bool on)
     return on ? QStringLiteral("空き時間を隠す") : QStringLiteral("空き時間を表示");
 }
 
-AppCommands::AppCommands(QMenuBar* menuBar, AppModel* state, UpdateController* updater, Actions actions)
+AppCommands::AppCommands(QMenuBar* menuBar, AppModel* state, UpdateController* updater, const Actions& actions)
     : QObject(menuBar)
     , m_model(state)
 {

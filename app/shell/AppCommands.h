@@ -34,7 +34,7 @@ public:
     };
 
     // Fills the menu bar; the commands live as long as it.
-    AppCommands(QMenuBar* menuBar, AppModel* state, UpdateController* updater, Actions actions);
+    AppCommands(QMenuBar* menuBar, AppModel* state, UpdateController* updater, const Actions& actions);
 
     QAction* checkForUpdates() const { return m_checkForUpdates; }
     QAction* newEvent() const { return m_newEvent; }

@@ -4,7 +4,7 @@
 
 namespace nivlet::DelegateParts {
 
-HotKeyRegistration makeHotKey(std::function<void()>, QObject*)
+HotKeyRegistration makeHotKey(const std::function<void()>&, QObject*)
 {
     return {};
 }
@@ -13,7 +13,7 @@ void showSettingsWindow(AppModel&)
 {
 }
 
-bool makeTray(AppModel&, std::function<void()>, QObject*)
+bool makeTray(AppModel&, const std::function<void()>&, QObject*)
 {
     return false;
 }

@@ -20,13 +20,13 @@ namespace DelegateParts {
 using HotKeyRegistration = std::function<bool(HotKeyChoice)>;
 
 // Empty when this platform offers no global hot key.
-HotKeyRegistration makeHotKey(std::function<void()> action, QObject* owner);
+HotKeyRegistration makeHotKey(const std::function<void()>& action, QObject* owner);
 
 // Opens the settings window on the general tab, or brings it forward.
 void showSettingsWindow(AppModel& model);
 
 // Puts the item into the system tray; false when there is no tray to hold it.
-bool makeTray(AppModel& model, std::function<void()> openMainWindow, QObject* owner);
+bool makeTray(AppModel& model, const std::function<void()>& openMainWindow, QObject* owner);
 
 // Whether the main window shows in the taskbar.
 void applyTaskbarPolicy(QWidget* mainWindow, bool showInTaskbar);

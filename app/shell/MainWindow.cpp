@@ -8,10 +8,10 @@
 namespace nivlet {
 
 MainWindow::MainWindow(AppModel* model, const LaunchOptions& options, UpdateController* updater,
-    std::function<void()> openWindow, AppCommands::Actions actions, QWidget* parent)
+    std::function<void()> openWindow, const AppCommands::Actions& actions, QWidget* parent)
     : QMainWindow(parent)
     , m_root(new RootView(model, options, std::move(openWindow), this))
-    , m_commands(new AppCommands(menuBar(), model, updater, std::move(actions)))
+    , m_commands(new AppCommands(menuBar(), model, updater, actions))
 {
     setObjectName(StartupChoices::mainWindowName);
     setWindowTitle(QStringLiteral("Nivlet"));

@@ -23,7 +23,7 @@ public:
     static constexpr QSize defaultSize { 1280, 820 };
 
     MainWindow(AppModel* model, const LaunchOptions& options, UpdateController* updater,
-        std::function<void()> openWindow, AppCommands::Actions actions, QWidget* parent = nullptr);
+        std::function<void()> openWindow, const AppCommands::Actions& actions, QWidget* parent = nullptr);
 
     RootView* rootView() const { return m_root; }
     AppCommands* commands() const { return m_commands; }
