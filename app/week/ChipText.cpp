@@ -78,7 +78,7 @@ int drawLines(QPainter& painter, const QString& text, const QFont& font, QPointF
     layout.endLayout();
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QTextLine& line = lines.at(i);
-        const QPointF at(topLeft.x(), topLeft.y() + i * lineStep + baseline);
+        const QPointF at(topLeft.x(), topLeft.y() + static_cast<double>(i) * lineStep + baseline);
         const bool last = i == lines.size() - 1;
         const qsizetype start = line.textStart();
         if (last && start + line.textLength() < shown.size()) {
