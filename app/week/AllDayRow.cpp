@@ -4,6 +4,7 @@
 #include "app/ui/Appearance.h"
 #include "app/ui/SymbolIcon.h"
 #include "app/ui/ThemeColor.h"
+#include "app/week/AllDayRowAccessible.h"
 #include "app/week/AllDayRowLayout.h"
 #include "app/week/ChipText.h"
 #include "core/model/base/Localized.h"
@@ -94,6 +95,7 @@ AllDayRow::AllDayRow(AppModel& model, QWidget* parent)
     , m_model(&model)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    installAllDayRowAccessibility();
     for (auto changed : { &AppModel::eventsByCalendarChanged, &AppModel::weekStartChanged, &AppModel::weekChanged,
              &AppModel::calendarsChanged, &AppModel::checkedIdsChanged, &AppModel::activeGroupIdsChanged,
              &AppModel::groupsChanged, &AppModel::busyOnlyIdsChanged, &AppModel::nowChanged,
@@ -217,6 +219,13 @@ void AllDayRow::createAllDayDraft(int dayIndex)
     }
 }
 
+void AllDayRow::selectChip(const Chip& chip)
+{
+    if (m_model) {
+        m_model->setSelectedEventKey(chip.event.key());
+    }
+}
+
 void AllDayRow::popoverDismissed(const QString& eventKey)
 {
     if (m_model && m_model->selectedEventKey() == eventKey) {
@@ -246,7 +255,7 @@ void AllDayRow::mousePressEvent(QMouseEvent* event)
     }
     const QPointF point = event->position();
     if (const std::optional<Chip> chip = chipAt(point)) {
-        m_model->setSelectedEventKey(chip->event.key());
+        selectChip(*chip);
         return;
     }
     if (moreButtonRect().contains(point)) {
@@ -267,7 +276,7 @@ void AllDayRow::mouseDoubleClickEvent(QMouseEvent* event)
     const QPointF point = event->position();
     // The second click on a chip is another click on it; the label and its button take single clicks only.
     if (const std::optional<Chip> chip = chipAt(point)) {
-        m_model->setSelectedEventKey(chip->event.key());
+        selectChip(*chip);
         return;
     }
     if (const std::optional<int> day = AllDayRowLayout::dayAt(point.x(), width())) {

@@ -36,6 +36,16 @@ public:
     // The popover of `eventKey` was closed from outside: the selection goes only if it still names that event.
     void popoverDismissed(const QString& eventKey);
 
+    // The chips drawn now, in drawing order.
+    struct Chip {
+        AllDaySegment segment;
+        CalEvent event;
+        QRectF rect;
+    };
+    QList<Chip> visibleChips() const;
+    // What a click on a chip does: its event becomes the selection.
+    void selectChip(const Chip& chip);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -53,13 +63,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    struct Chip {
-        AllDaySegment segment;
-        CalEvent event;
-        QRectF rect;
-    };
-
-    QList<Chip> visibleChips() const;
     std::optional<Chip> chipAt(const QPointF& point) const;
     QRectF labelRect() const;
     QRectF moreButtonRect() const;

@@ -82,6 +82,16 @@ QPointF moreButtonOrigin(double rowHeight)
     return { 4, rowHeight - 16 };
 }
 
+QString accessibleRowName()
+{
+    return localized("終日");
+}
+
+QString accessibleLabel(const CalEvent& event)
+{
+    return localized("終日 %1").arg(event.summary);
+}
+
 AllDayChipLook chipLook(
     const AppModel& model, const CalEvent& event, const AllDaySegment& segment, const QPalette& palette)
 {
@@ -96,7 +106,7 @@ AllDayChipLook chipLook(
     look.opacity = model.availabilityMode() ? 0.6 : 1;
     look.chevronBefore = segment.continuesBefore;
     look.chevronAfter = segment.continuesAfter;
-    look.accessibleLabel = localized("終日 %1").arg(event.summary);
+    look.accessibleLabel = accessibleLabel(event);
     return look;
 }
 

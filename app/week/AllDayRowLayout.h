@@ -45,6 +45,11 @@ QString moreLabel(int hidden);
 // The button's top-left corner: in the label column, near the bottom of the row.
 QPointF moreButtonOrigin(double rowHeight);
 
+// The row's own name: "終日".
+QString accessibleRowName();
+// "終日 " and the summary, a busy block's too.
+QString accessibleLabel(const CalEvent& event);
+
 AllDayChipLook chipLook(
     const AppModel& model, const CalEvent& event, const AllDaySegment& segment, const QPalette& palette);
 

@@ -4,6 +4,7 @@
 #include "core/model/colors/ColorArithmetic.h"
 #include "tests/app/week/WeekViewTestSupport.h"
 
+#include <QAccessible>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -194,6 +195,32 @@ TEST_F(AllDayRowTest, ClickSelectsAndAsksForThePopover)
     QTest::mouseDClick(row.get(), Qt::LeftButton, {}, trip);
     EXPECT_EQ(model->selectedEventKey(), key("m13"));
     EXPECT_FALSE(model->draft().has_value());
+}
+
+TEST_F(AllDayRowTest, ChipsAreButtonsForAssistiveTechnology)
+{
+    const auto row = shownRow();
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(row.get());
+    ASSERT_NE(access, nullptr);
+    EXPECT_EQ(access->text(QAccessible::Name), u"終日");
+    ASSERT_EQ(access->childCount(), 1);
+    QAccessibleInterface* chip = access->child(0);
+    ASSERT_NE(chip, nullptr);
+    EXPECT_EQ(chip->role(), QAccessible::Button);
+    EXPECT_EQ(chip->text(QAccessible::Name), u"終日 出張（大阪）");
+    EXPECT_EQ(access->indexOfChild(chip), 0);
+    EXPECT_EQ(chip->rect(), QRect(row->mapToGlobal(QPoint(359, 3)), QSize(194, 19)));
+    EXPECT_EQ(access->childAt(chip->rect().center().x(), chip->rect().center().y()), chip);
+    ASSERT_NE(chip->actionInterface(), nullptr);
+    chip->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(model->selectedEventKey(), key("m13"));
+
+    // The chip's event gone: the element is no longer valid and the row has no children.
+    QMap<QString, QList<CalEvent>> events = model->eventsByCalendar();
+    events[me()].removeIf([](const CalEvent& event) { return event.id == u"m13"; });
+    model->setEventsByCalendar(events);
+    EXPECT_FALSE(chip->isValid());
+    EXPECT_EQ(access->childCount(), 0);
 }
 
 TEST_F(AllDayRowTest, SecondaryClickAsksForTheContextMenu)
