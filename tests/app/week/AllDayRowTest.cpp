@@ -164,13 +164,20 @@ TEST_F(AllDayRowTest, LabelDoesNothingWithThreeLanesOrFewer)
 TEST_F(AllDayRowTest, HundredsOfEventsStayInThreeLanes)
 {
     stackTuesday(400);
+    // Titles of thousands of characters and of combining marks only, in lanes that show.
+    QMap<QString, QList<CalEvent>> events = model->eventsByCalendar();
+    events[me()].append(allDay(me(), QStringLiteral("long"), QString(20000, u'長'), "2026-12-14", "2026-12-21"));
+    events[me()].append(
+        allDay(me(), QStringLiteral("marks"), QString(3000, QChar(0x0301)), "2026-12-19", "2026-12-20"));
+    model->setEventsByCalendar(events);
     const auto row = shownRow();
-    ASSERT_EQ(model->derivedWeek().layout.allDayLaneCount, 400);
+    ASSERT_GE(model->derivedWeek().layout.allDayLaneCount, 400);
     EXPECT_EQ(row->height(), 72);
+    EXPECT_TRUE(row->chipRect(key("long")).has_value());
     const QImage image = row->grab().toImage();
     EXPECT_EQ(image.height(), 72);
     row->setExpanded(true);
-    EXPECT_EQ(row->height(), 400 * 22 + 6);
+    EXPECT_EQ(row->height(), model->derivedWeek().layout.allDayLaneCount * 22 + 6);
 }
 
 TEST_F(AllDayRowTest, ClickSelectsAndAsksForThePopover)
