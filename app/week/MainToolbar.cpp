@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace nivlet {
 
 namespace {
@@ -46,8 +48,10 @@ MainToolbar::MainToolbar(AppModel& model, QWidget* parent, CurrentTime currentTi
     m_previous->setAccessibleName(ToolbarLabels::previousWeekHelp());
     m_next->setAccessibleName(ToolbarLabels::nextWeekHelp());
 
-    addWidget(expandingSpacer(this));
+    // The title is centred on the whole toolbar, not between the two groups of buttons: it floats over the
+    // spacer that separates them and is placed on every resize.
     auto* titleBox = new QWidget(this);
+    m_titleBox = titleBox;
     auto* titleLayout = new QHBoxLayout(titleBox);
     titleLayout->setContentsMargins(0, 0, 0, 0);
     titleLayout->setSpacing(8);
@@ -56,12 +60,12 @@ MainToolbar::MainToolbar(AppModel& model, QWidget* parent, CurrentTime currentTi
     m_loading = new BusyIndicator(14, titleBox);
     titleLayout->addWidget(m_title);
     titleLayout->addWidget(m_loading);
-    addWidget(titleBox);
     addWidget(expandingSpacer(this));
 
     m_acceptAll = new QToolButton(this);
     m_acceptAll->setToolTip(ToolbarLabels::acceptAllHelp());
     m_acceptAll->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_acceptAll->setAutoRaise(true);
     m_acceptAllAction = addWidget(m_acceptAll);
     const auto newEvent = ToolbarLabels::newEventLabel();
     m_newEvent = addButton(newEvent.text, newEvent.symbol, ToolbarLabels::newEventHelp());
@@ -102,7 +106,10 @@ MainToolbar::MainToolbar(AppModel& model, QWidget* parent, CurrentTime currentTi
 
     connect(&model, &AppModel::weekStartChanged, this, &MainToolbar::refreshTitle);
     connect(&model, &AppModel::weekChanged, this, &MainToolbar::refreshTitle);
-    connect(&model, &AppModel::isLoadingChanged, this, [this] { m_loading->setVisible(m_model->isLoading()); });
+    connect(&model, &AppModel::isLoadingChanged, this, [this] {
+        m_loading->setVisible(m_model->isLoading());
+        placeTitle();
+    });
     connect(&model, &AppModel::availabilityModeChanged, this,
         [this] { m_availability->setChecked(m_model->availabilityMode()); });
     // The invitations are those of the derived week: anything that changes it may change their count.
@@ -130,6 +137,7 @@ QToolButton* MainToolbar::addButton(const QString& text, const QString& symbol, 
     button->setProperty("symbol", symbol);
     button->setToolTip(help);
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setAutoRaise(true);
     addWidget(button);
     return button;
 }
@@ -138,6 +146,7 @@ void MainToolbar::refreshTitle()
 {
     if (m_model) {
         m_title->setText(ToolbarLabels::weekTitle(m_model->week(), m_model->weekStart(), prefersJapanese()));
+        placeTitle();
     }
 }
 
@@ -149,6 +158,7 @@ void MainToolbar::refreshInvitations()
     const qsizetype count = m_model->pendingInvitations().size();
     m_acceptAll->setText(ToolbarLabels::acceptAllLabel(count).text);
     m_acceptAllAction->setVisible(count > 0);
+    placeTitle();
 }
 
 void MainToolbar::refreshIcons()
@@ -160,6 +170,37 @@ void MainToolbar::refreshIcons()
         button->setIcon(QIcon(symbolPixmap(symbol, ink, symbolSide, ratio)));
     }
     m_acceptAll->setIcon(QIcon(symbolPixmap(ToolbarLabels::acceptAllLabel(0).symbol, ink, symbolSide, ratio)));
+}
+
+void MainToolbar::placeTitle()
+{
+    if (!m_titleBox || !m_newEvent || !m_acceptAllAction) {
+        return;
+    }
+    m_titleBox->adjustSize();
+    const QSize size = m_titleBox->sizeHint();
+    // Between the last button on the left and the first on the right, as near the middle as they allow.
+    const int left = m_next->geometry().right() + 8;
+    const int right = (m_acceptAllAction->isVisible() ? m_acceptAll : m_newEvent)->geometry().left() - 8;
+    const int centred = (width() - size.width()) / 2;
+    const int x = std::max(left, std::min(centred, right - size.width()));
+    m_titleBox->setGeometry(x, (height() - size.height()) / 2, size.width(), size.height());
+}
+
+void MainToolbar::resizeEvent(QResizeEvent* event)
+{
+    QToolBar::resizeEvent(event);
+    placeTitle();
+}
+
+bool MainToolbar::event(QEvent* event)
+{
+    const bool handled = QToolBar::event(event);
+    // The toolbar lays its buttons out late (a shown or hidden action, a longer label): follow them.
+    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show) {
+        placeTitle();
+    }
+    return handled;
 }
 
 void MainToolbar::changeEvent(QEvent* event)

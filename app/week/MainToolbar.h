@@ -40,18 +40,22 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     QToolButton* addButton(const QString& text, const QString& symbol, const QString& help);
     void refreshTitle();
     void refreshInvitations();
     void refreshIcons();
+    void placeTitle();
 
     QPointer<AppModel> m_model;
     CurrentTime m_currentTime;
     QToolButton* m_previous = nullptr;
     QToolButton* m_today = nullptr;
     QToolButton* m_next = nullptr;
+    QWidget* m_titleBox = nullptr;
     QLabel* m_title = nullptr;
     BusyIndicator* m_loading = nullptr;
     QToolButton* m_acceptAll = nullptr;
