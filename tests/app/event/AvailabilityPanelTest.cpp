@@ -78,6 +78,7 @@ TEST_F(AppModelTest, FreeTimePanelListsTheDemoWeeksSlotsAndAClickMakesADraft)
     EXPECT_EQ(draft.guests, model->makeDraft(draft.start, draft.end, false).guests);
     EXPECT_EQ(model->selectedEventKey(), std::nullopt);
     EXPECT_GT(model->roomsGeneration(), rooms);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !model->roomsLoading(); }, 10000));
 }
 
 TEST_F(AppModelTest, FreeTimePanelDraftIsCutAtAShortSlotsEnd)
@@ -156,6 +157,7 @@ TEST_F(FreeTimePanelStates, NamesOfTheLoadedAndNoFreeTimeOnAOneMinuteDay)
     const Instant before = model->weekStart();
     QTest::mouseClick(panel.nextWeekButton(), Qt::LeftButton);
     EXPECT_EQ(model->weekStart(), model->week().addDays(before, 7));
+    waitForLoad(*model);
 }
 
 TEST_F(FreeTimePanelStates, LengthPickerIsBoundToTheSetting)

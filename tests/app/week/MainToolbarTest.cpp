@@ -59,6 +59,7 @@ TEST_F(MainToolbarTest, NavigationMovesTheWeekAndTheTitleFollowsAtOnce)
     click(toolbar->todayButton());
     EXPECT_EQ(model->weekStart(), instantAt("2027-01-11T00:00:00+09:00"));
     EXPECT_EQ(toolbar->titleLabel()->text(), u"2027年1月");
+    waitForLoad(*model);
 }
 
 TEST_F(MainToolbarTest, TodayKeepsToAFixedTimeWhenTheClockHasMovedOn)
@@ -71,6 +72,7 @@ TEST_F(MainToolbarTest, TodayKeepsToAFixedTimeWhenTheClockHasMovedOn)
     clock->advance(70 * 86400.0);
     click(toolbar->todayButton());
     EXPECT_EQ(model->weekStart(), demoMonday());
+    waitForLoad(*model);
 }
 
 TEST_F(MainToolbarTest, LoadingIndicatorShowsWhileAWeekLoads)
@@ -123,6 +125,7 @@ TEST_F(MainToolbarTest, NewEventAndTheAvailabilityToggle)
     EXPECT_EQ(model->selectedEventKey(), std::nullopt);
     EXPECT_FALSE(model->draft()->allDay);
     EXPECT_GT(model->roomsGeneration(), rooms); // rooms load for the new draft
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !model->roomsLoading(); }, 10000));
 
     QSignalSpy changes(model.get(), &AppModel::availabilityModeChanged);
     click(toolbar->availabilityButton());

@@ -43,6 +43,7 @@ TEST_F(WeekHeaderBarTest, DaysLineUpWithTheGridsColumnsAndFollowTheWeek)
     EXPECT_EQ(days[0]->day(), instantAt("2026-12-21T00:00:00+09:00"));
     EXPECT_EQ(days[0]->accessibleName(), u"12月21日月曜日");
     EXPECT_FALSE(days[2]->isToday());
+    waitForLoad(*model);
 }
 
 TEST_F(WeekHeaderBarTest, DoubleClickOnADayStartsAnAllDayDraft)
@@ -65,6 +66,7 @@ TEST_F(WeekHeaderBarTest, DoubleClickOnADayStartsAnAllDayDraft)
     EXPECT_EQ(model->draft()->end, instantAt("2026-12-17T00:00:00+09:00"));
     EXPECT_EQ(model->selectedEventKey(), std::nullopt);
     EXPECT_GT(model->roomsGeneration(), rooms);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !model->roomsLoading(); }, 10000));
 }
 
 TEST_F(WeekHeaderBarTest, TheAllDayRowSitsUnderTheDays)
