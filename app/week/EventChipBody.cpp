@@ -1,23 +1,200 @@
 #include "app/week/EventChipBody.h"
 
 #include "app/state/AppModel.h"
+#include "app/ui/CalendarDisplayName.h"
 #include "app/ui/ViewFormatting.h"
+#include "app/week/ChipFacts.h"
+#include "app/week/ChipText.h"
+#include "core/model/colors/ColorArithmetic.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
 
 namespace nivlet::EventChipBody {
 
-// A plain stand-in until the chip body is drawn in full: a filled rounded rectangle with the title.
+namespace {
+
+constexpr double narrowBelow = 70;
+constexpr double compactBelow = 30;
+constexpr double twoLineTitleFrom = 46;
+constexpr double thirdLineFrom = 64;
+constexpr double cornerRadius = 5;
+constexpr double stackSpacing = 1;
+constexpr double rowSpacing = 4;
+constexpr double secondaryOpacity = 0.85;
+
+QColor withAlpha(QColor color, double alpha)
+{
+    color.setAlphaF(static_cast<float>(color.alphaF() * alpha));
+    return color;
+}
+
+QColor fromRGBText(const QString& text)
+{
+    const std::optional<RGB> c = rgb(text);
+    return c ? QColor(c->red, c->green, c->blue) : QColor(3, 155, 229);
+}
+
+// Moves the colour towards its own grey: 1 keeps it, 0 leaves the grey (luminance weights of sRGB).
+QColor saturated(const QColor& color, double amount)
+{
+    const double grey = 0.2126 * color.redF() + 0.7152 * color.greenF() + 0.0722 * color.blueF();
+    const auto mix = [&](double channel) { return std::clamp(grey + amount * (channel - grey), 0.0, 1.0); };
+    return QColor::fromRgbF(static_cast<float>(mix(color.redF())), static_cast<float>(mix(color.greenF())),
+        static_cast<float>(mix(color.blueF())), color.alphaF());
+}
+
+// Minutes of a day as the whole minute the clock shows: cut, never below 0, never past the day's end.
+int wholeMinute(double minutes)
+{
+    if (!std::isfinite(minutes)) {
+        return minutes > 0 ? 1440 : 0;
+    }
+    return static_cast<int>(std::trunc(std::clamp(minutes, 0.0, 1440.0)));
+}
+
+ChipStyle busyStyle(const QString& base)
+{
+    return { .background = tint(base, 0.22),
+        .foreground = QStringLiteral("#3c4043"),
+        .border = tint(base, 0.45),
+        .strikethrough = false,
+        .dashed = true };
+}
+
+// A rounded rectangle whose stroke of `width` lies just inside `frame`.
+QPainterPath insideEdge(const QRectF& frame, double width)
+{
+    QPainterPath path;
+    const double half = width / 2;
+    const double radius = std::max(0.0, cornerRadius - half);
+    path.addRoundedRect(frame.adjusted(half, half, -half, -half), radius, radius);
+    return path;
+}
+
+} // namespace
+
+ChipBodyLook look(const Input& input, const QSizeF& size, const AppModel& model, const QPalette& palette)
+{
+    const CalEvent& event = input.event;
+    const WeekCalendar& week = model.week();
+    ChipBodyLook look;
+    look.baseColor = ChipFacts::baseColor(model, event);
+    look.isPast = ChipFacts::isPast(model, event);
+    look.style = event.isBusyBlock ? busyStyle(look.baseColor) : chipStyle(look.baseColor, look.isPast, event);
+    look.calendarName = calendarDisplayName(model, event.calendarId);
+    look.title = ChipFacts::title(model, event);
+    look.showCalendar
+        = !event.isBusyBlock && model.visibleCalendarIds().size() >= 2 && event.calendarId != model.primaryCalendarId();
+    look.narrow = size.width() < narrowBelow;
+    look.compact = size.height() < compactBelow;
+    look.titleLineLimit = size.height() < twoLineTitleFrom || look.narrow ? 1 : 2;
+    look.strikeTitle = look.style.strikethrough && !look.compact;
+    look.showStartTime = look.compact && !look.narrow;
+
+    const Instant day = week.addDays(model.weekStart(), input.dayIndex);
+    const Instant start = week.date(day, wholeMinute(input.startMinutes));
+    const Instant end = week.date(day, wholeMinute(std::min(input.endMinutes, 1440.0)));
+    look.startLabel = clockLabel(start, week.calendar);
+    look.rangeLabel = timeRangeLabel(start, end, week.calendar);
+    if (size.height() >= thirdLineFrom) {
+        look.thirdLine = !event.location.isEmpty() ? event.location : look.showCalendar ? look.calendarName : QString();
+    }
+
+    const QColor background = colorFromHex(look.style.background, palette);
+    look.fill = input.dimmed ? withAlpha(saturated(background, 0.3), 0.3) : background;
+    look.text
+        = input.dimmed ? withAlpha(palette.color(QPalette::WindowText), 0.75) : fromRGBText(look.style.foreground);
+    look.border = withAlpha(fromRGBText(look.style.border), input.dimmed ? 0.4 : 1);
+    look.dashed = look.style.dashed;
+    look.borderWidth = look.dashed ? 1 : 0.5;
+    look.outline = withAlpha(palette.color(QPalette::WindowText), input.highlighted ? 0.6 : 0);
+    look.horizontalPadding = look.narrow ? 3 : 5;
+    look.verticalPadding = 3;
+    return look;
+}
+
 void paint(QPainter& painter, const QRectF& frame, const Input& input, const AppModel& model, const QPalette& palette)
 {
+    if (!frame.isValid() || !std::isfinite(frame.width()) || !std::isfinite(frame.height())) {
+        return;
+    }
+    const ChipBodyLook chip = look(input, frame.size(), model, palette);
     painter.save();
-    painter.setClipRect(frame);
-    const QColor fill = colorFromHex(model.calendarInfo(input.event.calendarId).backgroundColor, palette);
+    painter.setClipRect(frame, Qt::IntersectClip);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+
     painter.setPen(Qt::NoPen);
-    painter.setBrush(fill);
-    painter.drawRoundedRect(frame, 5, 5);
-    painter.setPen(Qt::white);
-    painter.drawText(frame.adjusted(5, 3, -5, -3), Qt::AlignLeft | Qt::AlignTop, input.event.summary);
+    painter.setBrush(chip.fill);
+    painter.drawRoundedRect(frame, cornerRadius, cornerRadius);
+    painter.setBrush(Qt::NoBrush);
+
+    const double left = frame.left() + chip.horizontalPadding;
+    const double width = frame.width() - 2 * chip.horizontalPadding;
+    const double top = frame.top() + chip.verticalPadding;
+    QColor secondary = chip.text;
+    secondary.setAlphaF(static_cast<float>(chip.text.alphaF() * secondaryOpacity));
+    QFont titleFont = ChipText::font(true);
+    const QFont plainFont = ChipText::font(false);
+    if (chip.compact) {
+        const QFontMetricsF metrics(plainFont, painter.device());
+        const double timeWidth = chip.showStartTime ? metrics.horizontalAdvance(chip.startLabel) : 0;
+        const double titleWidth = chip.showStartTime ? width - timeWidth - rowSpacing : width;
+        const double rowTop = frame.top() + (frame.height() - ChipText::lineStep) / 2;
+        painter.setPen(chip.text);
+        const QString& title = chip.title;
+        double used = 0;
+        if (!title.isEmpty() && titleWidth > 0) {
+            const QFontMetricsF titleMetrics(titleFont, painter.device());
+            used = std::min(titleWidth, titleMetrics.horizontalAdvance(ChipText::bounded(title)));
+            ChipText::drawLines(painter, title, titleFont, QPointF(left, rowTop), titleWidth, 1);
+        }
+        if (chip.showStartTime) {
+            painter.setPen(secondary);
+            const double x = title.isEmpty() ? left : left + used + rowSpacing;
+            ChipText::drawLines(painter, chip.startLabel, plainFont, QPointF(x, rowTop), timeWidth + 1, 1);
+        }
+    } else {
+        titleFont.setStrikeOut(chip.strikeTitle);
+        painter.setPen(chip.text);
+        double y = top;
+        const int titleLines
+            = ChipText::drawLines(painter, chip.title, titleFont, QPointF(left, y), width, chip.titleLineLimit);
+        // An empty title still takes its line, so the time stays where it always is.
+        y += std::max(titleLines, 1) * ChipText::lineStep + stackSpacing;
+        painter.setPen(secondary);
+        ChipText::drawLines(painter, chip.rangeLabel, plainFont, QPointF(left, y), width, 1);
+        y += ChipText::lineStep + stackSpacing;
+        if (!chip.thirdLine.isEmpty()) {
+            ChipText::drawLines(painter, chip.thirdLine, plainFont, QPointF(left, y), width, 1);
+        }
+    }
+    if (input.repeatTitleAt && std::isfinite(*input.repeatTitleAt)) {
+        painter.setPen(chip.text);
+        ChipText::drawLines(
+            painter, chip.title, ChipText::font(true), QPointF(left, frame.top() + *input.repeatTitleAt + 4), width, 1);
+    }
+
+    QPen border(chip.border, chip.borderWidth);
+    border.setCapStyle(Qt::FlatCap);
+    border.setJoinStyle(Qt::MiterJoin);
+    border.setMiterLimit(10);
+    if (chip.dashed) {
+        border.setDashPattern({ 3 / chip.borderWidth, 2 / chip.borderWidth });
+    }
+    painter.setPen(border);
+    painter.drawPath(insideEdge(frame, chip.borderWidth));
+
+    if (chip.outline.alpha() > 0) {
+        constexpr double outlineWidth = 1.5;
+        painter.setPen(QPen(chip.outline, outlineWidth));
+        painter.drawPath(insideEdge(frame, outlineWidth));
+    }
     painter.restore();
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "app/week/ChipBodyLook.h"
 #include "core/model/records/CalEvent.h"
 
 #include <QPalette>
 #include <QRectF>
+#include <QSizeF>
 
 #include <optional>
 
@@ -27,6 +29,9 @@ struct Input {
     bool highlighted = false; // selected or being dragged
     std::optional<double> repeatTitleAt; // distance from the chip's top
 };
+
+// What a chip of that size shows, in the palette's colours.
+ChipBodyLook look(const Input& input, const QSizeF& size, const AppModel& model, const QPalette& palette);
 
 // Draws the chip into `frame` (its width and height are the chip's), clipped to it.
 void paint(QPainter& painter, const QRectF& frame, const Input& input, const AppModel& model, const QPalette& palette);

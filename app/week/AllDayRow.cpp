@@ -1,0 +1,346 @@
+#include "app/week/AllDayRow.h"
+
+#include "app/state/AppModel.h"
+#include "app/ui/Appearance.h"
+#include "app/ui/SymbolIcon.h"
+#include "app/ui/ThemeColor.h"
+#include "app/week/AllDayRowAccessible.h"
+#include "app/week/AllDayRowLayout.h"
+#include "app/week/ChipText.h"
+#include "core/model/base/Localized.h"
+
+#include <QContextMenuEvent>
+#include <QFontMetricsF>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace nivlet {
+
+namespace {
+
+constexpr double chipCornerRadius = 4;
+constexpr double chipPadding = 6;
+constexpr double chipSpacing = 3;
+constexpr int chevronSize = 8;
+
+QFont labelFont()
+{
+    QFont font = interfaceFont();
+    font.setPixelSize(10);
+    return font;
+}
+
+QFont moreFont()
+{
+    QFont font = interfaceFont();
+    font.setPixelSize(11);
+    return font;
+}
+
+QColor secondaryText(const QPalette& palette)
+{
+    QColor color = palette.color(QPalette::WindowText);
+    color.setAlphaF(0.55F);
+    return color;
+}
+
+void paintChip(QPainter& painter, const QRectF& rect, const AllDayChipLook& look)
+{
+    if (!(rect.width() > 0)) {
+        return;
+    }
+    painter.save();
+    painter.setOpacity(look.opacity);
+    painter.setClipRect(rect, Qt::IntersectClip);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(look.fill);
+    painter.drawRoundedRect(rect, chipCornerRadius, chipCornerRadius);
+
+    double left = rect.left() + chipPadding;
+    double right = rect.right() - chipPadding;
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    const double chevronTop = rect.top() + (rect.height() - chevronSize) / 2;
+    if (look.chevronBefore) {
+        painter.drawPixmap(
+            QPointF(left, chevronTop), symbolPixmap(QStringLiteral("chevron.left"), look.text, chevronSize, ratio));
+        left += chevronSize + chipSpacing;
+    }
+    if (look.chevronAfter) {
+        right -= chevronSize;
+        painter.drawPixmap(
+            QPointF(right, chevronTop), symbolPixmap(QStringLiteral("chevron.right"), look.text, chevronSize, ratio));
+        right -= chipSpacing;
+    }
+    QFont font = ChipText::font(true);
+    font.setStrikeOut(look.style.strikethrough);
+    painter.setPen(look.text);
+    ChipText::drawLines(painter, look.title, font, QPointF(left, rect.top() + (rect.height() - ChipText::lineStep) / 2),
+        right - left, 1);
+
+    QPen border(look.border, 0.5);
+    painter.setPen(border);
+    painter.setBrush(Qt::NoBrush);
+    const double half = border.widthF() / 2;
+    painter.drawRoundedRect(rect.adjusted(half, half, -half, -half), chipCornerRadius - half, chipCornerRadius - half);
+    painter.restore();
+}
+
+} // namespace
+
+AllDayRow::AllDayRow(AppModel& model, QWidget* parent)
+    : QWidget(parent)
+    , m_model(&model)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    installAllDayRowAccessibility();
+    for (auto changed : { &AppModel::eventsByCalendarChanged, &AppModel::weekStartChanged, &AppModel::weekChanged,
+             &AppModel::calendarsChanged, &AppModel::checkedIdsChanged, &AppModel::activeGroupIdsChanged,
+             &AppModel::groupsChanged, &AppModel::busyOnlyIdsChanged, &AppModel::nowChanged,
+             &AppModel::availabilityModeChanged }) {
+        connect(&model, changed, this, &AllDayRow::refresh);
+    }
+    connect(&model, &AppModel::selectedEventKeyChanged, this, [this] {
+        update();
+        announceSelection();
+    });
+    refresh();
+}
+
+void AllDayRow::setExpanded(bool on)
+{
+    if (m_expanded == on) {
+        return;
+    }
+    m_expanded = on;
+    refresh();
+    Q_EMIT expandedChanged(on);
+}
+
+int AllDayRow::laneCount() const
+{
+    return m_model ? m_model->derivedWeek().layout.allDayLaneCount : 0;
+}
+
+int AllDayRow::wantedHeight() const
+{
+    return qRound(AllDayRowLayout::rowHeight(AllDayRowLayout::visibleLanes(laneCount(), m_expanded)));
+}
+
+QSize AllDayRow::sizeHint() const
+{
+    return { 56 + 7 * 100, wantedHeight() };
+}
+
+QSize AllDayRow::minimumSizeHint() const
+{
+    return { 0, wantedHeight() };
+}
+
+void AllDayRow::refresh()
+{
+    setFixedHeight(wantedHeight());
+    update();
+}
+
+QList<AllDayRow::Chip> AllDayRow::visibleChips() const
+{
+    QList<Chip> chips;
+    if (!m_model) {
+        return chips;
+    }
+    const WeekLayoutResult& layout = m_model->derivedWeek().layout;
+    const int lanes = AllDayRowLayout::visibleLanes(layout.allDayLaneCount, m_expanded);
+    const double column = AllDayRowLayout::columnWidth(width());
+    for (const AllDaySegment& segment : layout.allDay) {
+        if (segment.lane < 0 || segment.lane >= lanes) {
+            continue;
+        }
+        if (std::optional<CalEvent> event = m_model->eventForKey(segment.eventKey)) {
+            chips.append({ segment, std::move(*event), AllDayRowLayout::chipRect(segment, column) });
+        }
+    }
+    return chips;
+}
+
+std::optional<AllDayRow::Chip> AllDayRow::chipAt(const QPointF& point) const
+{
+    const QList<Chip> chips = visibleChips();
+    // The last drawn lies on top.
+    for (auto chip = chips.crbegin(); chip != chips.crend(); ++chip) {
+        if (chip->rect.contains(point)) {
+            return *chip;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QRect> AllDayRow::chipRect(const QString& eventKey) const
+{
+    for (const Chip& chip : visibleChips()) {
+        if (chip.segment.eventKey == eventKey) {
+            return chip.rect.toAlignedRect();
+        }
+    }
+    return std::nullopt;
+}
+
+QRectF AllDayRow::labelRect() const
+{
+    return { 0, 0, AllDayRowLayout::labelWidth, static_cast<double>(height()) };
+}
+
+QRectF AllDayRow::moreButtonRect() const
+{
+    if (!m_model || !AllDayRowLayout::showsMoreButton(laneCount(), m_expanded)) {
+        return {};
+    }
+    const QString text = AllDayRowLayout::moreLabel(AllDayRowLayout::hiddenCount(m_model->derivedWeek().layout.allDay));
+    const QFontMetricsF metrics(moreFont());
+    const QPointF origin = AllDayRowLayout::moreButtonOrigin(height());
+    return { origin, QSizeF(metrics.horizontalAdvance(text), 14) };
+}
+
+void AllDayRow::createAllDayDraft(int dayIndex)
+{
+    if (!m_model) {
+        return;
+    }
+    AppModel& model = *m_model;
+    const WeekCalendar& week = model.week();
+    const Instant day = week.addDays(model.weekStart(), dayIndex);
+    const Instant end = week.addDays(day, 1);
+    model.setSelectedEventKey(std::nullopt);
+    model.setDraft(model.makeDraft(day, end, true));
+    if (model.draft()) {
+        model.loadRooms(*model.draft());
+    }
+}
+
+void AllDayRow::selectChip(const Chip& chip)
+{
+    if (m_model) {
+        m_model->setSelectedEventKey(chip.event.key());
+    }
+}
+
+void AllDayRow::popoverDismissed(const QString& eventKey)
+{
+    if (m_model && m_model->selectedEventKey() == eventKey) {
+        m_model->setSelectedEventKey(std::nullopt);
+    }
+}
+
+void AllDayRow::announceSelection()
+{
+    if (!m_model || !m_model->selectedEventKey()) {
+        return;
+    }
+    const QString& key = *m_model->selectedEventKey();
+    for (const Chip& chip : visibleChips()) {
+        if (chip.segment.eventKey == key) {
+            Q_EMIT popoverRequested(chip.event, chip.rect.toAlignedRect());
+            return;
+        }
+    }
+}
+
+void AllDayRow::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !m_model) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    const QPointF point = event->position();
+    if (const std::optional<Chip> chip = chipAt(point)) {
+        selectChip(*chip);
+        return;
+    }
+    if (moreButtonRect().contains(point)) {
+        setExpanded(true);
+        return;
+    }
+    if (labelRect().contains(point) && AllDayRowLayout::labelToggles(laneCount())) {
+        setExpanded(!m_expanded);
+    }
+}
+
+void AllDayRow::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !m_model) {
+        QWidget::mouseDoubleClickEvent(event);
+        return;
+    }
+    const QPointF point = event->position();
+    // The second click on a chip is another click on it; the label and its button take single clicks only.
+    if (const std::optional<Chip> chip = chipAt(point)) {
+        selectChip(*chip);
+        return;
+    }
+    if (const std::optional<int> day = AllDayRowLayout::dayAt(point.x(), width())) {
+        createAllDayDraft(*day);
+    }
+}
+
+void AllDayRow::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (const std::optional<Chip> chip = chipAt(event->pos())) {
+        Q_EMIT contextMenuRequested(chip->event, event->globalPos());
+        event->accept();
+        return;
+    }
+    event->ignore();
+}
+
+void AllDayRow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    update();
+}
+
+void AllDayRow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const QPalette& colors = palette();
+    const double rowWidth = width();
+    const double rowHeight = height();
+    const double column = AllDayRowLayout::columnWidth(rowWidth);
+    painter.fillRect(rect(), colors.color(QPalette::Window));
+
+    // The day cells: weekend tints and a line on each cell's leading edge.
+    const QColor line = Theme::gridLineColor().resolve(colors);
+    for (int day = 0; day < 7; ++day) {
+        const double x = AllDayRowLayout::gutter + day * column;
+        if (day >= 5) {
+            const ThemeColor& tint = day == 5 ? Theme::saturdayTint() : Theme::sundayTint();
+            painter.fillRect(QRectF(x, 0, column, rowHeight), tint.resolve(colors));
+        }
+        painter.fillRect(QRectF(x, 0, 1, rowHeight), line);
+    }
+
+    painter.setPen(secondaryText(colors));
+    painter.setFont(labelFont());
+    painter.drawText(labelRect(), Qt::AlignRight | Qt::AlignVCenter, localized("終日"));
+
+    for (const Chip& chip : visibleChips()) {
+        paintChip(painter, chip.rect, AllDayRowLayout::chipLook(*m_model, chip.event, chip.segment, colors));
+    }
+
+    if (const QRectF button = moreButtonRect(); !button.isEmpty()) {
+        painter.setPen(colors.color(QPalette::Link));
+        painter.setFont(moreFont());
+        painter.drawText(button, Qt::AlignLeft | Qt::AlignVCenter,
+            AllDayRowLayout::moreLabel(AllDayRowLayout::hiddenCount(m_model->derivedWeek().layout.allDay)));
+    }
+
+    // The divider along the bottom, the width of the row.
+    QColor divider = colors.color(QPalette::WindowText);
+    divider.setAlphaF(0.15F);
+    painter.fillRect(QRectF(0, rowHeight - 1, rowWidth, 1), divider);
+}
+
+} // namespace nivlet

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "core/model/layout/AllDaySegment.h"
+#include "core/model/records/CalEvent.h"
+
+#include <QList>
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+
+#include <optional>
+
+namespace nivlet {
+
+class AppModel;
+
+// The strip between the day headers and the hour grid: the week's all-day and day-long events as chips in lanes,
+// at most three lanes unless unfolded. One painted widget; it keeps its own height (`wantedHeight()`) as the
+// lanes change, so the week header only places it.
+//
+// A click selects a chip's event; the event popover and the context menu belong to the event views, which this
+// row reaches through `popoverRequested` and `contextMenuRequested`.
+class AllDayRow : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit AllDayRow(AppModel& model, QWidget* parent = nullptr);
+
+    bool isExpanded() const { return m_expanded; }
+    void setExpanded(bool on);
+    int wantedHeight() const;
+    // The chip of the event in this row's coordinates, when the event has a visible chip here.
+    std::optional<QRect> chipRect(const QString& eventKey) const;
+    // A double click on day `dayIndex` (0 Monday): an all-day draft for that day, rooms loading for it.
+    void createAllDayDraft(int dayIndex);
+    // The popover of `eventKey` was closed from outside: the selection goes only if it still names that event.
+    void popoverDismissed(const QString& eventKey);
+
+    // The chips drawn now, in drawing order.
+    struct Chip {
+        AllDaySegment segment;
+        CalEvent event;
+        QRectF rect;
+    };
+    QList<Chip> visibleChips() const;
+    // What a click on a chip does: its event becomes the selection.
+    void selectChip(const Chip& chip);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+Q_SIGNALS:
+    // The selection names an event with a visible chip here: show its popover with the arrow on the chip's bottom.
+    void popoverRequested(const CalEvent& event, const QRect& chip);
+    void contextMenuRequested(const CalEvent& event, const QPoint& globalPosition);
+    void expandedChanged(bool expanded);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    std::optional<Chip> chipAt(const QPointF& point) const;
+    QRectF labelRect() const;
+    QRectF moreButtonRect() const;
+    int laneCount() const;
+    void refresh();
+    void announceSelection();
+
+    QPointer<AppModel> m_model;
+    bool m_expanded = false;
+};
+
+} // namespace nivlet

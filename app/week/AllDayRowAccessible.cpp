@@ -1,0 +1,180 @@
+#include "app/week/AllDayRowAccessible.h"
+
+#include "app/week/AllDayRow.h"
+#include "app/week/AllDayRowLayout.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <QWindow>
+
+#include <optional>
+
+namespace nivlet {
+
+namespace {
+
+// One chip, found again by its event key each time it is asked, since the row repaints its chips anew.
+class ChipAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    ChipAccessible(AllDayRow* row, QString eventKey)
+        : m_row(row)
+        , m_eventKey(std::move(eventKey))
+    {
+    }
+
+    const QString& eventKey() const { return m_eventKey; }
+
+    bool isValid() const override { return chip().has_value(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return m_row ? m_row->window()->windowHandle() : nullptr; }
+    QList<std::pair<QAccessibleInterface*, QAccessible::Relation>> relations(
+        QAccessible::Relation /*match*/) const override
+    {
+        return {};
+    }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    QAccessibleInterface* childAt(int /*x*/, int /*y*/) const override { return nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_row.data()); }
+    QAccessibleInterface* child(int /*index*/) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface* /*child*/) const override { return -1; }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        const std::optional<AllDayRow::Chip> found = chip();
+        return found && kind == QAccessible::Name ? AllDayRowLayout::accessibleLabel(found->event) : QString();
+    }
+    void setText(QAccessible::Text /*kind*/, const QString& /*text*/) override { }
+    QRect rect() const override
+    {
+        const std::optional<AllDayRow::Chip> found = chip();
+        if (!found || !m_row) {
+            return {};
+        }
+        const QRect local = found->rect.toAlignedRect();
+        return { m_row->mapToGlobal(local.topLeft()), local.size() };
+    }
+    QAccessible::Role role() const override { return QAccessible::Button; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.invisible = !isValid();
+        return state;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+    QStringList actionNames() const override { return { pressAction() }; }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction() && m_row) {
+            if (const std::optional<AllDayRow::Chip> found = chip()) {
+                m_row->selectChip(*found);
+            }
+        }
+    }
+    QStringList keyBindingsForAction(const QString& /*name*/) const override { return {}; }
+
+    std::optional<AllDayRow::Chip> chip() const
+    {
+        if (!m_row) {
+            return std::nullopt;
+        }
+        for (const AllDayRow::Chip& chip : m_row->visibleChips()) {
+            if (chip.segment.eventKey == m_eventKey) {
+                return chip;
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    QPointer<AllDayRow> m_row;
+    QString m_eventKey;
+};
+
+QAccessibleInterface* makeAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String(AllDayRow::staticMetaObject.className())) {
+        if (auto* row = qobject_cast<AllDayRow*>(object)) {
+            return new AllDayRowAccessible(row);
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+AllDayRowAccessible::AllDayRowAccessible(AllDayRow* row)
+    : QAccessibleWidget(row, QAccessible::Grouping, AllDayRowLayout::accessibleRowName())
+{
+}
+
+AllDayRowAccessible::~AllDayRowAccessible()
+{
+    for (const QAccessible::Id id : std::as_const(m_chips)) {
+        QAccessible::deleteAccessibleInterface(id);
+    }
+}
+
+AllDayRow* AllDayRowAccessible::row() const
+{
+    return static_cast<AllDayRow*>(widget());
+}
+
+int AllDayRowAccessible::childCount() const
+{
+    return static_cast<int>(row()->visibleChips().size());
+}
+
+QAccessibleInterface* AllDayRowAccessible::child(int index) const
+{
+    const QList<AllDayRow::Chip> chips = row()->visibleChips();
+    if (index < 0 || index >= chips.size()) {
+        return nullptr;
+    }
+    const QString& key = chips.at(index).segment.eventKey;
+    if (const auto found = m_chips.constFind(key); found != m_chips.cend()) {
+        return QAccessible::accessibleInterface(*found);
+    }
+    auto* chip = new ChipAccessible(row(), key);
+    m_chips.insert(key, QAccessible::registerAccessibleInterface(chip));
+    return chip;
+}
+
+int AllDayRowAccessible::indexOfChild(const QAccessibleInterface* child) const
+{
+    const auto* chip = dynamic_cast<const ChipAccessible*>(child);
+    if (!chip) {
+        return -1;
+    }
+    const QList<AllDayRow::Chip> chips = row()->visibleChips();
+    for (qsizetype i = 0; i < chips.size(); ++i) {
+        if (chips.at(i).segment.eventKey == chip->eventKey()) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+QAccessibleInterface* AllDayRowAccessible::childAt(int x, int y) const
+{
+    const QPoint local = row()->mapFromGlobal(QPoint(x, y));
+    const QList<AllDayRow::Chip> chips = row()->visibleChips();
+    for (qsizetype i = chips.size() - 1; i >= 0; --i) {
+        if (chips.at(i).rect.contains(local)) {
+            return child(static_cast<int>(i));
+        }
+    }
+    return nullptr;
+}
+
+void installAllDayRowAccessibility()
+{
+    static const bool installed = (QAccessible::installFactory(makeAccessible), true);
+    Q_UNUSED(installed);
+}
+
+} // namespace nivlet

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/model/colors/ChipStyle.h"
+
+#include <QColor>
+#include <QString>
+
+namespace nivlet {
+
+// Everything the inside of a timed event chip shows, decided before anything is drawn.
+struct ChipBodyLook {
+    QString baseColor;
+    ChipStyle style;
+    bool isPast = false;
+    QString calendarName;
+    QString title;
+    bool showCalendar = false; // the calendar may stand on the third line
+    bool narrow = false; // under 70 wide
+    bool compact = false; // under 30 high: one row of title and start time
+    int titleLineLimit = 1;
+    bool strikeTitle = false; // the compact row never strikes through
+    bool showStartTime = false; // the compact row's start time
+    QString startLabel;
+    QString rangeLabel;
+    QString thirdLine; // empty when there is none
+    QColor fill;
+    QColor text;
+    QColor border;
+    double borderWidth = 0.5;
+    bool dashed = false;
+    QColor outline; // transparent unless highlighted
+    double horizontalPadding = 5;
+    double verticalPadding = 3;
+
+    friend bool operator==(const ChipBodyLook&, const ChipBodyLook&) = default;
+};
+
+} // namespace nivlet

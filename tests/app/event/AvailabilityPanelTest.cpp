@@ -1,0 +1,205 @@
+#include "app/event/AvailabilityPanel.h"
+
+#include "app/event/PeopleSummary.h"
+#include "app/event/SlotButton.h"
+#include "tests/app/state/AppModelTestSupport.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace nivlet;
+using namespace nivlet::test;
+using namespace Qt::StringLiterals;
+using Content = AvailabilityListing::Content;
+
+namespace {
+
+const QString me = u"me@example.com"_s;
+const QString bob = u"bob@example.com"_s;
+const QString carol = u"carol@example.com"_s;
+
+CalendarInfo calendar(const QString& id, const QString& summary, bool primary = false)
+{
+    return { id, summary, u"#039be5"_s, u"#ffffff"_s, primary, u"owner"_s, true };
+}
+
+// The panel rebuilds once the state's changes have all arrived.
+void settle()
+{
+    QTest::qWait(5);
+}
+
+} // namespace
+
+// The panel over the demo week, loaded: Wednesday 16 December 2026, 9:00 in Tokyo.
+TEST_F(AppModelTest, FreeTimePanelListsTheDemoWeeksSlotsAndAClickMakesADraft)
+{
+    const auto model = demoModel(demoNow());
+    await(model->start());
+    waitForLoad(*model);
+    model->setAvailabilityMode(true);
+    AvailabilityPanel panel(*model);
+    panel.resize(300, 900);
+    panel.show();
+    settle();
+
+    const QList<Interval> slots = model->upcomingFreeSlots();
+    ASSERT_FALSE(slots.isEmpty());
+    EXPECT_EQ(panel.content(), Content::slotList);
+    const QList<SlotButton*> buttons = panel.slotButtons();
+    ASSERT_EQ(buttons.size(), slots.size());
+    const auto headings = panel.dayHeadings();
+    ASSERT_FALSE(headings.isEmpty());
+    EXPECT_EQ(headings[0]->text(), u"12月16日(水)");
+    EXPECT_TRUE(headings[0]->property("today").toBool());
+    for (qsizetype i = 1; i < headings.size(); ++i) {
+        EXPECT_FALSE(headings[i]->property("today").toBool()) << i;
+    }
+    EXPECT_EQ(panel.peopleSummary()->countLabel()->text(),
+        QString::number(model->loadedPeopleIds().size()) + u"人の予定から計算"_s);
+    EXPECT_EQ(panel.workingHoursLabel()->text(), u"勤務時間 9:00〜19:00・平日のみ");
+
+    SlotButton* first = buttons.first();
+    EXPECT_EQ(first->slot(), slots.first());
+    EXPECT_EQ(first->toolTip(), u"この時間で予定を作る（参加者は表示中の全員）");
+    model->setSelectedEventKey(u"some-event"_s);
+    const qint64 rooms = model->roomsGeneration();
+    QTest::mouseClick(first, Qt::LeftButton);
+    ASSERT_TRUE(model->draft());
+    const EventDraft& draft = *model->draft();
+    EXPECT_EQ(draft.start, slots.first().start);
+    EXPECT_EQ(
+        draft.end, std::min(slots.first().end, slots.first().start.addingSeconds(prefs.defaultEventMinutes() * 60.0)));
+    EXPECT_FALSE(draft.allDay);
+    EXPECT_EQ(draft.guests, model->makeDraft(draft.start, draft.end, false).guests);
+    EXPECT_EQ(model->selectedEventKey(), std::nullopt);
+    EXPECT_GT(model->roomsGeneration(), rooms);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !model->roomsLoading(); }, 10000));
+}
+
+TEST_F(AppModelTest, FreeTimePanelDraftIsCutAtAShortSlotsEnd)
+{
+    const auto model = demoModel(instantAt("2026-12-16T08:00:00+09:00"));
+    model->setCalendars({ calendar(me, me, true) });
+    model->setCheckedIds({ me });
+    // Free from 9:00 to 9:20 only, on Wednesday.
+    CalEvent busy { .id = u"b"_s, .calendarId = me, .summary = u"b"_s };
+    busy.start.dateTime = u"2026-12-16T09:20:00+09:00"_s;
+    busy.end.dateTime = u"2026-12-20T00:00:00+09:00"_s;
+    busy.attendees = { Attendee { .email = me }, Attendee { .email = bob } }; // a meeting: it keeps me busy
+    model->setEventsByCalendar({ { me, { busy } } });
+    prefs.setMinimumSlotMinutes(15);
+    prefs.setDefaultEventMinutes(60);
+    AvailabilityPanel panel(*model);
+    settle();
+    ASSERT_EQ(panel.slotButtons().size(), 1);
+    QTest::mouseClick(panel.slotButtons().first(), Qt::LeftButton);
+    ASSERT_TRUE(model->draft());
+    EXPECT_EQ(model->draft()->start, instantAt("2026-12-16T09:00:00+09:00"));
+    EXPECT_EQ(model->draft()->end, instantAt("2026-12-16T09:20:00+09:00"));
+}
+
+class FreeTimePanelStates : public AppModelTest {
+protected:
+    std::unique_ptr<AppModel> model = demoModel(demoNow());
+    AvailabilityPanel panel { *model };
+};
+
+TEST_F(FreeTimePanelStates, ChoosePeopleProgressAndUnreadable)
+{
+    settle();
+    EXPECT_EQ(panel.content(), Content::choosePeople);
+    EXPECT_EQ(panel.peopleSummary()->countLabel()->text(), u"0人の予定から計算");
+    EXPECT_TRUE(panel.peopleSummary()->namesLabel()->isHidden());
+    EXPECT_TRUE(panel.peopleSummary()->unreadableRow()->isHidden());
+    model->setIsLoading(true);
+    settle();
+    EXPECT_EQ(panel.content(), Content::choosePeople);
+
+    // Bob is in the calendar list under his bare address; Carol was added by address and is not in it.
+    model->setCalendars({ calendar(me, me, true), calendar(bob, bob) });
+    model->setCheckedIds({ bob, carol });
+    settle();
+    EXPECT_EQ(panel.content(), Content::progress);
+
+    model->setIsLoading(false);
+    settle();
+    EXPECT_EQ(panel.content(), Content::unreadable);
+    EXPECT_EQ(panel.peopleSummary()->countLabel()->text(), u"0人の予定から計算");
+    EXPECT_FALSE(panel.peopleSummary()->unreadableRow()->isHidden());
+    EXPECT_EQ(panel.peopleSummary()->unreadableLabel()->text(), u"bob、carolの予定は読めないため含めていません");
+}
+
+TEST_F(FreeTimePanelStates, NamesOfTheLoadedAndNoFreeTimeOnAOneMinuteDay)
+{
+    model->setCalendars({ calendar(me, u"自分"_s, true), calendar(bob, u"Bob Smith"_s) });
+    model->setCheckedIds({ me, bob, carol });
+    model->setEventsByCalendar({ { me, {} }, { bob, {} } });
+    // Working hours of one minute: the free times exist but none is long enough to list.
+    prefs.setWorkingHours({ 540, 541, true });
+    settle();
+    EXPECT_EQ(panel.content(), Content::noFreeTime);
+    EXPECT_FALSE(model->weekFreeSlots().isEmpty());
+    EXPECT_EQ(panel.peopleSummary()->countLabel()->text(), u"2人の予定から計算");
+    EXPECT_EQ(panel.peopleSummary()->namesLabel()->text(), u"自分、Bob Smith");
+    EXPECT_EQ(panel.peopleSummary()->unreadableLabel()->text(), u"carolの予定は読めないため含めていません");
+    EXPECT_EQ(panel.workingHoursLabel()->text(), u"勤務時間 9:00〜9:01");
+
+    prefs.setMinimumSlotMinutes(15);
+    settle();
+    EXPECT_EQ(panel.content(), Content::noFreeTime);
+
+    EXPECT_EQ(panel.nextWeekButton()->text(), u"次の週を見る");
+    const Instant before = model->weekStart();
+    QTest::mouseClick(panel.nextWeekButton(), Qt::LeftButton);
+    EXPECT_EQ(model->weekStart(), model->week().addDays(before, 7));
+    waitForLoad(*model);
+}
+
+TEST_F(FreeTimePanelStates, LengthPickerIsBoundToTheSetting)
+{
+    QComboBox* picker = panel.lengthPicker();
+    EXPECT_EQ(picker->count(), 5);
+    EXPECT_EQ(picker->currentText(), u"30分"); // the default
+    QTest::keyClick(picker, Qt::Key_Down);
+    EXPECT_EQ(prefs.minimumSlotMinutes(), 60);
+    EXPECT_EQ(Preferences(UserDefaults::standard(dir.path() + u"/config"_s)).minimumSlotMinutes(), 60); // stored
+
+    prefs.setMinimumSlotMinutes(90);
+    settle();
+    EXPECT_EQ(picker->currentText(), u"1.5時間");
+    prefs.setMinimumSlotMinutes(45); // not a choice: nothing is picked
+    settle();
+    EXPECT_EQ(picker->currentIndex(), -1);
+}
+
+// A week with the spring clock change in New York: the day of the change is 23 hours long, and its free time
+// is listed under its own day.
+TEST_F(AppModelTest, FreeTimePanelAcrossAClockChange)
+{
+    AppModelParts parts;
+    parts.clock = clock;
+    parts.dataFolder = dataFolder();
+    AppModel model(
+        &prefs, instantAt("2026-03-02T00:00:00-05:00"), true, QTimeZone("America/New_York"), std::move(parts));
+    model.setNow(instantAt("2026-03-02T00:00:00-05:00"));
+    model.setWeekStart(instantAt("2026-03-02T00:00:00-05:00"));
+    model.setCalendars({ calendar(me, me, true) });
+    model.setCheckedIds({ me });
+    model.setEventsByCalendar({ { me, {} } });
+    prefs.setWorkingHours({ 0, 1440, true });
+    AvailabilityPanel panel(model);
+    settle();
+    ASSERT_EQ(panel.content(), Content::slotList);
+    const auto headings = panel.dayHeadings();
+    ASSERT_FALSE(headings.isEmpty());
+    EXPECT_EQ(headings.last()->text(), u"3月8日(日)");
+    const SlotButton* sunday = panel.slotButtons().last();
+    EXPECT_EQ(sunday->slot().start, instantAt("2026-03-08T00:00:00-05:00"));
+    EXPECT_EQ(sunday->slot().duration(), 23 * 3600);
+    EXPECT_EQ(sunday->accessibleName(), u"3月8日日曜日 0:00〜0:00、23時間、予定を作る");
+}

@@ -1,0 +1,265 @@
+#include "app/week/EventChipBody.h"
+
+#include "core/model/colors/ColorArithmetic.h"
+#include "tests/app/week/WeekViewTestSupport.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace nivlet {
+namespace {
+
+using EventChipBodyTest = test::WeekViewTest;
+using EventChipBody::Input;
+
+QColor hex(const char* text)
+{
+    const std::optional<RGB> c = rgb(QString::fromLatin1(text));
+    return QColor(c->red, c->green, c->blue);
+}
+
+// Wednesday 16 December 2026, 13:00 to 14:00 in Tokyo; the demo's now is 9:00 that day.
+Input wednesday(CalEvent event)
+{
+    return Input { .event = std::move(event), .startMinutes = 13 * 60, .endMinutes = 14 * 60, .dayIndex = 2 };
+}
+
+TEST_F(EventChipBodyTest, SizesDecideTheLayout)
+{
+    const Input input
+        = wednesday(timed(me(), "x", "打ち合わせ", "2026-12-16T13:00:00+09:00", "2026-12-16T14:00:00+09:00"));
+    struct Case {
+        double width;
+        double height;
+        bool compact;
+        bool narrow;
+        int titleLines;
+        double padding;
+        bool startTime;
+    };
+    const Case cases[] = {
+        { 100, 30, false, false, 1, 5, false }, // exactly 30 is the three-line layout
+        { 100, 29.9, true, false, 1, 5, true }, { 70, 46, false, false, 2, 5, false },
+        { 69.9, 46, false, true, 1, 3, false }, // narrow: one title line whatever the height
+        { 100, 45.9, false, false, 1, 5, false },
+        { 69.9, 20, true, true, 1, 3, false }, // a narrow compact chip has no room for the start time
+    };
+    for (const Case& c : cases) {
+        const ChipBodyLook look = EventChipBody::look(input, QSizeF(c.width, c.height), *model, lightPalette());
+        EXPECT_EQ(look.compact, c.compact) << c.width << "x" << c.height;
+        EXPECT_EQ(look.narrow, c.narrow) << c.width << "x" << c.height;
+        EXPECT_EQ(look.titleLineLimit, c.titleLines) << c.width << "x" << c.height;
+        EXPECT_EQ(look.horizontalPadding, c.padding) << c.width << "x" << c.height;
+        EXPECT_EQ(look.showStartTime, c.startTime) << c.width << "x" << c.height;
+    }
+}
+
+TEST_F(EventChipBodyTest, BusyBlockIsGreyDashedAndNamedAfterTheAddress)
+{
+    // A calendar the list does not hold is titled by its own id.
+    CalEvent busy = timed(
+        QStringLiteral("kenji.mori@example.net"), "b", "", "2026-12-16T13:00:00+09:00", "2026-12-16T14:00:00+09:00");
+    busy.isBusyBlock = true;
+    busy.location = QStringLiteral("どこか");
+    const ChipBodyLook look = EventChipBody::look(wednesday(busy), QSizeF(100, 64), *model, lightPalette());
+    EXPECT_EQ(look.title, u"kenji.mori：予定あり");
+    EXPECT_EQ(look.baseColor, u"#8a8f98");
+    EXPECT_EQ(look.style.background, tint(QStringLiteral("#8a8f98"), 0.22));
+    EXPECT_EQ(look.style.border, tint(QStringLiteral("#8a8f98"), 0.45));
+    EXPECT_EQ(look.text, hex("#3c4043"));
+    EXPECT_TRUE(look.dashed);
+    EXPECT_EQ(look.borderWidth, 1);
+    EXPECT_FALSE(look.showCalendar);
+    EXPECT_EQ(look.thirdLine, u"どこか"); // the location still shows; only the calendar line never does
+    busy.location.clear();
+    EXPECT_TRUE(EventChipBody::look(wednesday(busy), QSizeF(100, 64), *model, lightPalette()).thirdLine.isEmpty());
+}
+
+TEST_F(EventChipBodyTest, ThirdLineShowsTheCalendarOnlyAmongSeveral)
+{
+    const QString colleague = QStringLiteral("misaki.sato@example.com");
+    const Input input
+        = wednesday(timed(colleague, "c", "取材", "2026-12-16T13:00:00+09:00", "2026-12-16T14:00:00+09:00"));
+    model->setCheckedIds({ me(), colleague });
+    ASSERT_GE(model->visibleCalendarIds().size(), 2);
+    ChipBodyLook look = EventChipBody::look(input, QSizeF(100, 64), *model, lightPalette());
+    EXPECT_TRUE(look.showCalendar);
+    EXPECT_EQ(look.thirdLine, u"佐藤 美咲");
+    EXPECT_TRUE(EventChipBody::look(input, QSizeF(100, 63.9), *model, lightPalette()).thirdLine.isEmpty());
+
+    // The user's own primary calendar never names itself.
+    const Input own = wednesday(timed(me(), "o", "資料", "2026-12-16T13:00:00+09:00", "2026-12-16T14:00:00+09:00"));
+    EXPECT_FALSE(EventChipBody::look(own, QSizeF(100, 64), *model, lightPalette()).showCalendar);
+
+    model->setActiveGroupIds({});
+    model->setCheckedIds({ colleague });
+    ASSERT_EQ(model->visibleCalendarIds().size(), 1);
+    look = EventChipBody::look(input, QSizeF(100, 64), *model, lightPalette());
+    EXPECT_FALSE(look.showCalendar);
+    EXPECT_TRUE(look.thirdLine.isEmpty());
+}
+
+TEST_F(EventChipBodyTest, TimesAreWholeMinutesOfTheShownDay)
+{
+    const CalEvent event = timed(me(), "t", "作業", "2026-12-16T09:00:00+09:00", "2026-12-17T00:00:00+09:00");
+    struct Case {
+        double start;
+        double end;
+        const char16_t* range;
+        const char16_t* startLabel;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        { 9 * 60 + 40.0 / 60, 1440, u"9:00〜0:00", u"9:00" }, // 9:00:40 cut to 9:00; midnight is the next day's 0:00
+        { 9 * 60, 2000, u"9:00〜0:00", u"9:00" }, // past the day's end counts as its end
+        { -45, 30, u"0:00〜0:30", u"0:00" }, // dragged above midnight: shown from the day's start
+        { nan, nan, u"0:00〜0:00", u"0:00" },
+        { -infinity, infinity, u"0:00〜0:00", u"0:00" },
+    };
+    for (const Case& c : cases) {
+        Input input = wednesday(event);
+        input.startMinutes = c.start;
+        input.endMinutes = c.end;
+        const ChipBodyLook look = EventChipBody::look(input, QSizeF(100, 29), *model, lightPalette());
+        EXPECT_EQ(look.rangeLabel, QString::fromUtf16(c.range)) << c.start << " " << c.end;
+        EXPECT_EQ(look.startLabel, QString::fromUtf16(c.startLabel)) << c.start << " " << c.end;
+    }
+}
+
+TEST_F(EventChipBodyTest, PastAndAnswersShapeTheStyle)
+{
+    const CalEvent past = timed(me(), "p", "朝会", "2026-12-16T08:00:00+09:00", "2026-12-16T08:30:00+09:00");
+    EXPECT_TRUE(EventChipBody::look(wednesday(past), QSizeF(100, 40), *model, lightPalette()).isPast);
+
+    CalEvent unreadable = past;
+    unreadable.end = GTime::fromTexts(std::nullopt, QStringLiteral("2026-12-16T25:00:00+09:00"));
+    EXPECT_FALSE(EventChipBody::look(wednesday(unreadable), QSizeF(100, 40), *model, lightPalette()).isPast);
+    unreadable.end = GTime::fromTexts(QStringLiteral("yesterday"), std::nullopt);
+    EXPECT_FALSE(EventChipBody::look(wednesday(unreadable), QSizeF(100, 40), *model, lightPalette()).isPast);
+    unreadable.end = GTime();
+    EXPECT_FALSE(EventChipBody::look(wednesday(unreadable), QSizeF(100, 40), *model, lightPalette()).isPast);
+
+    const CalEvent declined
+        = invitation(timed(me(), "d", "全体会", "2026-12-16T13:00:00+09:00", "2026-12-16T14:00:00+09:00"),
+            QStringLiteral("declined"));
+    EXPECT_TRUE(EventChipBody::look(wednesday(declined), QSizeF(100, 40), *model, lightPalette()).strikeTitle);
+    EXPECT_FALSE(EventChipBody::look(wednesday(declined), QSizeF(100, 25), *model, lightPalette()).strikeTitle);
+
+    const CalEvent tentative = invitation(declined, QStringLiteral("tentative"));
+    const ChipBodyLook maybe = EventChipBody::look(wednesday(tentative), QSizeF(100, 40), *model, lightPalette());
+    EXPECT_TRUE(maybe.dashed);
+    EXPECT_EQ(maybe.borderWidth, 1);
+    EXPECT_FALSE(maybe.strikeTitle);
+}
+
+TEST_F(EventChipBodyTest, DimmedAndHighlightedColours)
+{
+    const CalEvent unanswered
+        = invitation(timed(me(), "u", "1on1", "2026-12-16T13:00:00+09:00", "2026-12-16T14:00:00+09:00"), std::nullopt);
+    for (const QPalette& palette : { lightPalette(), darkPalette() }) {
+        Input input = wednesday(unanswered);
+        ChipBodyLook look = EventChipBody::look(input, QSizeF(100, 40), *model, palette);
+        EXPECT_EQ(look.fill, palette.color(QPalette::Base)); // a white fill follows the text background
+        EXPECT_EQ(look.border.alphaF(), 1.0F);
+        EXPECT_EQ(look.outline.alpha(), 0);
+
+        input.dimmed = true;
+        input.highlighted = true;
+        look = EventChipBody::look(input, QSizeF(100, 40), *model, palette);
+        const QColor base = palette.color(QPalette::Base);
+        EXPECT_NEAR(look.fill.alphaF(), 0.3, 0.01);
+        // A grey stays grey whatever the saturation.
+        EXPECT_NEAR(look.fill.redF(), base.redF(), 0.01);
+        EXPECT_NEAR(look.fill.blueF(), base.blueF(), 0.01);
+        EXPECT_EQ(look.text.rgb(), palette.color(QPalette::WindowText).rgb());
+        EXPECT_NEAR(look.text.alphaF(), 0.75, 0.01);
+        EXPECT_NEAR(look.border.alphaF(), 0.4, 0.01);
+        EXPECT_EQ(look.outline.rgb(), palette.color(QPalette::WindowText).rgb());
+        EXPECT_NEAR(look.outline.alphaF(), 0.6, 0.01);
+    }
+
+    // A coloured fill loses most of its colour when dimmed.
+    Input coloured = wednesday(timed(me(), "c", "撮影", "2026-12-16T13:00:00+09:00", "2026-12-16T14:00:00+09:00"));
+    coloured.event.colorId = QStringLiteral("11"); // #d50000
+    coloured.dimmed = true;
+    const QColor fill = EventChipBody::look(coloured, QSizeF(100, 40), *model, lightPalette()).fill;
+    EXPECT_LT(fill.redF() - fill.greenF(), 0.4 * (hex("#d50000").redF() - hex("#d50000").greenF()));
+}
+
+// Paints one chip at (10, 10) on a white image.
+QImage painted(const Input& input, const QSizeF& size, const AppModel& model, const QPalette& palette)
+{
+    QImage image(140, 120, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    EventChipBody::paint(painter, QRectF(QPointF(10, 10), size), input, model, palette);
+    return image;
+}
+
+TEST_F(EventChipBodyTest, PaintsInsideItsFrameOnly)
+{
+    Input input
+        = wednesday(timed(me(), "p", "デザインレビュー", "2026-12-16T13:00:00+09:00", "2026-12-16T14:00:00+09:00"));
+    input.event.colorId = QStringLiteral("9"); // #3f51b5
+    input.repeatTitleAt = 500; // far below the chip: clipped away
+    const QImage image = painted(input, QSizeF(100, 60), *model, lightPalette());
+    // The fill, away from the text.
+    EXPECT_EQ(image.pixelColor(100, 60), hex("#3f51b5"));
+    // Clipped: nothing outside the chip's frame changes.
+    for (const QPoint outside : { QPoint(9, 40), QPoint(111, 40), QPoint(60, 9), QPoint(60, 71), QPoint(60, 100) }) {
+        EXPECT_EQ(image.pixelColor(outside), QColor(Qt::white)) << outside.x() << "," << outside.y();
+    }
+    // The title is drawn in the readable text colour (white on blueberry) near the top-left.
+    bool light = false;
+    for (int x = 15; x < 60 && !light; ++x) {
+        for (int y = 13; y < 26 && !light; ++y) {
+            light = image.pixelColor(x, y).lightness() > 200;
+        }
+    }
+    EXPECT_TRUE(light);
+}
+
+TEST_F(EventChipBodyTest, SelectionOutlineAndDashedBorder)
+{
+    Input input = wednesday(timed(me(), "s", "", "2026-12-16T13:00:00+09:00", "2026-12-16T14:00:00+09:00"));
+    input.event.colorId = QStringLiteral("5"); // #f6bf26, a light fill that a dark outline stands out on
+    const QImage plain = painted(input, QSizeF(100, 60), *model, lightPalette());
+    input.highlighted = true;
+    const QImage selected = painted(input, QSizeF(100, 60), *model, lightPalette());
+    // Midway down the left edge, inside the frame.
+    EXPECT_GT(plain.pixelColor(10, 40).lightness(), selected.pixelColor(10, 40).lightness() + 60);
+
+    // A tentative answer: a dashed border, so the edge has both border and fill pixels along its length.
+    const Input tentative = wednesday(invitation(input.event, QStringLiteral("tentative")));
+    const QImage dashed = painted(tentative, QSizeF(100, 60), *model, lightPalette());
+    QSet<QRgb> along;
+    for (int y = 25; y < 55; ++y) {
+        along.insert(dashed.pixel(10, y));
+    }
+    EXPECT_GE(along.size(), 2);
+}
+
+TEST_F(EventChipBodyTest, HostileTitlesAndFramesDrawWithoutHarm)
+{
+    Input input = wednesday(timed(me(), "h", "", "2026-12-16T13:00:00+09:00", "2026-12-16T14:00:00+09:00"));
+    const QString combining = QString(3000, QChar(0x0301));
+    const QString longTitle = QString(20000, u'長') + QStringLiteral("🙂");
+    for (const QString& title : { combining, longTitle, QString() }) {
+        input.event.summary = title;
+        input.repeatTitleAt = 20;
+        for (const QSizeF& size : { QSizeF(100, 60), QSizeF(30, 10), QSizeF(0, 0), QSizeF(-5, -5),
+                 QSizeF(std::numeric_limits<double>::quiet_NaN(), 40), QSizeF(100, 1e9) }) {
+            const QImage image = painted(input, size, *model, darkPalette());
+            EXPECT_EQ(image.pixelColor(5, 5), QColor(Qt::white));
+        }
+    }
+}
+
+} // namespace
+} // namespace nivlet
