@@ -1,0 +1,35 @@
+// The program's entry: reads the launch options from the raw arguments, then starts the application.
+#include "app/shell/AppDelegate.h"
+#include "app/shell/LaunchOptions.h"
+#include "app/shell/MainWindowParts.h"
+#include "app/ui/Appearance.h"
+
+#include <QApplication>
+
+namespace {
+
+// The demo layer lends the delegate its script runner and snapshot renderer, and the main window its static
+// snapshot layout.
+nivlet::AppDelegate::LaunchHooks demoHooks()
+{
+    return {};
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Before QApplication takes its own options out of the list.
+    nivlet::LaunchOptions::recordArguments(argc, argv);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Nivlet"));
+    QApplication::setApplicationVersion(QStringLiteral("0.1"));
+    QApplication::setDesktopFileName(QStringLiteral("nivlet"));
+    nivlet::useInterfaceFont(app);
+
+    nivlet::AppDelegate::Environment environment;
+    environment.hooks = demoHooks();
+    nivlet::AppDelegate delegate(nivlet::LaunchOptions::current(), std::move(environment));
+    delegate.finishLaunching(app);
+    return QApplication::exec();
+}

@@ -1,0 +1,278 @@
+#include "app/shell/AppDelegate.h"
+
+#include "app/shell/MainWindow.h"
+#include "app/shell/OpenMainWindowNotice.h"
+#include "app/shell/StartupChoices.h"
+#include "app/shell/UpdateController.h"
+#include "app/state/AppModel.h"
+#include "app/state/Preferences.h"
+#include "app/ui/Appearance.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace nivlet {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A window manager may refuse to hand focus over; after this long the taskbar is asked to flag the window instead.
+constexpr auto activationGrace = 300ms;
+
+// The throw-away store that the exit clean-up removes.
+struct RecordedSuite {
+    QString name;
+    QString folder;
+};
+
+std::optional<RecordedSuite>& recordedSuite()
+{
+    static std::optional<RecordedSuite> suite;
+    return suite;
+}
+
+} // namespace
+
+AppDelegate::AppDelegate(LaunchOptions options)
+    : AppDelegate(std::move(options), Environment())
+{
+}
+
+AppDelegate::AppDelegate(LaunchOptions options, Environment environment, QObject* parent)
+    : QObject(parent)
+    , m_options(std::move(options))
+    , m_environment(std::move(environment))
+{
+}
+
+AppDelegate::~AppDelegate()
+{
+    delete m_mainWindow;
+}
+
+AppModel* AppDelegate::model()
+{
+    if (!m_model) {
+        m_model = makeModel();
+    }
+    return m_model.get();
+}
+
+std::unique_ptr<AppModel> AppDelegate::makeModel()
+{
+    auto store = StartupChoices::chooseSettingsStore(m_options, m_environment.settingsFolder);
+    m_snapshotSuite = store.snapshotSuite;
+    m_prefs = std::make_unique<Preferences>(std::move(store.defaults));
+    AppModelParts parts;
+    parts.dataFolder = m_environment.dataFolder;
+    parts.clock = m_environment.clock;
+    // After a browser sign-in the program comes back to the front.
+    parts.activate = [self = QPointer<AppDelegate>(this)] {
+        if (self) {
+            self->showMainWindow();
+        }
+    };
+    return std::make_unique<AppModel>(
+        m_prefs.get(), m_options.now, m_options.demo, StartupChoices::timeZone(m_options), std::move(parts));
+}
+
+UpdateController* AppDelegate::updater()
+{
+    if (!m_updaterDecided) {
+        m_updaterDecided = true;
+        const QString feed = UpdateController::buildFeedURL();
+        if (StartupChoices::wantsUpdater(m_options, feed)) {
+            m_updater = new UpdateController(QUrl(feed), model(), this);
+        }
+    }
+    return m_updater;
+}
+
+void AppDelegate::finishLaunching(QApplication& app)
+{
+    updater();
+    if (m_options.appearance) {
+        useAppearance(app, *m_options.appearance == u"dark" ? Appearance::dark : Appearance::light);
+    }
+    AppModel* state = model();
+    QPointer<AppDelegate> self(this);
+    m_hotKey = DelegateParts::makeHotKey(
+        [self] {
+            if (self) {
+                self->toggleMainWindow();
+            }
+        },
+        this);
+    state->setHotKeyUnavailable(m_hotKey && !m_hotKey(state->prefs()->hotKey()));
+    observePreferences();
+    // The process stays alive with its tray item when the last window closes; without a tray nothing would be
+    // left to bring the window back, so closing it quits.
+    const bool tray = DelegateParts::makeTray(
+        *state,
+        [self] {
+            if (self) {
+                self->showMainWindow();
+            }
+        },
+        this);
+    app.setQuitOnLastWindowClosed(!tray);
+    openMainWindow();
+    DelegateParts::applyTaskbarPolicy(m_mainWindow, state->prefs()->showInDock());
+    launchTask();
+}
+
+void AppDelegate::observePreferences()
+{
+    Preferences* prefs = model()->prefs();
+    // The reaction runs after the change is stored, so it sees the new values.
+    connect(prefs, &Preferences::hotKeyChanged, this, &AppDelegate::applyHotKeyAndDockPolicy, Qt::QueuedConnection);
+    connect(prefs, &Preferences::showInDockChanged, this, &AppDelegate::applyHotKeyAndDockPolicy, Qt::QueuedConnection);
+}
+
+void AppDelegate::applyHotKeyAndDockPolicy()
+{
+    AppModel* state = model();
+    state->setHotKeyUnavailable(m_hotKey && !m_hotKey(state->prefs()->hotKey()));
+    DelegateParts::applyTaskbarPolicy(m_mainWindow, state->prefs()->showInDock());
+}
+
+QCoro::Task<> AppDelegate::launchTask()
+{
+    QPointer<AppDelegate> self(this);
+    AppModel* state = model();
+    QPointer<AppModel> guard(state);
+    co_await state->start();
+    if (!self || !guard) {
+        co_return;
+    }
+    const LaunchOptions options = m_options;
+    if (options.group) {
+        if (const auto id = StartupChoices::groupNamed(state->groups(), *options.group)) {
+            state->showGroupAvailability(*id);
+        }
+    }
+    if (options.only) {
+        state->setActiveGroupIds({});
+        state->setCheckedIds(*options.only);
+        state->reloadWeek();
+    }
+    if (options.availability) {
+        state->setAvailabilityMode(true);
+    }
+    if (options.editor) {
+        // Out-of-range day or minute counts open no editor.
+        if (const auto start = StartupChoices::editorStart(
+                state->week(), state->weekStart(), options.editorDay, options.editorMinutes)) {
+            state->setSelectedEventKey(std::nullopt);
+            state->setDraft(state->makeDraft(*start, std::nullopt, false));
+            state->loadRooms(*state->draft());
+        }
+    }
+    if (options.script) {
+        if (!m_environment.hooks.runScript) {
+            std::fputs("[script] script runs are not available in this build\n", stderr);
+            std::exit(4);
+        }
+        co_await m_environment.hooks.runScript(*options.script, state);
+        co_return;
+    }
+    if (options.snapshot) {
+        if (m_snapshotSuite) {
+            recordedSuite() = RecordedSuite { *m_snapshotSuite, m_environment.settingsFolder };
+            std::atexit(&AppDelegate::removeSnapshotSuite);
+        }
+        if (!m_environment.hooks.renderSnapshot) {
+            std::fputs("snapshots are not available in this build\n", stderr);
+            std::exit(2);
+        }
+        co_await m_environment.hooks.renderSnapshot(state, *options.snapshot, options.settings, options.settingsTab,
+            options.snapshotSize.width(), options.snapshotSize.height(), true);
+    }
+}
+
+void AppDelegate::removeSnapshotSuite()
+{
+    if (const auto& suite = recordedSuite()) {
+        UserDefaults::removeNamed(suite->name, suite->folder);
+    }
+}
+
+QWidget* AppDelegate::mainWindow() const
+{
+    return StartupChoices::findMainWindow(QApplication::topLevelWidgets(), m_mainWindow);
+}
+
+MainWindow* AppDelegate::openMainWindow()
+{
+    if (!m_mainWindow) {
+        QPointer<AppDelegate> self(this);
+        AppCommands::Actions actions;
+        actions.openSettings = [self] {
+            if (self) {
+                DelegateParts::showSettingsWindow(*self->model());
+            }
+        };
+        actions.quit = [] { QApplication::quit(); };
+        m_mainWindow = new MainWindow(
+            model(), m_options, updater(),
+            [self] {
+                if (self) {
+                    self->openMainWindow();
+                }
+            },
+            std::move(actions));
+        DelegateParts::applyTaskbarPolicy(m_mainWindow, model()->prefs()->showInDock());
+    }
+    activate(m_mainWindow);
+    return m_mainWindow;
+}
+
+void AppDelegate::activate(QWidget* window)
+{
+    if (window->isMinimized()) {
+        window->showNormal();
+    } else {
+        window->show();
+    }
+    window->raise();
+    window->activateWindow();
+    QTimer::singleShot(activationGrace, window, [window] {
+        if (!window->isActiveWindow()) {
+            QApplication::alert(window);
+        }
+    });
+}
+
+void AppDelegate::showMainWindow()
+{
+    QWidget* window = mainWindow();
+    if (window && (window->isVisible() || window->isMinimized())) {
+        activate(window);
+        return;
+    }
+    if (const auto& open = model()->openMainWindowAction()) {
+        open();
+        return;
+    }
+    if (window) {
+        OpenMainWindowNotice::post();
+        return;
+    }
+    openMainWindow();
+}
+
+void AppDelegate::toggleMainWindow()
+{
+    QWidget* window = mainWindow();
+    if (window && window->isVisible() && window->isActiveWindow()) {
+        window->hide();
+        return;
+    }
+    showMainWindow();
+}
+
+} // namespace nivlet

@@ -1,0 +1,155 @@
+#include "app/shell/AppCommands.h"
+
+#include "app/shell/MainWindow.h"
+#include "app/shell/UpdateController.h"
+#include "app/state/AppModel.h"
+#include "tests/app/state/AppModelTestSupport.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace nivlet {
+namespace {
+
+using namespace nivlet::test;
+using namespace Qt::Literals::StringLiterals;
+
+TEST(AppCommandsZoom, StepsByEightAndStopsAtTheBounds)
+{
+    struct Case {
+        double from;
+        double in;
+        double out;
+    };
+    const Case cases[] = {
+        { 48, 56, 40 },
+        { 88, 96, 80 },
+        { 96, 96, 88 },
+        { 92, 96, 84 }, // set by the slider in steps of 4
+        { 36, 44, 32 },
+        { 32, 40, 32 },
+        { 200, 96, 192 },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(AppCommands::zoomedIn(c.from), c.in) << c.from;
+        EXPECT_EQ(AppCommands::zoomedOut(c.from), c.out) << c.from;
+    }
+}
+
+class AppCommandsTest : public AppModelTest {
+protected:
+    std::unique_ptr<AppModel> model = demoModel(demoNow());
+    std::unique_ptr<MainWindow> window;
+
+    void open(UpdateController* updater = nullptr)
+    {
+        window = std::make_unique<MainWindow>(model.get(), LaunchOptions(), updater, [] { }, AppCommands::Actions());
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    QStringList menuTexts(const QString& title) const
+    {
+        QStringList texts;
+        for (QAction* menu : window->menuBar()->actions()) {
+            if (menu->text() == title) {
+                for (QAction* item : menu->menu()->actions()) {
+                    texts.append(item->isSeparator() ? u"-"_s : item->text());
+                    EXPECT_TRUE(item->isEnabled()) << qPrintable(item->text());
+                }
+            }
+        }
+        return texts;
+    }
+
+    void press(int key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
+    {
+        // A sheet that just closed may have taken the focus with it.
+        if (!window->isActiveWindow()) {
+            window->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        }
+        QTest::keyClick(window.get(), Qt::Key(key), modifiers);
+    }
+};
+
+TEST_F(AppCommandsTest, MenusHoldTheCommandsInOrder)
+{
+    open();
+    EXPECT_EQ(menuTexts(u"表示"_s),
+        (QStringList { u"今日"_s, u"前の週"_s, u"次の週"_s, u"-"_s, u"空き時間を表示"_s, u"移動・検索…"_s,
+            u"再読み込み"_s, u"-"_s, u"拡大"_s, u"縮小"_s }));
+    EXPECT_EQ(menuTexts(u"ファイル"_s), QStringList { u"新しい予定"_s });
+    // No update controller: no update item at all.
+    EXPECT_FALSE(menuTexts(u"Nivlet"_s).contains(u"アップデートを確認…"_s));
+    EXPECT_EQ(window->commands()->checkForUpdates(), nullptr);
+}
+
+TEST_F(AppCommandsTest, UpdateItemOnlyWithAnUpdater)
+{
+    UpdateController updater(QUrl(u"https://example.com/feed.json"_s), model.get());
+    open(&updater);
+    EXPECT_EQ(menuTexts(u"Nivlet"_s).value(0), u"アップデートを確認…");
+}
+
+TEST_F(AppCommandsTest, ShortcutsReachTheState)
+{
+    await(model->start());
+    waitForLoad(*model);
+    open();
+    const Instant monday = model->weekStart();
+
+    press(Qt::Key_Right);
+    EXPECT_EQ(model->weekStart(), model->week().addDays(monday, 7));
+    press(Qt::Key_Left);
+    press(Qt::Key_Left);
+    EXPECT_EQ(model->weekStart(), model->week().addDays(monday, -7));
+    // "今日" goes to the week of the fixed time.
+    press(Qt::Key_T);
+    EXPECT_EQ(model->weekStart(), demoMonday());
+
+    press(Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(model->availabilityMode());
+    EXPECT_EQ(window->commands()->availability()->text(), u"空き時間を隠す");
+    press(Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_FALSE(model->availabilityMode());
+    EXPECT_EQ(window->commands()->availability()->text(), u"空き時間を表示");
+
+    press(Qt::Key_K);
+    EXPECT_TRUE(model->showPalette());
+    model->setShowPalette(false);
+
+    const qint64 generation = model->loadGeneration();
+    press(Qt::Key_R);
+    EXPECT_GT(model->loadGeneration(), generation);
+    waitForLoad(*model);
+
+    press(Qt::Key_N);
+    ASSERT_TRUE(model->draft());
+    // Now + 15 minutes, to the nearest half hour: 09:15 → 09:30.
+    EXPECT_EQ(model->draft()->start, instantAt("2026-12-16T09:30:00+09:00"));
+    model->setDraft(std::nullopt);
+}
+
+TEST_F(AppCommandsTest, ZoomShortcutsChangeTheHourHeight)
+{
+    open();
+    EXPECT_EQ(prefs.hourHeight(), 48);
+    press(Qt::Key_Plus);
+    EXPECT_EQ(prefs.hourHeight(), 56);
+    press(Qt::Key_Equal);
+    EXPECT_EQ(prefs.hourHeight(), 64);
+    for (int i = 0; i < 10; ++i) {
+        press(Qt::Key_Minus);
+    }
+    EXPECT_EQ(prefs.hourHeight(), 32);
+}
+
+} // namespace
+} // namespace nivlet

@@ -1,0 +1,147 @@
+#include "app/shell/LoginView.h"
+
+#include "app/state/AppModel.h"
+#include "core/service/auth/AuthManager.h"
+#include "tests/app/state/AppModelTestSupport.h"
+#include "tests/support/CurlBrowser.h"
+
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace nivlet {
+namespace {
+
+using namespace nivlet::test;
+using namespace Qt::Literals::StringLiterals;
+
+TEST(LoginViewCanSave, NeedsBothTextsBeyondSpacesAndTabs)
+{
+    struct Case {
+        const char* id;
+        const char* secret;
+        bool enabled;
+    };
+    const Case cases[] = {
+        { "id", "secret", true }, { "", "secret", false }, { "id", "", false }, { "   ", "secret", false },
+        { "\t \t", "secret", false },
+        { "\u3000", "secret", false }, // an ideographic space is horizontal white space too
+        { "  id  ", "secret", true }, { "\n", "secret", true }, // line breaks are not removed by this test
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LoginView::canSave(QString::fromUtf8(c.id), QString::fromUtf8(c.secret)), c.enabled) << c.id;
+    }
+}
+
+class LoginViewTest : public GoogleAppModelTest {
+protected:
+    std::unique_ptr<AppModel> model;
+    std::unique_ptr<LoginView> view;
+    QList<QUrl> links;
+
+    void show(std::unique_ptr<AppModel> state)
+    {
+        model = std::move(state);
+        await(model->start());
+        view = std::make_unique<LoginView>(model.get(), [this](const QUrl& url) { links.append(url); });
+        view->resize(900, 700);
+        view->show();
+        view->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    }
+};
+
+TEST_F(LoginViewTest, SetupFormSavesTheTrimmedClientWithReturnOrTheButton)
+{
+    bundled.reset();
+    show(googleModel());
+    ASSERT_EQ(model->phase(), AppModel::Phase::needsSetup);
+    EXPECT_TRUE(view->clientIdField()->isVisible());
+    EXPECT_FALSE(view->signInButton()->isVisible());
+    EXPECT_EQ(view->clientSecretField()->echoMode(), QLineEdit::Password);
+
+    // Spaces only: disabled, and Return does nothing.
+    QTest::keyClicks(view->clientIdField(), u"   "_s);
+    QTest::keyClicks(view->clientSecretField(), u"secret"_s);
+    EXPECT_FALSE(view->saveButton()->isEnabled());
+    QTest::keyClick(view->clientSecretField(), Qt::Key_Return);
+    QTest::qWait(50);
+    EXPECT_EQ(model->phase(), AppModel::Phase::needsSetup);
+
+    QTest::keyClicks(view->clientIdField(), u"id.apps  "_s);
+    EXPECT_TRUE(view->saveButton()->isEnabled());
+    QTest::keyClick(view->clientSecretField(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->phase() == AppModel::Phase::signedOut; }, 5000));
+    EXPECT_EQ(await(model->auth()->clientConfig()), (OAuthClientConfig { u"id.apps"_s, u"secret"_s }));
+    // The same screen now shows the sign-in group.
+    EXPECT_TRUE(view->signInButton()->isVisible());
+    EXPECT_FALSE(view->clientIdField()->isVisible());
+
+    // Back to the form: what was typed is still there.
+    QTest::mouseClick(view->changeConnectionButton(), Qt::LeftButton);
+    EXPECT_EQ(model->phase(), AppModel::Phase::needsSetup);
+    EXPECT_EQ(view->clientIdField()->text(), u"   id.apps  ");
+}
+
+TEST_F(LoginViewTest, LinkOpensTheCredentialsPage)
+{
+    bundled.reset();
+    show(googleModel());
+    QLabel* link = view->howToLink();
+    EXPECT_TRUE(link->text().contains(u"作り方（Google Cloud Console）"_s));
+    Q_EMIT link->linkActivated(link->text());
+    ASSERT_EQ(links.size(), 1);
+    EXPECT_EQ(links.first().path(), u"/apis/credentials");
+    EXPECT_EQ(links.first().scheme(), u"https");
+}
+
+TEST_F(LoginViewTest, SignInShowsBusyUntilTheBrowserSignInEnds)
+{
+    server.addCalendar({ u"alice@example.com"_s, u"Alice"_s });
+    show(googleModel());
+    ASSERT_EQ(model->phase(), AppModel::Phase::signedOut);
+    // The client comes with the program: no way back to the form.
+    EXPECT_FALSE(view->changeConnectionButton()->isVisible());
+
+    QTest::keyClick(view.get(), Qt::Key_Return);
+    EXPECT_TRUE(view->busy());
+    const auto label = view->signInButton()->findChild<QLabel*>();
+    EXPECT_EQ(label->text(), u"ブラウザでログインしてください…");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 5000));
+    CurlBrowser browser;
+    browser.open(opened.first());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->busy(); }, 10000));
+    EXPECT_EQ(model->phase(), AppModel::Phase::ready);
+    EXPECT_EQ(label->text(), u"Google でログイン");
+}
+
+TEST_F(LoginViewTest, FailedSignInClearsBusyAndShowsAToast)
+{
+    provider.setAuthorizationError(u"access_denied"_s);
+    show(googleModel());
+    QTest::mouseClick(view->signInButton(), Qt::LeftButton);
+    EXPECT_TRUE(view->busy());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 5000));
+    CurlBrowser browser;
+    browser.open(opened.first());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->busy(); }, 10000));
+    EXPECT_EQ(model->phase(), AppModel::Phase::signedOut);
+    EXPECT_TRUE(model->toast());
+}
+
+TEST_F(LoginViewTest, DemoModeSignInReturnsAtOnce)
+{
+    show(demoModel());
+    model->setPhase(AppModel::Phase::signedOut);
+    QTest::mouseClick(view->signInButton(), Qt::LeftButton);
+    QTest::qWait(10);
+    EXPECT_FALSE(view->busy());
+    EXPECT_EQ(model->phase(), AppModel::Phase::signedOut);
+}
+
+} // namespace
+} // namespace nivlet

@@ -1,0 +1,182 @@
+#include "app/shell/MainView.h"
+
+#include "app/shell/RecurringScopeDialog.h"
+#include "app/state/AppModel.h"
+#include "tests/app/state/AppModelTestSupport.h"
+
+#include <QDialog>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace nivlet {
+namespace {
+
+using namespace nivlet::test;
+using namespace Qt::Literals::StringLiterals;
+
+TEST(SplitColumns, SidebarMakesRoomForThePanelInNarrowWindows)
+{
+    const SplitColumns shown;
+    const SplitColumns hiddenByUser { false, false };
+    const SplitColumns hiddenForPanel { false, true };
+    const SplitColumns shownAgainByUser { true, true };
+    struct Case {
+        SplitColumns from;
+        bool on;
+        int width;
+        SplitColumns to;
+    };
+    const Case cases[] = {
+        { shown, true, 1200, hiddenForPanel },
+        { shown, true, 1239, hiddenForPanel },
+        { shown, true, 1240, shown },
+        { shown, true, 1300, shown },
+        { hiddenForPanel, false, 1200, shown },
+        { hiddenByUser, true, 1200, hiddenByUser },
+        { hiddenByUser, false, 1200, hiddenByUser },
+        { shownAgainByUser, false, 1200, shown },
+        { shown, false, 1200, shown },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.from.afterAvailabilityChange(c.on, c.width), c.to) << c.on << " " << c.width;
+    }
+}
+
+class MainViewTest : public AppModelTest {
+protected:
+    std::unique_ptr<AppModel> model = demoModel(demoNow());
+    std::unique_ptr<MainView> view;
+
+    void show(int width, LaunchOptions options = {})
+    {
+        await(model->start());
+        waitForLoad(*model);
+        view = std::make_unique<MainView>(model.get(), options);
+        view->resize(width, 800);
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    }
+
+    // One of the user's own timed events, shown as an occurrence of a series.
+    std::optional<CalEvent> recurringEvent()
+    {
+        for (const CalEvent& event : model->derivedWeek().events) {
+            if (event.calendarId == DemoCalendarService::me && !event.isAllDay()) {
+                model->editEvents(event.calendarId, [&](QList<CalEvent>& events) {
+                    for (CalEvent& shown : events) {
+                        if (shown.id == event.id) {
+                            shown.recurringEventId = u"series"_s;
+                        }
+                    }
+                });
+                return model->eventForKey(event.key());
+            }
+        }
+        return std::nullopt;
+    }
+};
+
+TEST_F(MainViewTest, NarrowWindowHidesTheSidebarForThePanel)
+{
+    show(1200);
+    EXPECT_TRUE(view->sidebar()->isVisible());
+    EXPECT_FALSE(view->inspector()->isVisible());
+    model->setAvailabilityMode(true);
+    EXPECT_FALSE(view->sidebar()->isVisible());
+    EXPECT_TRUE(view->inspector()->isVisible());
+    model->setAvailabilityMode(false);
+    EXPECT_TRUE(view->sidebar()->isVisible());
+    EXPECT_FALSE(view->inspector()->isVisible());
+
+    view->resize(1300, 800);
+    QTest::qWait(1);
+    model->setAvailabilityMode(true);
+    EXPECT_TRUE(view->sidebar()->isVisible());
+    EXPECT_GE(view->inspector()->width(), 250);
+    EXPECT_LE(view->inspector()->width(), 340);
+}
+
+TEST_F(MainViewTest, SheetsFollowTheState)
+{
+    show(1300);
+    model->quickNewEvent();
+    QTRY_VERIFY(view->sheet() != nullptr);
+    QDialog* editor = view->sheet();
+    EXPECT_EQ(editor->objectName(), u"eventEditorSheet");
+    // Closing the sheet (Escape) clears the draft.
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_FALSE(model->draft());
+    EXPECT_EQ(view->sheet(), nullptr);
+
+    // Clearing the state's property closes its sheet.
+    model->setShowPalette(true);
+    ASSERT_NE(view->sheet(), nullptr);
+    EXPECT_EQ(view->sheet()->objectName(), u"commandPaletteSheet");
+    model->setShowPalette(false);
+    EXPECT_EQ(view->sheet(), nullptr);
+
+    model->setShowGroupEditor(model->groupFromShown());
+    ASSERT_NE(view->sheet(), nullptr);
+    EXPECT_EQ(view->sheet()->objectName(), u"groupEditorSheet");
+    view->sheet()->close();
+    EXPECT_FALSE(model->showGroupEditor());
+}
+
+TEST_F(MainViewTest, ScopeDialogAsksAndCarriesOutTheChosenScope)
+{
+    show(1300);
+    const auto event = recurringEvent();
+    ASSERT_TRUE(event && event->recurringEventId);
+    model->removeEvent(*event);
+    ASSERT_TRUE(model->pendingSeriesChange());
+    QTRY_VERIFY(view->scopeDialog() != nullptr);
+    RecurringScopeDialog* dialog = view->scopeDialog();
+    EXPECT_EQ(dialog->windowTitle(), u"繰り返し予定の変更");
+    EXPECT_EQ(dialog->informativeText(), u"どの予定を削除しますか？");
+    QStringList buttons;
+    for (QAbstractButton* button : dialog->buttons()) {
+        buttons.append(button->text());
+    }
+    EXPECT_EQ(buttons.size(), 4);
+    for (const QString& text : { u"この予定"_s, u"これ以降のすべての予定"_s, u"すべての予定"_s, u"キャンセル"_s }) {
+        EXPECT_TRUE(buttons.contains(text)) << qPrintable(text);
+    }
+
+    // Escape cancels.
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    EXPECT_FALSE(model->pendingSeriesChange());
+    EXPECT_TRUE(model->eventForKey(event->key()));
+
+    // A move asks which to change; "これ以降のすべての予定" carries it out for the following ones.
+    const auto& calendar = model->week().calendar;
+    model->moveEvent(
+        *event, event->startDate(calendar)->addingSeconds(3600), event->endDate(calendar)->addingSeconds(3600));
+    QTRY_VERIFY(view->scopeDialog() != nullptr);
+    EXPECT_EQ(view->scopeDialog()->informativeText(), u"どの予定を変更しますか？");
+    for (QAbstractButton* button : view->scopeDialog()->buttons()) {
+        if (button->text() == u"これ以降のすべての予定") {
+            QTest::mouseClick(button, Qt::LeftButton);
+            break;
+        }
+    }
+    EXPECT_FALSE(model->pendingSeriesChange());
+    EXPECT_FALSE(model->draft());
+    QTRY_VERIFY(view->scopeDialog() == nullptr);
+}
+
+TEST_F(MainViewTest, SnapshotRunsBuildOnlyTheStaticLayout)
+{
+    LaunchOptions options;
+    options.script = u"walk.json"_s;
+    show(1300, options);
+    EXPECT_TRUE(view->isSnapshotLayout());
+    EXPECT_EQ(view->sidebar(), nullptr);
+    model->quickNewEvent();
+    QTest::qWait(10);
+    EXPECT_EQ(view->sheet(), nullptr);
+}
+
+} // namespace
+} // namespace nivlet
