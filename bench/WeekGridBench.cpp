@@ -1,5 +1,6 @@
 // Painting the week grid offscreen at 1440 × 900, scrolled to the working morning: a full paint with the demo week
-// and with 50 people of 40 events each, and a repaint after the selection moved, against painting the empty grid.
+// and with 50 people of 40 events each, and the repaint after the selection moved from one chip to another (the
+// two chips' rectangles, as the grid asks for them), against painting the empty grid.
 #include "app/state/AppModel.h"
 #include "app/state/Preferences.h"
 #include "app/state/UserDefaults.h"
@@ -79,7 +80,7 @@ struct Fixture {
             auto started = model->start();
             QElapsedTimer waited;
             waited.start();
-            while ((model->phase() != AppModel::Phase::ready || model->isLoading()) && waited.elapsed() < 10000) {
+            while ((model->derivedWeek().layout.timed.isEmpty() || model->isLoading()) && waited.elapsed() < 10000) {
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
             }
         } else if (week == Week::people50) {
@@ -94,10 +95,23 @@ struct Fixture {
         paint();
     }
 
-    void paint()
+    void paint(const QRegion& region)
     {
-        grid->render(&image, QPoint(), visible);
+        grid->render(&image, region.boundingRect().topLeft() - visible.boundingRect().topLeft(), region);
         benchmark::DoNotOptimize(image.constBits());
+    }
+    void paint() { paint(visible); }
+
+    // What the grid repaints when the selection moves: the chips that lose and gain it.
+    QRegion chipArea(const QString& key)
+    {
+        QRegion area;
+        for (const auto& chip : grid->chips()) {
+            if (chip.segment.eventKey == key) {
+                area += chip.placement.frame.toAlignedRect().adjusted(-2, -2, 2, 2);
+            }
+        }
+        return area & visible;
     }
 };
 
@@ -126,11 +140,15 @@ void repaintAfterSelection(benchmark::State& state, Fixture::Week week)
         state.SkipWithError("no chips to select");
         return;
     }
-    const QString keys[] = { chips.first().segment.eventKey, chips.last().segment.eventKey };
+    // Two chips in the middle of the list, both in view.
+    const QString keys[]
+        = { chips.at(chips.size() / 2).segment.eventKey, chips.at(chips.size() / 2 + 1).segment.eventKey };
     int turn = 0;
     for (auto _ : state) {
-        fixture.model->setSelectedEventKey(keys[turn++ % 2]);
-        fixture.paint();
+        const QString& from = keys[turn % 2];
+        const QString& to = keys[++turn % 2];
+        fixture.model->setSelectedEventKey(to);
+        fixture.paint(fixture.chipArea(from) + fixture.chipArea(to));
     }
 }
 

@@ -44,6 +44,8 @@ struct GridGeometry {
     int columns(double dx) const;
     // The strip of a column that things placed in it may take, from minute `start` to `end`.
     QRectF columnRect(int day, double startMinute, double endMinute) const;
+
+    friend bool operator==(const GridGeometry&, const GridGeometry&) = default;
 };
 
 } // namespace nivlet

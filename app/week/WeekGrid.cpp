@@ -52,10 +52,12 @@ WeekGrid::WeekGrid(AppModel& model, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
+    m_shownSelection = model.selectedEventKey();
+    connect(&model, &AppModel::selectedEventKeyChanged, this, &WeekGrid::selectionChanged);
     for (auto changed : { &AppModel::weekChanged, &AppModel::weekStartChanged, &AppModel::nowChanged,
-             &AppModel::availabilityModeChanged, &AppModel::selectedEventKeyChanged, &AppModel::calendarsChanged,
-             &AppModel::eventsByCalendarChanged, &AppModel::busyOnlyIdsChanged, &AppModel::checkedIdsChanged,
-             &AppModel::activeGroupIdsChanged, &AppModel::groupsChanged }) {
+             &AppModel::availabilityModeChanged, &AppModel::calendarsChanged, &AppModel::eventsByCalendarChanged,
+             &AppModel::busyOnlyIdsChanged, &AppModel::checkedIdsChanged, &AppModel::activeGroupIdsChanged,
+             &AppModel::groupsChanged }) {
         connect(&model, changed, this, &WeekGrid::dataChanged);
     }
     Preferences* prefs = model.prefs();
@@ -97,6 +99,11 @@ QList<WeekGrid::Chip> WeekGrid::chips()
     const GridGeometry geometry = gridGeometry();
     const int workStart = m_model.prefs()->workingHours().startMinutes;
     const auto& selected = m_model.selectedEventKey();
+    ChipCache& cache = m_chipCache;
+    if (cache.version == derived.version && cache.geometry == geometry && cache.drag == m_drag
+        && cache.selected == selected && cache.workStart == workStart) {
+        return cache.chips;
+    }
     QList<Chip> chips;
     chips.reserve(derived.layout.timed.size());
     for (const auto& segment : derived.layout.timed) {
@@ -115,7 +122,33 @@ QList<WeekGrid::Chip> WeekGrid::chips()
     std::stable_sort(chips.begin(), chips.end(), [](const Chip& a, const Chip& b) {
         return a.placement.stacking(a.selected) < b.placement.stacking(b.selected);
     });
+    cache = { derived.version, geometry, m_drag, selected, workStart, chips };
     return chips;
+}
+
+QRegion WeekGrid::chipRegion(const std::optional<QString>& key)
+{
+    QRegion region;
+    if (!key) {
+        return region;
+    }
+    for (const auto& chip : chips()) {
+        if (chip.segment.eventKey == *key) {
+            // The outline and the handle lie inside the frame; a little more for antialiasing.
+            region += chip.placement.frame.toAlignedRect().adjusted(-2, -2, 2, 2);
+        }
+    }
+    return region;
+}
+
+void WeekGrid::selectionChanged()
+{
+    // Only the chips that lose and gain the selection change.
+    QRegion dirty = chipRegion(m_shownSelection);
+    m_shownSelection = m_model.selectedEventKey();
+    dirty += chipRegion(m_shownSelection);
+    update(dirty);
+    Q_EMIT popoverAnchorChanged();
 }
 
 std::optional<WeekGrid::Chip> WeekGrid::chipAt(QPointF point)
@@ -169,8 +202,10 @@ std::optional<FreeBandLayout> WeekGrid::bandAt(QPointF point)
 void WeekGrid::setHovered(std::optional<QString> key)
 {
     if (m_hovered != key) {
+        QRegion dirty = chipRegion(m_hovered);
         m_hovered = std::move(key);
-        update();
+        dirty += chipRegion(m_hovered);
+        update(dirty);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QPointF>
 #include <QRectF>
+#include <QRegion>
 #include <QWidget>
 
 #include <optional>
@@ -78,7 +79,19 @@ private:
         std::optional<Interval> band; // a live free band under an empty-grid press
     };
 
+    // The chips as last laid out, valid while the data, geometry, drag, selection and working day are unchanged.
+    struct ChipCache {
+        qint64 version = -1;
+        GridGeometry geometry;
+        std::optional<DragState> drag;
+        std::optional<QString> selected;
+        int workStart = 0;
+        QList<Chip> chips;
+    };
+
     QList<FreeBandLayout> bands();
+    QRegion chipRegion(const std::optional<QString>& key);
+    void selectionChanged();
     std::optional<FreeBandLayout> bandAt(QPointF point);
     void updateHeight();
     void dataChanged();
@@ -93,6 +106,8 @@ private:
     std::optional<CreateDrag> m_create;
     std::optional<Press> m_press;
     std::optional<QString> m_hovered;
+    std::optional<QString> m_shownSelection; // the selection the chips were last drawn with
+    ChipCache m_chipCache;
 };
 
 } // namespace nivlet

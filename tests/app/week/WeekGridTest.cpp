@@ -4,10 +4,12 @@
 #include "tests/app/state/AppModelTestSupport.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -104,6 +106,24 @@ TEST_F(WeekGridTest, ClickSelectsAChipAndEscapeClearsTheSelection)
     EXPECT_FALSE(model->selectedEventKey());
     EXPECT_FALSE(grid->popoverAnchor());
     EXPECT_FALSE(key(Qt::Key_Escape)); // nothing selected: on to the window
+}
+
+TEST_F(WeekGridTest, SecondaryClickOnAChipAsksForItsContextMenu)
+{
+    QSignalSpy requests(grid.get(), &WeekGrid::contextMenuRequested);
+    const auto ask = [&](QPoint point) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, point, grid->mapToGlobal(point));
+        QApplication::sendEvent(grid.get(), &event);
+        return event.isAccepted();
+    };
+    EXPECT_TRUE(ask(at(3, 14, 30)));
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests.at(0).at(0).value<CalEvent>(), review);
+    EXPECT_EQ(requests.at(0).at(1).toPoint(), grid->mapToGlobal(at(3, 14, 30)));
+    EXPECT_FALSE(model->selectedEventKey());
+
+    EXPECT_FALSE(ask(at(0, 3, 0))); // empty time
+    EXPECT_EQ(requests.size(), 1);
 }
 
 TEST_F(WeekGridTest, ArrowsStepTheSelectionAndReturnOpensOnlyEditableEvents)
