@@ -3,6 +3,9 @@
 // arguments, is what the others are divided by. A repeated benchmark is divided repetition by repetition (with
 // random interleaving each pair ran close together in time) and the median of those ratios is printed.
 #include <QCoreApplication>
+#ifdef NIVLET_BENCH_WIDGETS
+#include <QApplication>
+#endif
 
 #include <benchmark/benchmark.h>
 
@@ -120,7 +123,11 @@ private:
 
 int main(int argc, char** argv)
 {
+#ifdef NIVLET_BENCH_WIDGETS
+    QApplication app(argc, argv); // the benchmarks that paint widgets
+#else
     QCoreApplication app(argc, argv);
+#endif
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

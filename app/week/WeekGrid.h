@@ -1,0 +1,113 @@
+#pragma once
+
+#include "app/week/ChipPlacement.h"
+#include "app/week/CreateDrag.h"
+#include "app/week/DragState.h"
+#include "app/week/FreeBandLayout.h"
+#include "app/week/GridGeometry.h"
+#include "core/model/records/CalEvent.h"
+
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+#include <QRegion>
+#include <QWidget>
+
+#include <optional>
+
+namespace nivlet {
+
+class AppModel;
+
+// The seven-day time grid, painted in one widget: background, free bands in availability mode, timed chips, the
+// preview of a new event and the current-time line, in that order. It turns presses, drags and keys into AppModel
+// operations; the geometry and the gestures' outcomes come from the plain types it includes.
+class WeekGrid : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit WeekGrid(AppModel& model, QWidget* parent = nullptr);
+
+    GridGeometry gridGeometry() const;
+    const std::optional<DragState>& drag() const { return m_drag; }
+    const std::optional<CreateDrag>& create() const { return m_create; }
+
+    // One chip as drawn now.
+    struct Chip {
+        TimedSegment segment;
+        const CalEvent* event = nullptr; // into the model's derived week; valid until its data changes
+        ChipPlacement placement;
+        bool canDrag = false;
+        bool selected = false;
+    };
+    // The chips in drawing order (the last is on top).
+    QList<Chip> chips();
+    // The topmost chip under a point.
+    std::optional<Chip> chipAt(QPointF point);
+    // Where the selected chip's detail popover is anchored: its frame, while it is selected and no chip is being
+    // dragged; nothing otherwise.
+    std::optional<QRectF> popoverAnchor();
+
+    QSize sizeHint() const override;
+
+Q_SIGNALS:
+    // The selected chip moved, appeared or went away, or a drag began or ended: re-read popoverAnchor().
+    void popoverAnchorChanged();
+    // A secondary click on a chip, at a point on the screen.
+    void contextMenuRequested(const nivlet::CalEvent& event, const QPoint& globalPosition);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    // What a press of the primary button began.
+    struct Press {
+        enum class Target { chip, handle, empty };
+        Target target = Target::empty;
+        QPointF at;
+        QString key;
+        int dayIndex = 0;
+        bool canDrag = false;
+        bool dragging = false;
+        std::optional<Interval> band; // a live free band under an empty-grid press
+    };
+
+    // The chips as last laid out, valid while the data, geometry, drag, selection and working day are unchanged.
+    struct ChipCache {
+        qint64 version = -1;
+        GridGeometry geometry;
+        std::optional<DragState> drag;
+        std::optional<QString> selected;
+        int workStart = 0;
+        QList<Chip> chips;
+    };
+
+    QList<FreeBandLayout> bands();
+    QRegion chipRegion(const std::optional<QString>& key);
+    void selectionChanged();
+    std::optional<FreeBandLayout> bandAt(QPointF point);
+    void updateHeight();
+    void dataChanged();
+    void setHovered(std::optional<QString> key);
+    void startDraft(Instant start, std::optional<Instant> end);
+    void paintChip(QPainter& painter, const Chip& chip);
+    void paintBand(QPainter& painter, const FreeBandLayout& band, const GridGeometry& geometry);
+    void paintGhost(QPainter& painter, const CreateDrag& create, const GridGeometry& geometry);
+
+    AppModel& m_model;
+    std::optional<DragState> m_drag;
+    std::optional<CreateDrag> m_create;
+    std::optional<Press> m_press;
+    std::optional<QString> m_hovered;
+    std::optional<QString> m_shownSelection; // the selection the chips were last drawn with
+    ChipCache m_chipCache;
+};
+
+} // namespace nivlet

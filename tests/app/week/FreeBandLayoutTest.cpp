@@ -1,0 +1,118 @@
+#include "app/week/FreeBandLayout.h"
+
+#include "tests/app/demo/service/DemoTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace nivlet;
+using namespace nivlet::test;
+
+namespace {
+
+const GridGeometry geometry { 120, 48 };
+const WeekCalendar week = weekIn("Asia/Tokyo");
+const Instant early = instantAt("2026-12-14T06:00:00+09:00"); // Monday morning: every band still ahead
+
+Interval wednesday(const char* start, const char* end)
+{
+    return { instantAt((QByteArray("2026-12-16T") + start + ":00+09:00").constData()),
+        instantAt((QByteArray("2026-12-16T") + end + ":00+09:00").constData()) };
+}
+
+TimedSegment chip(int day, double start, double end)
+{
+    TimedSegment segment;
+    segment.eventKey = QStringLiteral("c\x1f") + QString::number(start);
+    segment.dayIndex = day;
+    segment.startMinutes = start;
+    segment.endMinutes = end;
+    return segment;
+}
+
+} // namespace
+
+TEST(FreeBandLayoutTest, BandSitsInTheColumnOfItsDay)
+{
+    const auto band = FreeBandLayout::place(wednesday("13:00", "15:00"), {}, geometry, week, early);
+    EXPECT_EQ(band.column, 2);
+    EXPECT_EQ(band.frame, QRectF(56 + 2 * 120 + 3, 13 * 48, 114, 2 * 48));
+    EXPECT_FALSE(band.ended);
+
+    // Into the next day: drawn to the bottom of its start day.
+    const Interval overnight { instantAt("2026-12-16T22:00:00+09:00"), instantAt("2026-12-17T02:00:00+09:00") };
+    const auto late = FreeBandLayout::place(overnight, {}, geometry, week, early);
+    EXPECT_DOUBLE_EQ(late.endMinutes, 1440);
+    EXPECT_DOUBLE_EQ(late.frame.bottom(), 24 * 48);
+
+    // A sliver is still 2 points tall, and has no label.
+    const Interval sliver { instantAt("2026-12-16T10:00:00+09:00"), instantAt("2026-12-16T10:01:00+09:00") };
+    const auto thin = FreeBandLayout::place(sliver, {}, geometry, week, early);
+    EXPECT_DOUBLE_EQ(thin.frame.height(), 2);
+    EXPECT_FALSE(thin.labelEndMinute);
+}
+
+TEST(FreeBandLayoutTest, LabelGoesInTheLowestGapBetweenChipsTallEnoughForIt)
+{
+    const Interval band = wednesday("13:00", "15:00");
+    const auto clear = FreeBandLayout::place(band, { chip(2, 780, 810) }, geometry, week, early);
+    EXPECT_EQ(clear.labelEndMinute, 900.0);
+    const QRectF atBottom = clear.labelRect({ 60, 12 }, geometry);
+    EXPECT_DOUBLE_EQ(atBottom.right(), clear.frame.right() - 3);
+    EXPECT_DOUBLE_EQ(atBottom.bottom(), 15 * 48 - 3);
+    EXPECT_DOUBLE_EQ(atBottom.width(), 70);
+    EXPECT_DOUBLE_EQ(atBottom.height(), 15);
+
+    const auto raised = FreeBandLayout::place(band, { chip(2, 780, 810), chip(2, 885, 900) }, geometry, week, early);
+    EXPECT_EQ(raised.labelEndMinute, 885.0);
+    EXPECT_DOUBLE_EQ(raised.labelRect({ 60, 12 }, geometry).bottom(), 15 * 48 - 3 - 12);
+
+    // A chip on another day takes no room; a 5-minute chip takes its drawn 14 points (17.5 minutes).
+    EXPECT_EQ(FreeBandLayout::place(band, { chip(3, 780, 900) }, geometry, week, early).labelEndMinute, 900.0);
+    EXPECT_EQ(
+        FreeBandLayout::place(wednesday("13:00", "14:00"), { chip(2, 810, 815) }, geometry, week, early).labelEndMinute,
+        810.0);
+}
+
+TEST(FreeBandLayoutTest, NoLabelOnShortNarrowOrEndedBands)
+{
+    const Interval band = wednesday("13:00", "15:00");
+    EXPECT_FALSE(FreeBandLayout::place(band, {}, GridGeometry { 83, 48 }, week, early).labelEndMinute);
+    EXPECT_TRUE(FreeBandLayout::place(band, {}, GridGeometry { 84, 48 }, week, early).labelEndMinute);
+    EXPECT_FALSE(FreeBandLayout::place(wednesday("13:00", "13:27"), {}, geometry, week, early).labelEndMinute);
+    EXPECT_TRUE(FreeBandLayout::place(wednesday("13:00", "13:28"), {}, geometry, week, early).labelEndMinute);
+
+    const auto ended = FreeBandLayout::place(band, {}, geometry, week, band.end);
+    EXPECT_TRUE(ended.ended);
+    EXPECT_FALSE(ended.labelEndMinute);
+}
+
+TEST(FreeBandLayoutTest, ClickStartsAtTheNearestQuarterHourWithinTheBand)
+{
+    const struct {
+        const char* bandStart;
+        const char* bandEnd;
+        const char* now;
+        std::optional<std::pair<const char*, const char*>> draft;
+    } cases[] = {
+        { "10:00", "12:00", "10:20", std::pair { "10:15", "11:15" } },
+        { "10:00", "12:00", "11:40", std::pair { "11:45", "12:00" } }, // cut at the band's end
+        { "10:30", "11:00", "10:05", std::pair { "10:30", "11:00" } }, // not before the band
+        // Rounded now is past the band's end: the band's start, not an event that ends before it starts.
+        { "09:50", "10:14", "10:08", std::pair { "09:50", "10:14" } },
+        { "10:00", "10:14", "10:08", std::pair { "10:00", "10:14" } },
+        { "10:00", "12:00", "12:00", std::nullopt }, // ended
+        { "10:00", "12:00", "13:00", std::nullopt },
+    };
+    for (const auto& c : cases) {
+        const Interval band = wednesday(c.bandStart, c.bandEnd);
+        const Instant now = wednesday(c.now, c.now).start;
+        const auto draft = FreeBandLayout::clickDraft(band, now, week, 60);
+        if (!c.draft) {
+            EXPECT_FALSE(draft) << c.now;
+            continue;
+        }
+        ASSERT_TRUE(draft) << c.now;
+        EXPECT_EQ(*draft, wednesday(c.draft->first, c.draft->second)) << c.bandStart << " " << c.now;
+        EXPECT_LT(draft->start, draft->end);
+    }
+}
