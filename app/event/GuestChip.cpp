@@ -25,7 +25,9 @@ GuestChip::GuestChip(const AppModel& model, const QString& email, QWidget* paren
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(8, 4, 8, 4);
     row->setSpacing(4);
-    row->addSpacing(7); // the dot, painted
+    auto* dot = new QWidget(this); // the place of the dot, painted below
+    dot->setFixedSize(7, 7);
+    row->addWidget(dot);
     auto* label = new QLabel(name, this);
     label->setTextFormat(Qt::PlainText);
     label->setFont(TextStyle::callout());
@@ -54,7 +56,7 @@ void GuestChip::paintEvent(QPaintEvent*)
     const QRectF capsule = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     painter.drawRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
     painter.setBrush(m_dot);
-    painter.drawEllipse(QRectF(8, (height() - 7) / 2.0, 7, 7));
+    painter.drawEllipse(QRectF(8, (height() - 7) / 2.0, 7, 7)); // over the placeholder at the left margin
 }
 
 } // namespace nivlet

@@ -1,5 +1,6 @@
 // Renders the popover and the editor for demo events to PNGs in $NIVLET_VIEW_PNG_DIR, light and dark, to be looked
 // at; skipped when the variable is unset.
+#include "app/event/ColorPickerRow.h"
 #include "app/event/EventEditor.h"
 #include "app/event/EventPopover.h"
 #include "app/ui/Appearance.h"
@@ -55,10 +56,17 @@ TEST_F(EventViewRender, PopoverAndEditorToPNG)
         EXPECT_TRUE(QTest::qWaitFor([&] { return !model->roomsLoading(); }, 5000));
         QTest::qWait(50);
         EXPECT_TRUE(editor.grab().save(folder + u"/editor-%1.png"_s.arg(QLatin1String(name))));
+        QTest::mouseClick(editor.colorRow(), Qt::LeftButton);
+        ASSERT_TRUE(editor.colorRow()->palettePopup());
+        EXPECT_TRUE(
+            editor.colorRow()->palettePopup()->grab().save(folder + u"/palette-%1.png"_s.arg(QLatin1String(name))));
+        editor.colorRow()->palettePopup()->close();
         model->openEvent(occurrence());
         EventEditor existing(*model, *model->draft());
         existing.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&existing));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !model->roomsLoading(); }, 5000));
+        QTest::qWait(50);
         EXPECT_TRUE(existing.grab().save(folder + u"/editor-existing-%1.png"_s.arg(QLatin1String(name))));
         model->setDraft(std::nullopt);
     }
