@@ -62,13 +62,12 @@ QPushButton* RSVPBar::button(ResponseStatus status) const
     return nullptr;
 }
 
-void RSVPBar::respond(AppModel& model, const CalEvent& event, ResponseStatus status)
+void RSVPBar::respond(AppModel& model, CalEvent event, ResponseStatus status)
 {
-    const CalEvent before = event;
     model.cancelWeekLoad();
-    model.applyLocalResponse(before, status);
+    model.applyLocalResponse(event, status);
     // The state reverts and reports a refused answer itself; nobody waits for the task.
-    model.sendResponse(before, status);
+    model.sendResponse(std::move(event), status);
 }
 
 void RSVPBar::highlight()

@@ -25,8 +25,9 @@ public:
     QPushButton* button(ResponseStatus status) const;
 
     // Answers at once in the shown week, then sends the answer without waiting for it; a refused answer is put
-    // back by the state. Shared with the context menu.
-    static void respond(AppModel& model, const CalEvent& event, ResponseStatus status);
+    // back by the state. Shared with the context menu. The event is taken as a copy: the request needs it as it
+    // was before the local answer changed the week.
+    static void respond(AppModel& model, CalEvent event, ResponseStatus status);
 
 private:
     void highlight();

@@ -188,6 +188,35 @@ TEST_F(EventEditorTest, AnExistingEventIsSavedOrDeleted)
     EXPECT_EQ(recurring->recurringNote()->text(), localized("繰り返し予定です。保存時に変更する範囲を選びます"));
 }
 
+TEST_F(EventEditorTest, TheSheetsFollowTheDraft)
+{
+    QWidget window;
+    window.show();
+    EventSheets sheets(*model, &window);
+    EXPECT_EQ(sheets.editor(), nullptr);
+    model->setDraft(newDraft("2026-12-18T10:00:00+09:00", "2026-12-18T11:00:00+09:00"));
+    QPointer<EventEditor> first = sheets.editor();
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(first->windowModality(), Qt::WindowModal);
+    QTest::keyClick(first, Qt::Key_Escape);
+    EXPECT_EQ(model->draft(), std::nullopt); // closing removes the draft
+    EXPECT_EQ(sheets.editor(), nullptr);
+
+    // A new draft replaces the shown one with a fresh editor; removing the draft closes it.
+    model->setDraft(newDraft("2026-12-18T10:00:00+09:00", "2026-12-18T11:00:00+09:00"));
+    QPointer<EventEditor> second = sheets.editor();
+    const EventDraft replacement = newDraft("2026-12-18T14:00:00+09:00", "2026-12-18T15:00:00+09:00");
+    model->setDraft(replacement);
+    ASSERT_TRUE(sheets.editor());
+    EXPECT_NE(sheets.editor(), second.data());
+    EXPECT_EQ(sheets.editor()->copy(), replacement);
+    EXPECT_EQ(model->draft(), replacement); // the closing of the old editor left the new draft alone
+    model->setDraft(std::nullopt);
+    EXPECT_EQ(sheets.editor(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return second.isNull(); }));
+}
+
 TEST_F(EventEditorTest, PickersShowAndTakeTheWeeksWallClock)
 {
     // The machine's zone is not Tokyo's; the pickers still read 10:00.

@@ -242,7 +242,7 @@ TEST_F(EventPopoverTest, LinksOpenOnlyWhenSafeAndTheDescriptionStaysText)
 
     linked.hangoutLink = QStringLiteral("https://meet.google.com.evil.example/abc");
     linked.htmlLink = QStringLiteral("javascript:alert(1)");
-    linked.description = QString(2 * 1024 * 1024, u'あ'); // megabytes of text
+    linked.description = QString(qsizetype(2) * 1024 * 1024, u'あ'); // megabytes of text
     const auto other = open(linked);
     EXPECT_EQ(other->detail()->videoButton(), nullptr);
     EXPECT_EQ(other->detail()->pageButton(), nullptr);
