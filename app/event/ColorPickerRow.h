@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QFrame>
+#include <QList>
+#include <QPushButton>
+#include <QString>
+
+#include <optional>
+
+class QLabel;
+class QToolButton;
+
+namespace nivlet {
+
+// The event colour button of the editor: the colour and its name; a click opens the palette beside it.
+class ColorPickerRow : public QPushButton {
+    Q_OBJECT
+
+public:
+    struct Label {
+        QString hex; // the event colour's, else the calendar's in the current palette
+        QString name; // the colour's name, or "カレンダーの色"
+
+        friend bool operator==(const Label&, const Label&) = default;
+    };
+    static Label label(const std::optional<QString>& colorId, const QString& calendarColor, bool japanese);
+
+    ColorPickerRow(std::optional<QString> colorId, QString calendarColor, QWidget* parent = nullptr);
+
+    const std::optional<QString>& colorId() const { return m_colorId; }
+    void setColorId(std::optional<QString> colorId);
+    void setCalendarColor(const QString& calendarColor);
+
+    // The palette popup while it is open, else null.
+    QFrame* palettePopup() const { return m_popup; }
+    // The popup's swatches in palette order, and its reset link.
+    QList<QToolButton*> swatches() const;
+    QPushButton* resetButton() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+Q_SIGNALS:
+    void colorChosen(const std::optional<QString>& colorId);
+
+private:
+    void toggle();
+    void choose(const std::optional<QString>& colorId);
+    void refreshLabel();
+
+    std::optional<QString> m_colorId;
+    QString m_calendarColor;
+    QLabel* m_dot;
+    QLabel* m_name;
+    QFrame* m_popup = nullptr;
+};
+
+} // namespace nivlet

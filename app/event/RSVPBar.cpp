@@ -1,0 +1,92 @@
+#include "app/event/RSVPBar.h"
+
+#include "app/event/TextStyle.h"
+#include "app/state/AppModel.h"
+#include "core/model/base/Localized.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace nivlet {
+
+namespace {
+
+constexpr ResponseStatus answers[] = { ResponseStatus::accepted, ResponseStatus::declined, ResponseStatus::tentative };
+
+} // namespace
+
+RSVPBar::RSVPBar(AppModel& model, const CalEvent& event, QWidget* parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_event(event)
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    auto* question = new QLabel(localized("参加しますか？"), this);
+    question->setFont(TextStyle::callout());
+    row->addWidget(question);
+    row->addStretch(1);
+    const char* titles[] = { "はい", "いいえ", "未定" };
+    for (int i = 0; i < 3; ++i) {
+        auto* button = new QPushButton(localized(titles[i]), this);
+        button->setFont(TextStyle::callout());
+        button->setMinimumWidth(36);
+        button->setCheckable(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        const ResponseStatus status = answers[i];
+        connect(button, &QPushButton::clicked, this, [this, status] {
+            highlight(); // the click toggled it; the event decides
+            respond(m_model, m_event, status);
+        });
+        row->addWidget(button);
+        m_buttons[i] = button;
+    }
+    highlight();
+}
+
+void RSVPBar::setEvent(const CalEvent& event)
+{
+    m_event = event;
+    highlight();
+}
+
+QPushButton* RSVPBar::button(ResponseStatus status) const
+{
+    for (int i = 0; i < 3; ++i) {
+        if (answers[i] == status) {
+            return m_buttons[i];
+        }
+    }
+    return nullptr;
+}
+
+void RSVPBar::respond(AppModel& model, CalEvent event, ResponseStatus status)
+{
+    model.cancelWeekLoad();
+    model.applyLocalResponse(event, status);
+    // The state reverts and reports a refused answer itself; nobody waits for the task.
+    model.sendResponse(std::move(event), status);
+}
+
+void RSVPBar::highlight()
+{
+    const Attendee* self = m_event.selfAttendee();
+    const std::optional<QString> current = self ? self->responseStatus : std::nullopt;
+    const QColor accent = TextStyle::accent(palette());
+    for (int i = 0; i < 3; ++i) {
+        const bool selected = current == rawValue(answers[i]);
+        m_buttons[i]->setChecked(selected);
+        m_buttons[i]->setStyleSheet(selected
+                ? QStringLiteral("QPushButton { color: %1; background: rgba(%2, %3, %4, 0.15); border: 1px solid %1;"
+                                 " border-radius: 6px; padding: 3px 8px; }")
+                      .arg(accent.name())
+                      .arg(accent.red())
+                      .arg(accent.green())
+                      .arg(accent.blue())
+                : QString());
+    }
+}
+
+} // namespace nivlet

@@ -1,0 +1,425 @@
+#include "app/event/EventEditor.h"
+
+#include "app/event/ColorPickerRow.h"
+#include "app/event/EventSheets.h"
+#include "app/event/GuestChip.h"
+#include "app/event/RecurringScopeDialog.h"
+#include "app/event/RoomPicker.h"
+#include "core/model/base/Localized.h"
+#include "core/model/colors/Palette.h"
+#include "tests/app/event/EventViewTestSupport.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace nivlet {
+namespace {
+
+using namespace Qt::StringLiterals;
+using test::instantAt;
+
+const QString roomA = u"example.com_room-a@resource.calendar.google.com"_s;
+const QString roomB = u"example.com_room-b@resource.calendar.google.com"_s;
+
+class EventEditorTest : public test::EventViewTest {
+protected:
+    std::unique_ptr<EventEditor> editorFor(const EventDraft& draft)
+    {
+        auto editor = std::make_unique<EventEditor>(*model, draft);
+        editor->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
+        return editor;
+    }
+
+    // Without the guests the shown people would bring.
+    EventDraft newDraft(const char* start, const char* end)
+    {
+        EventDraft draft = model->makeDraft(instantAt(start), instantAt(end), false);
+        draft.guests.clear();
+        return draft;
+    }
+
+    void waitForRooms()
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !model->roomsLoading(); }, 10000));
+    }
+
+    static QList<QString> chipTitles(const RoomPicker* picker)
+    {
+        QList<QString> titles;
+        for (const QPushButton* chip : picker->chipButtons()) {
+            titles.append(chip->text());
+        }
+        return titles;
+    }
+};
+
+TEST_F(EventEditorTest, GuestsAreAddedByTypingAndReturnWithoutSaving)
+{
+    const auto editor = editorFor(newDraft("2026-12-18T10:00:00+09:00", "2026-12-18T11:00:00+09:00"));
+    EXPECT_TRUE(editor->titleField()->hasFocus());
+    EXPECT_FALSE(editor->sendInvitesBox()->isVisible()); // no guests yet
+    test::typeText(editor->guestInput(), u"Ann@Example.com, bob@example.jp、ann@example.com"_s);
+    QTest::keyClick(editor->guestInput(), Qt::Key_Return);
+    EXPECT_EQ(editor->copy().guests, (QList<QString> { u"Ann@Example.com"_s, u"bob@example.jp"_s }));
+    EXPECT_TRUE(editor->guestInput()->text().isEmpty());
+    EXPECT_TRUE(editor->isVisible()); // Return there never saves
+    ASSERT_EQ(editor->guestChips().size(), 2);
+    EXPECT_EQ(editor->guestChips()[0]->toolTip(), u"Ann@Example.com");
+    EXPECT_TRUE(editor->sendInvitesBox()->isVisible());
+
+    test::typeText(editor->guestInput(), u"no-at-sign"_s);
+    QTest::keyClick(editor->guestInput(), Qt::Key_Return);
+    EXPECT_EQ(editor->copy().guests.size(), 2);
+    EXPECT_TRUE(editor->guestInput()->text().isEmpty());
+
+    // A chip's remove button.
+    GuestChip* bob = editor->guestChips()[1];
+    EXPECT_EQ(bob->removeButton()->accessibleName(), u"bobを外す");
+    QTest::mouseClick(bob->removeButton(), Qt::LeftButton);
+    EXPECT_EQ(editor->copy().guests, QList<QString> { u"Ann@Example.com"_s });
+    QTest::qWait(0);
+    EXPECT_EQ(editor->guestChips().size(), 1);
+}
+
+TEST_F(EventEditorTest, PastedDozensOfAddressesWithLineBreaksAndFullWidthSeparators)
+{
+    const auto editor = editorFor(newDraft("2026-12-18T10:00:00+09:00", "2026-12-18T11:00:00+09:00"));
+    QString paste;
+    for (int i = 0; i < 40; ++i) {
+        paste += u"user%1@example.com\r\n"_s.arg(i);
+    }
+    paste += u"not an address\nx@y.jp，z@y.jp\n\u3000\n"_s;
+    QApplication::clipboard()->setText(paste);
+    editor->guestInput()->setFocus();
+    QTest::keyClick(editor->guestInput(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_FALSE(editor->guestInput()->text().isEmpty());
+    QTest::keyClick(editor->guestInput(), Qt::Key_Return);
+    ASSERT_EQ(editor->copy().guests.size(), 40);
+    EXPECT_EQ(editor->copy().guests.last(), u"user39@example.com");
+    EXPECT_TRUE(editor->guestInput()->text().isEmpty());
+}
+
+TEST_F(EventEditorTest, ARefusedSaveKeepsEverythingTyped)
+{
+    const auto editor = editorFor(newDraft("2026-12-18T10:00:00+09:00", "2026-12-18T11:00:00+09:00"));
+    test::typeText(editor->titleField(), u"計画"_s);
+    test::typeText(editor->locationField(), u"https://evil.example.com/"_s);
+    test::typeText(editor->descriptionField(), u"<b>太字</b>"_s);
+    test::typeText(editor->guestInput(), u"ann@example.com"_s);
+    editor->endPicker()->setDateTime(EventEditor::wallClock(instantAt("2026-12-18T09:00:00+09:00"), model->week()));
+    EXPECT_EQ(editor->copy().end, instantAt("2026-12-18T09:00:00+09:00")); // not corrected before the check
+    const qint64 generation = model->loadGeneration();
+    editor->titleField()->setFocus();
+    QTest::keyClick(editor->titleField(), Qt::Key_Return);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(model->toast(), localized("終了は開始より後にしてください"));
+    EXPECT_EQ(editor->copy().summary, u"計画");
+    EXPECT_EQ(editor->copy().location, u"https://evil.example.com/");
+    EXPECT_EQ(editor->copy().description, u"<b>太字</b>"); // kept as typed, sent as text
+    EXPECT_EQ(editor->copy().guests, QList<QString> { u"ann@example.com"_s }); // added before the check
+    EXPECT_EQ(model->loadGeneration(), generation);
+}
+
+TEST_F(EventEditorTest, CreateSavesTheCopyAndEscapeDiscardsIt)
+{
+    {
+        const auto editor = editorFor(newDraft("2026-12-18T10:00:00+09:00", "2026-12-18T11:00:00+09:00"));
+        EXPECT_EQ(editor->accessibleName(), localized("新しい予定"));
+        EXPECT_EQ(editor->saveButton()->text(), localized("作成"));
+        EXPECT_EQ(editor->deleteButton(), nullptr);
+        ASSERT_TRUE(editor->calendarPicker());
+        EXPECT_EQ(editor->calendarPicker()->currentData().toString(), me());
+        test::typeText(editor->titleField(), u"捨てる"_s);
+        QTest::keyClick(editor.get(), Qt::Key_Escape);
+        EXPECT_FALSE(editor->isVisible());
+        EXPECT_EQ(editor->result(), QDialog::Rejected);
+    }
+    const auto editor = editorFor(newDraft("2026-12-18T10:00:00+09:00", "2026-12-18T11:00:00+09:00"));
+    test::typeText(editor->titleField(), u"新しい会議"_s);
+    test::typeText(editor->guestInput(), u"ann@example.com"_s); // still in the input when saving
+    const qint64 generation = model->loadGeneration();
+    QTest::keyClick(editor->titleField(), Qt::Key_Return);
+    EXPECT_FALSE(editor->isVisible());
+    waitForReloadAfter(*model, generation + 1); // the save cancels the running load, then reloads
+    const auto events = model->eventsByCalendar().value(me());
+    const auto saved = std::find_if(
+        events.cbegin(), events.cend(), [](const CalEvent& event) { return event.summary == u"新しい会議"; });
+    ASSERT_NE(saved, events.cend());
+    EXPECT_TRUE(std::any_of(saved->attendees.cbegin(), saved->attendees.cend(),
+        [](const Attendee& attendee) { return attendee.email == u"ann@example.com"; }));
+    EXPECT_FALSE(
+        std::any_of(events.cbegin(), events.cend(), [](const CalEvent& event) { return event.summary == u"捨てる"; }));
+}
+
+TEST_F(EventEditorTest, AnExistingEventIsSavedOrDeleted)
+{
+    model->openEvent(demoEvent(QStringLiteral("m2")));
+    const auto editor = editorFor(*model->draft());
+    EXPECT_EQ(editor->accessibleName(), localized("予定の編集"));
+    EXPECT_EQ(editor->saveButton()->text(), localized("保存"));
+    EXPECT_EQ(editor->calendarPicker(), nullptr);
+    ASSERT_TRUE(editor->calendarName());
+    EXPECT_EQ(editor->calendarName()->text(), u"demo");
+    EXPECT_EQ(editor->recurringNote(), nullptr);
+    ASSERT_TRUE(editor->deleteButton());
+    test::typeText(editor->titleField(), u"（変更）"_s); // the change is not what a delete removes
+    QTest::mouseClick(editor->deleteButton(), Qt::LeftButton);
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_FALSE(shown(QStringLiteral("m2")));
+
+    model->openEvent(occurrence());
+    const auto recurring = editorFor(*model->draft());
+    ASSERT_TRUE(recurring->recurringNote());
+    EXPECT_EQ(recurring->recurringNote()->text(), localized("繰り返し予定です。保存時に変更する範囲を選びます"));
+}
+
+TEST_F(EventEditorTest, TheSheetsFollowTheDraft)
+{
+    QWidget window;
+    window.show();
+    EventSheets sheets(*model, &window);
+    EXPECT_EQ(sheets.editor(), nullptr);
+    model->setDraft(newDraft("2026-12-18T10:00:00+09:00", "2026-12-18T11:00:00+09:00"));
+    QPointer<EventEditor> first = sheets.editor();
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(first->windowModality(), Qt::WindowModal);
+    QTest::keyClick(first, Qt::Key_Escape);
+    EXPECT_EQ(model->draft(), std::nullopt); // closing removes the draft
+    EXPECT_EQ(sheets.editor(), nullptr);
+
+    // A new draft replaces the shown one with a fresh editor; removing the draft closes it.
+    model->setDraft(newDraft("2026-12-18T10:00:00+09:00", "2026-12-18T11:00:00+09:00"));
+    QPointer<EventEditor> second = sheets.editor();
+    const EventDraft replacement = newDraft("2026-12-18T14:00:00+09:00", "2026-12-18T15:00:00+09:00");
+    model->setDraft(replacement);
+    ASSERT_TRUE(sheets.editor());
+    EXPECT_NE(sheets.editor(), second.data());
+    EXPECT_EQ(sheets.editor()->copy(), replacement);
+    EXPECT_EQ(model->draft(), replacement); // the closing of the old editor left the new draft alone
+    model->setDraft(std::nullopt);
+    EXPECT_EQ(sheets.editor(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return second.isNull(); }));
+}
+
+TEST_F(EventEditorTest, PickersShowAndTakeTheWeeksWallClock)
+{
+    // The machine's zone is not Tokyo's; the pickers still read 10:00.
+    const auto editor = editorFor(newDraft("2026-12-18T10:00:00+09:00", "2026-12-18T11:30:00+09:00"));
+    EXPECT_EQ(editor->startPicker()->dateTime().time(), QTime(10, 0));
+    EXPECT_EQ(editor->durationText()->text(), u"1時間30分");
+    editor->startPicker()->setDateTime(QDateTime(QDate(2026, 12, 18), QTime(12, 0), QTimeZone::utc()));
+    EXPECT_EQ(editor->copy().start, instantAt("2026-12-18T12:00:00+09:00"));
+    EXPECT_EQ(editor->copy().end, instantAt("2026-12-18T13:30:00+09:00"));
+    EXPECT_EQ(editor->endPicker()->dateTime().time(), QTime(13, 30));
+
+    QTest::mouseClick(editor->allDayBox(), Qt::LeftButton, {}, QPoint(5, editor->allDayBox()->height() / 2));
+    EXPECT_TRUE(editor->copy().allDay);
+    EXPECT_EQ(editor->copy().end, instantAt("2026-12-19T00:00:00+09:00"));
+    EXPECT_EQ(editor->endPicker()->date(), QDate(2026, 12, 18)); // the last day
+    EXPECT_FALSE(editor->durationText()->isVisible());
+    editor->endPicker()->setDate(QDate(2026, 12, 20));
+    EXPECT_EQ(editor->copy().end, instantAt("2026-12-21T00:00:00+09:00"));
+}
+
+TEST_F(EventEditorTest, RoomsAreChosenForANewEventAndKeptWhenTheUserChoseThem)
+{
+    // Tuesday 13:30: room A is taken, room B is free.
+    const auto editor = editorFor(newDraft("2026-12-15T13:30:00+09:00", "2026-12-15T14:00:00+09:00"));
+    RoomPicker* picker = editor->roomPicker();
+    EXPECT_TRUE(editor->roomRow()->isVisible());
+    waitForRooms();
+    EXPECT_EQ(chipTitles(picker), QList<QString> { u"会議室B（12名）"_s });
+    EXPECT_EQ(editor->copy().roomId, roomB);
+    EXPECT_TRUE(editor->roomAutoPicked());
+    EXPECT_TRUE(picker->chipButtons()[0]->isChecked());
+
+    // Clicking the chosen room clears it; the automatic choice never comes back for it.
+    QTest::mouseClick(picker->chipButtons()[0], Qt::LeftButton);
+    EXPECT_EQ(editor->copy().roomId, std::nullopt);
+    EXPECT_FALSE(editor->roomAutoPicked());
+
+    // At 10:00 both are free; the user takes room A, which is taken at 13:30 again.
+    editor->startPicker()->setDateTime(QDateTime(QDate(2026, 12, 15), QTime(10, 0), QTimeZone::utc()));
+    QTest::qWait(0);
+    ASSERT_EQ(chipTitles(picker), (QList<QString> { u"会議室A（6名）"_s, u"会議室B（12名）"_s }));
+    EXPECT_EQ(editor->copy().roomId, roomA); // nothing chosen: the first free one
+    QTest::mouseClick(picker->chipButtons()[1], Qt::LeftButton);
+    QTest::qWait(0);
+    QTest::mouseClick(picker->chipButtons()[0], Qt::LeftButton);
+    EXPECT_EQ(editor->copy().roomId, roomA);
+    EXPECT_FALSE(editor->roomAutoPicked());
+    editor->startPicker()->setDateTime(QDateTime(QDate(2026, 12, 15), QTime(13, 30), QTimeZone::utc()));
+    EXPECT_EQ(editor->copy().roomId, roomA);
+    EXPECT_TRUE(picker->showsWarning());
+    EXPECT_EQ(picker->warningLabel()->text(), u"選んだ会議室（会議室A（6名））はこの時間埋まっています");
+
+    // All-day: no room row, the room the user chose stays in the copy.
+    QTest::mouseClick(editor->allDayBox(), Qt::LeftButton, {}, QPoint(5, editor->allDayBox()->height() / 2));
+    EXPECT_FALSE(editor->roomRow()->isVisible());
+    EXPECT_EQ(editor->copy().roomId, roomA);
+}
+
+TEST_F(EventEditorTest, NoRoomIsChosenForAnExistingEventOrWithTheSettingOff)
+{
+    model->openEvent(demoEvent(QStringLiteral("m3")));
+    {
+        const auto editor = editorFor(*model->draft());
+        model->ensureRoomsLoaded(editor->copy());
+        waitForRooms();
+        EXPECT_EQ(editor->copy().roomId, std::nullopt);
+        EXPECT_FALSE(editor->roomPicker()->chipButtons().isEmpty());
+        // While rooms load: the progress, not the "none free" text.
+        model->setRoomsLoading(true);
+        EXPECT_TRUE(editor->roomPicker()->shown().loading);
+        EXPECT_TRUE(editor->roomPicker()->progress()->isVisible());
+        EXPECT_FALSE(editor->roomPicker()->noneFreeLabel()->isVisible());
+        model->setRoomsLoading(false);
+        EXPECT_FALSE(editor->roomPicker()->progress()->isVisible());
+    }
+    prefs.setAutoSelectRoom(false);
+    const auto editor = editorFor(newDraft("2026-12-16T10:00:00+09:00", "2026-12-16T11:00:00+09:00"));
+    waitForRooms();
+    EXPECT_EQ(editor->copy().roomId, std::nullopt);
+    EXPECT_EQ(editor->roomPicker()->chipButtons().size(), 2);
+    // A time outside the loaded rooms' days has no free room until they are loaded.
+    const EventDraft later = newDraft("2027-01-20T10:00:00+09:00", "2027-01-20T11:00:00+09:00");
+    EXPECT_TRUE(RoomPicker::content(*model, later).noneFree);
+    EXPECT_TRUE(RoomPicker::content(*model, later).chips.isEmpty());
+}
+
+TEST_F(EventEditorTest, ColourChoice)
+{
+    const auto editor = editorFor(newDraft("2026-12-18T10:00:00+09:00", "2026-12-18T11:00:00+09:00"));
+    ColorPickerRow* row = editor->colorRow();
+    EXPECT_EQ(ColorPickerRow::label(std::nullopt, u"#9fc6e7"_s, true),
+        (ColorPickerRow::Label { Palette::modernCalendarColor(u"#9fc6e7"_s), localized("カレンダーの色") }));
+    QTest::mouseClick(row, Qt::LeftButton);
+    ASSERT_TRUE(row->palettePopup());
+    ASSERT_EQ(row->swatches().size(), 11);
+    const EventColor five = Palette::eventColors()[4];
+    EXPECT_EQ(row->swatches()[4]->toolTip(), five.nameJa);
+    QTest::mouseClick(row->swatches()[4], Qt::LeftButton);
+    EXPECT_EQ(editor->copy().colorId, u"5");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return row->palettePopup() == nullptr; }));
+    EXPECT_EQ(ColorPickerRow::label(u"5"_s, {}, true), (ColorPickerRow::Label { five.hex, five.nameJa }));
+
+    QTest::mouseClick(row, Qt::LeftButton);
+    ASSERT_TRUE(row->resetButton());
+    QTest::mouseClick(row->resetButton(), Qt::LeftButton);
+    EXPECT_EQ(editor->copy().colorId, std::nullopt);
+}
+
+// Saving through the calendar API: the invitation choice and the scope of a change to a recurring event.
+class EventEditorGoogleTest : public test::GoogleAppModelTest {
+protected:
+    const QString me = u"me@example.com"_s;
+};
+
+TEST_F(EventEditorGoogleTest, SaveWithAndWithoutInvitations)
+{
+    const auto model = startedModel();
+    for (const bool invite : { true, false }) {
+        EventDraft draft = model->makeDraft(
+            test::instantAt("2026-12-18T10:00:00+09:00"), test::instantAt("2026-12-18T11:00:00+09:00"), false);
+        draft.guests.clear();
+        draft.sendInvites = false;
+        EventEditor editor(*model, draft);
+        editor.show();
+        test::typeText(editor.titleField(), u"招待"_s);
+        test::typeText(editor.guestInput(), u"ann@example.com"_s);
+        QTest::keyClick(editor.guestInput(), Qt::Key_Return);
+        if (invite) {
+            QTest::mouseClick(
+                editor.sendInvitesBox(), Qt::LeftButton, {}, QPoint(5, editor.sendInvitesBox()->height() / 2));
+        }
+        EXPECT_EQ(editor.copy().sendInvites, invite);
+        server.clearRequests();
+        const qint64 generation = model->loadGeneration();
+        QTest::mouseClick(editor.saveButton(), Qt::LeftButton);
+        waitForReloadAfter(*model, generation + 1);
+        const auto sent = writes();
+        ASSERT_EQ(sent.size(), 1);
+        EXPECT_EQ(sent[0].method, "POST");
+        EXPECT_EQ(sent[0].query.value(u"sendUpdates"_s), invite ? u"all" : u"none");
+    }
+}
+
+TEST_F(EventEditorGoogleTest, EachScopeOfARecurringSaveIsChosenInTheDialog)
+{
+    const auto model = startedModel();
+    QWidget window;
+    window.show();
+    EventSheets sheets(*model, &window);
+    const QJsonObject tokyo { { u"timeZone"_s, u"Asia/Tokyo"_s } };
+    const RecurrenceScope scopes[] = { RecurrenceScope::this_, RecurrenceScope::following, RecurrenceScope::all };
+    for (const auto scope : scopes) {
+        const QString series = u"series-"_s + rawValue(scope);
+        SCOPED_TRACE(series.toStdString());
+        QJsonObject start = tokyo;
+        start[u"dateTime"_s] = u"2026-12-02T15:00:00+09:00"_s;
+        QJsonObject end = tokyo;
+        end[u"dateTime"_s] = u"2026-12-02T16:00:00+09:00"_s;
+        server.addEvent(me,
+            { { u"id"_s, series }, { u"summary"_s, u"定例"_s }, { u"start"_s, start }, { u"end"_s, end },
+                { u"recurrence"_s, QJsonArray { u"RRULE:FREQ=WEEKLY;BYDAY=WE;COUNT=6"_s } } });
+        model->reloadWeek();
+        waitForLoad(*model);
+        std::optional<CalEvent> occurrence;
+        for (const auto& event : model->eventsByCalendar().value(me)) {
+            if (event.recurringEventId == series) {
+                occurrence = event;
+            }
+        }
+        ASSERT_TRUE(occurrence);
+        model->openEvent(*occurrence);
+        ASSERT_TRUE(sheets.editor());
+        QPointer<EventEditor> editor = sheets.editor();
+        QTest::keyClick(editor->titleField(), Qt::Key_End); // the title opens selected
+        test::typeText(editor->titleField(), u"（新）"_s);
+
+        // Cancelling the scope brings the editor back with the edit.
+        QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+        ASSERT_TRUE(sheets.scopeDialog());
+        EXPECT_EQ(model->draft(), std::nullopt);
+        QTest::mouseClick(sheets.scopeDialog()->cancelButton(), Qt::LeftButton);
+        ASSERT_TRUE(sheets.editor());
+        EXPECT_EQ(sheets.editor()->copy().summary, u"定例（新）");
+
+        server.clearRequests();
+        const qint64 generation = model->loadGeneration();
+        QTest::mouseClick(sheets.editor()->saveButton(), Qt::LeftButton);
+        RecurringScopeDialog* dialog = sheets.scopeDialog();
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(RecurringScopeDialog::message(*model->pendingSeriesChange()), localized("どの予定を変更しますか？"));
+        QTest::mouseClick(dialog->button(scope), Qt::LeftButton);
+        EXPECT_FALSE(model->pendingSeriesChange());
+        waitForReloadAfter(*model, generation + 1);
+        EXPECT_FALSE(sheets.editor());
+        const auto sent = writes();
+        ASSERT_FALSE(sent.isEmpty());
+        const QByteArray occurrencePath = "/calendars/me@example.com/events/" + occurrence->id.toUtf8();
+        EXPECT_EQ(sent.first().path == occurrencePath, scope == RecurrenceScope::this_);
+        const auto shownNow = model->eventsByCalendar().value(me);
+        EXPECT_TRUE(std::any_of(
+            shownNow.cbegin(), shownNow.cend(), [&](const CalEvent& event) { return event.summary == u"定例（新）"; }));
+    }
+}
+
+} // namespace
+} // namespace nivlet

@@ -1,0 +1,77 @@
+// Renders the popover and the editor for demo events to PNGs in $NIVLET_VIEW_PNG_DIR, light and dark, to be looked
+// at; skipped when the variable is unset.
+#include "app/event/ColorPickerRow.h"
+#include "app/event/EventEditor.h"
+#include "app/event/EventPopover.h"
+#include "app/ui/Appearance.h"
+#include "tests/app/event/EventViewTestSupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace nivlet {
+namespace {
+
+using namespace Qt::StringLiterals;
+using EventViewRender = test::EventViewTest;
+
+TEST_F(EventViewRender, PopoverAndEditorToPNG)
+{
+    const QString folder = qEnvironmentVariable("NIVLET_VIEW_PNG_DIR");
+    if (folder.isEmpty()) {
+        GTEST_SKIP() << "NIVLET_VIEW_PNG_DIR is not set";
+    }
+    QDir().mkpath(folder);
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    ASSERT_TRUE(app);
+    useInterfaceFont(*app);
+    CalEvent meeting = demoEvent(u"m5"_s);
+    meeting.location = u"本社 3F 会議室"_s;
+    meeting.hangoutLink = u"https://meet.google.com/abc-defg-hij"_s;
+    meeting.htmlLink = u"https://www.google.com/calendar/event?eid=m5"_s;
+    meeting.description = u"議題<br>1. 進捗の共有<br>2. 来週の予定 &amp; 担当"_s;
+    for (const auto& [name, appearance] :
+        { std::pair { "light", Appearance::light }, std::pair { "dark", Appearance::dark } }) {
+        useAppearance(*app, appearance);
+        for (const auto& [label, event] : { std::pair { "invitation", meeting }, std::pair { "busy", busyBlock() },
+                 std::pair { "allday", demoEvent(u"m13"_s) } }) {
+            model->setSelectedEventKey(event.key());
+            auto* popover = EventPopover::present(*model, event, QRect(100, 100, 100, 40), nullptr);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(popover));
+            EXPECT_TRUE(
+                popover->grab().save(folder + u"/popover-%1-%2.png"_s.arg(QLatin1String(label), QLatin1String(name))));
+            popover->close();
+        }
+        EventDraft draft = model->makeDraft(
+            test::instantAt("2026-12-15T10:00:00+09:00"), test::instantAt("2026-12-15T11:00:00+09:00"), false);
+        draft.summary = u"デザインレビュー"_s;
+        draft.guests = { u"misaki.sato@example.com"_s, u"client@example.org"_s, u"kenta.suzuki@example.com"_s };
+        draft.colorId = u"9"_s;
+        EventEditor editor(*model, draft);
+        editor.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !model->roomsLoading(); }, 5000));
+        QTest::qWait(50);
+        EXPECT_TRUE(editor.grab().save(folder + u"/editor-%1.png"_s.arg(QLatin1String(name))));
+        QTest::mouseClick(editor.colorRow(), Qt::LeftButton);
+        ASSERT_TRUE(editor.colorRow()->palettePopup());
+        EXPECT_TRUE(
+            editor.colorRow()->palettePopup()->grab().save(folder + u"/palette-%1.png"_s.arg(QLatin1String(name))));
+        editor.colorRow()->palettePopup()->close();
+        model->openEvent(occurrence());
+        EventEditor existing(*model, *model->draft());
+        existing.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&existing));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !model->roomsLoading(); }, 5000));
+        QTest::qWait(50);
+        EXPECT_TRUE(existing.grab().save(folder + u"/editor-existing-%1.png"_s.arg(QLatin1String(name))));
+        model->setDraft(std::nullopt);
+    }
+    useAppearance(*app, Appearance::system);
+}
+
+} // namespace
+} // namespace nivlet

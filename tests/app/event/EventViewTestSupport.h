@@ -1,0 +1,95 @@
+#pragma once
+
+#include "app/state/AppModel.h"
+#include "tests/app/state/AppModelTestSupport.h"
+
+#include <QList>
+#include <QTest>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+namespace nivlet::test {
+
+// Types the text into the widget as key presses carrying each character; unlike QTest::keyClicks, also for
+// characters beyond ASCII (as an input method hands them over).
+inline void typeText(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text) {
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+// The demo week loaded in Tokyo on its fixed Wednesday, with the links the views open caught instead of opened.
+class EventViewTest : public AppModelTest {
+protected:
+    QList<QUrl> opened;
+    std::unique_ptr<AppModel> model;
+
+    void SetUp() override
+    {
+        AppModelParts parts;
+        parts.clock = clock;
+        parts.dataFolder = dataFolder();
+        parts.openURL = [this](const QUrl& url) { opened.append(url); };
+        model = std::make_unique<AppModel>(&prefs, demoNow(), true, QTimeZone("Asia/Tokyo"), std::move(parts));
+        await(model->start());
+        waitForLoad(*model);
+    }
+
+    static const QString& me() { return DemoCalendarService::me; }
+
+    CalEvent demoEvent(const QString& id, const QString& calendarId = DemoCalendarService::me) const
+    {
+        for (const auto& event : model->eventsByCalendar().value(calendarId)) {
+            if (event.id == id) {
+                return event;
+            }
+        }
+        ADD_FAILURE() << "no demo event " << id.toStdString();
+        return {};
+    }
+
+    std::optional<CalEvent> shown(const QString& id, const QString& calendarId = DemoCalendarService::me) const
+    {
+        for (const auto& event : model->eventsByCalendar().value(calendarId)) {
+            if (event.id == id) {
+                return event;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // A block of a colleague's time taken from free/busy data.
+    CalEvent busyBlock() const
+    {
+        CalEvent block = demoEvent(QStringLiteral("t2"), QStringLiteral("hina.takahashi@example.com"));
+        block.isBusyBlock = true;
+        block.summary.clear();
+        block.attendees.clear();
+        return block;
+    }
+
+    // The user's own weekly meeting, one occurrence of its series.
+    CalEvent occurrence() const
+    {
+        CalEvent event = demoEvent(QStringLiteral("m3"));
+        event.recurringEventId = QStringLiteral("m3-series");
+        return event;
+    }
+
+    static Attendee person(const char* email, const char* status, bool organizer = false, bool isSelf = false)
+    {
+        Attendee attendee;
+        attendee.email = QString::fromLatin1(email);
+        attendee.responseStatus = QString::fromLatin1(status);
+        attendee.organizer = organizer;
+        attendee.isSelf = isSelf;
+        return attendee;
+    }
+};
+
+} // namespace nivlet::test
