@@ -10,7 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 namespace nivlet {
@@ -28,12 +28,13 @@ void fillTimePicker(QComboBox* picker, const QList<int>& choices, int stored)
 }
 
 // Grows with its text from two to five lines, then scrolls.
-void growWithText(QPlainTextEdit* field)
+void growWithText(QTextEdit* field)
 {
     const auto fit = [field] {
-        const int lines = std::clamp(int(field->document()->documentLayout()->documentSize().height()), 2, 5);
+        const int line = field->fontMetrics().lineSpacing();
         const int margins = int(field->document()->documentMargin() * 2) + field->frameWidth() * 2;
-        field->setFixedHeight(field->fontMetrics().lineSpacing() * lines + margins);
+        const int text = int(field->document()->size().height()) - int(field->document()->documentMargin() * 2);
+        field->setFixedHeight(std::clamp(text, line * 2, line * 5) + margins);
     };
     QObject::connect(
         field->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, field, fit);
@@ -57,6 +58,8 @@ AvailabilitySettings::AvailabilitySettings(Preferences& prefs, QWidget* parent)
     , m_weekends(new QCheckBox(localized("土日も含める")))
     , m_personalBusy(new QCheckBox(localized("ゲストのいない個人の予定も「予定あり」とする")))
 {
+    m_start->setMinimumWidth(96);
+    m_end->setMinimumWidth(96);
     m_start->setObjectName(QStringLiteral("start"));
     m_end->setObjectName(QStringLiteral("end"));
     m_weekends->setObjectName(QStringLiteral("includeWeekends"));
@@ -67,10 +70,11 @@ AvailabilitySettings::AvailabilitySettings(Preferences& prefs, QWidget* parent)
     window->addRow(localized("終了"), m_end);
     window->addRow(m_weekends);
 
-    auto* marks = new QPlainTextEdit;
+    auto* marks = new QTextEdit;
     marks->setObjectName(QStringLiteral("unavailableTitleMarks"));
     marks->setMinimumWidth(240);
     marks->setTabChangesFocus(true);
+    marks->setAcceptRichText(false);
     growWithText(marks);
     QLineEdit* ignored = lineField();
     ignored->setObjectName(QStringLiteral("ignoredCalendarNames"));

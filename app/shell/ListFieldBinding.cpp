@@ -4,7 +4,7 @@
 
 #include <QEvent>
 #include <QLineEdit>
-#include <QPlainTextEdit>
+#include <QTextEdit>
 
 namespace nivlet {
 
@@ -19,14 +19,14 @@ ListFieldBinding::ListFieldBinding(QLineEdit* field, Read read, Write write)
     connect(field, &QLineEdit::editingFinished, this, &ListFieldBinding::showList);
 }
 
-ListFieldBinding::ListFieldBinding(QPlainTextEdit* field, Read read, Write write)
+ListFieldBinding::ListFieldBinding(QTextEdit* field, Read read, Write write)
     : QObject(field)
     , m_block(field)
     , m_read(std::move(read))
     , m_write(std::move(write))
 {
     showList();
-    connect(field, &QPlainTextEdit::textChanged, this, &ListFieldBinding::textEdited);
+    connect(field, &QTextEdit::textChanged, this, &ListFieldBinding::textEdited);
     field->installEventFilter(this);
 }
 

@@ -7,7 +7,7 @@
 #include <functional>
 
 class QLineEdit;
-class QPlainTextEdit;
+class QTextEdit;
 
 namespace nivlet {
 
@@ -22,7 +22,7 @@ public:
     using Write = std::function<void(const QList<QString>&)>;
 
     ListFieldBinding(QLineEdit* field, Read read, Write write);
-    ListFieldBinding(QPlainTextEdit* field, Read read, Write write);
+    ListFieldBinding(QTextEdit* field, Read read, Write write);
 
     // The setting changed elsewhere.
     void settingChanged();
@@ -36,7 +36,7 @@ private:
     void textEdited();
 
     QLineEdit* m_line = nullptr;
-    QPlainTextEdit* m_block = nullptr;
+    QTextEdit* m_block = nullptr;
     Read m_read;
     Write m_write;
     bool m_showing = false;

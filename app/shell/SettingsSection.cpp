@@ -22,7 +22,11 @@ protected:
         QColor edge = palette().color(QPalette::WindowText);
         edge.setAlphaF(0.12);
         painter.setPen(QPen(edge, 1));
-        painter.setBrush(palette().color(QPalette::Base));
+        // Light: the text background on the grey window; dark: a step lighter than the window, so that fields
+        // and check boxes (drawn on the text background) stand out from it.
+        const QPalette& colors = palette();
+        painter.setBrush(
+            isDarkPalette(colors) ? colors.color(QPalette::Window).lighter(135) : colors.color(QPalette::Base));
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
     }
 };

@@ -7,8 +7,8 @@
 #include <QComboBox>
 #include <QInputMethodEvent>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -67,7 +67,7 @@ TEST_F(AvailabilitySettingsTest, ListFieldsWriteOnEveryChangeAndShowTheJoinedLis
     QTest::keyClick(ignored, Qt::Key_Return);
     EXPECT_EQ(ignored->text(), u"Holidays, Birthdays");
 
-    auto* marks = test::child<QPlainTextEdit>(view, "unavailableTitleMarks");
+    auto* marks = test::child<QTextEdit>(view, "unavailableTitleMarks");
     EXPECT_EQ(marks->toPlainText(), ListField::textFromList(AvailabilityRules::default_().unavailableTitleMarks));
     marks->setFocus();
     marks->selectAll();
