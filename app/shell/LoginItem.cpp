@@ -31,7 +31,7 @@ bool LoginItem::isEnabled() const
         return false;
     }
     // Entries are small; a huge file is not one of ours and reads as whatever its start says.
-    const QString text = QString::fromUtf8(file.read(64 * 1024));
+    const QString text = QString::fromUtf8(file.read(qint64(64) * 1024));
     for (const QStringView line : QStringView(text).split(u'\n')) {
         if (line.trimmed() == u"Hidden=true") {
             return false;

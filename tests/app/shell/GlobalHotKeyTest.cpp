@@ -77,8 +77,9 @@ public:
         xcb_generic_error_t* error = xcb_request_check(m_connection,
             xcb_grab_key_checked(
                 m_connection, 1, m_root, modifiers, keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        const bool granted = error == nullptr;
         std::free(error); // NOLINT: xcb errors are malloc'ed
-        return error == nullptr;
+        return granted;
     }
     void ungrab(xcb_keycode_t keycode, std::uint16_t modifiers) const
     {
