@@ -96,24 +96,25 @@ AvailabilitySettings::AvailabilitySettings(Preferences& prefs, QWidget* parent)
     layout->addWidget(busy);
     layout->addStretch(1);
 
-    // Each control replaces the whole record with one field changed.
+    // Each control replaces the whole record with one field changed. The fields read the settings until they
+    // are gone, after this view (a field losing focus as it goes), so they hold the settings, not the view.
     auto* marksBinding = new ListFieldBinding(
-        marks, [this] { return m_prefs.availabilityRules().unavailableTitleMarks; },
-        [this](const QList<QString>& list) {
-            AvailabilityRules rules = m_prefs.availabilityRules();
+        marks, [prefs = &m_prefs] { return prefs->availabilityRules().unavailableTitleMarks; },
+        [prefs = &m_prefs](const QList<QString>& list) {
+            AvailabilityRules rules = prefs->availabilityRules();
             rules.unavailableTitleMarks = list;
-            m_prefs.setAvailabilityRules(rules);
+            prefs->setAvailabilityRules(rules);
         });
     auto* ignoredBinding = new ListFieldBinding(
-        ignored, [this] { return m_prefs.availabilityRules().ignoredCalendarNames; },
-        [this](const QList<QString>& list) {
-            AvailabilityRules rules = m_prefs.availabilityRules();
+        ignored, [prefs = &m_prefs] { return prefs->availabilityRules().ignoredCalendarNames; },
+        [prefs = &m_prefs](const QList<QString>& list) {
+            AvailabilityRules rules = prefs->availabilityRules();
             rules.ignoredCalendarNames = list;
-            m_prefs.setAvailabilityRules(rules);
+            prefs->setAvailabilityRules(rules);
         });
     auto* aliasesBinding = new ListFieldBinding(
-        aliases, [this] { return m_prefs.selfAliases(); },
-        [this](const QList<QString>& list) { m_prefs.setSelfAliases(list); });
+        aliases, [prefs = &m_prefs] { return prefs->selfAliases(); },
+        [prefs = &m_prefs](const QList<QString>& list) { prefs->setSelfAliases(list); });
 
     showWorkingHours();
     showRules();

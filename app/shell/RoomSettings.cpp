@@ -40,13 +40,13 @@ RoomSettings::RoomSettings(AppModel& model, QWidget* parent)
     layout->addStretch(1);
 
     auto* binding = new ListFieldBinding(
-        keywords, [this] { return m_prefs.roomRules().nameKeywords; },
-        [this](const QList<QString>& list) {
-            RoomRules rules = m_prefs.roomRules();
+        keywords, [prefs = &m_prefs] { return prefs->roomRules().nameKeywords; },
+        [prefs = &m_prefs](const QList<QString>& list) {
+            RoomRules rules = prefs->roomRules();
             rules.nameKeywords = list;
-            m_prefs.setRoomRules(rules);
+            prefs->setRoomRules(rules);
         });
-    m_autoSelect->setChecked(m_prefs.autoSelectRoom());
+    m_autoSelect->setChecked(prefs->autoSelectRoom());
     showRooms();
 
     connect(m_autoSelect, &QCheckBox::clicked, &m_prefs, &Preferences::setAutoSelectRoom);
