@@ -1,0 +1,34 @@
+#pragma once
+
+#include "app/state/AppModel.h"
+#include "tests/app/state/AppModelTestSupport.h"
+
+#include <QCoreApplication>
+#include <QTest>
+#include <QWidget>
+
+#include <memory>
+
+namespace nivlet::test {
+
+// The demo state, started and with its week loaded, for the shell's views.
+class ShellTest : public AppModelTest {
+protected:
+    std::unique_ptr<AppModel> startedDemo(std::optional<Instant> fixedNow = std::nullopt)
+    {
+        auto model = demoModel(fixedNow);
+        await(model->start());
+        waitForLoad(*model);
+        return model;
+    }
+
+    // Lets the views rebuild after a change (they rebuild once, after the event that changed the state).
+    static void settle() { QCoreApplication::processEvents(); }
+
+    template <typename T = QWidget> static T* child(QWidget& view, const QString& name)
+    {
+        return view.findChild<T*>(name);
+    }
+};
+
+} // namespace nivlet::test
