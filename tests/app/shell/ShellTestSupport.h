@@ -23,7 +23,12 @@ protected:
     }
 
     // Lets the views rebuild after a change (they rebuild once, after the event that changed the state).
-    static void settle() { QCoreApplication::processEvents(); }
+    // New rows are shown on the turn after they are added.
+    static void settle()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
 
     template <typename T = QWidget> static T* child(QWidget& view, const QString& name)
     {
