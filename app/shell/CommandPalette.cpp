@@ -51,7 +51,8 @@ protected:
             p.drawPixmap(QPointF(14 + (20 - iconSize) / 2.0, row.center().y() - iconSize / 2.0 + 0.5),
                 symbolPixmap(rows.at(i).icon, secondary, iconSize, devicePixelRatioF()));
             const QFontMetrics sm(subtitleFont);
-            const int subtitleWidth = std::min(sm.horizontalAdvance(rows.at(i).subtitle), width() / 2);
+            // A pixel of slack: the advance is rounded, and an exact fit would be elided.
+            const int subtitleWidth = std::min(sm.horizontalAdvance(rows.at(i).subtitle) + 2, width() / 2);
             const QRect subtitle(width() - 14 - subtitleWidth, row.top(), subtitleWidth, row.height());
             p.setFont(subtitleFont);
             p.setPen(secondary);

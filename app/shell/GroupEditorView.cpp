@@ -119,6 +119,11 @@ GroupEditorView::GroupEditorView(AppModel& model, CalGroup group, QWidget* paren
     m_save = new QPushButton(localized("保存"), this);
     m_save->setObjectName(QStringLiteral("save"));
     m_save->setDefault(true);
+    // The prominent button: filled with the accent colour.
+    QPalette prominent = m_save->palette();
+    prominent.setColor(QPalette::Button, palette().color(QPalette::Highlight));
+    prominent.setColor(QPalette::ButtonText, palette().color(QPalette::HighlightedText));
+    m_save->setPalette(prominent);
     connect(m_save, &QPushButton::clicked, this, &GroupEditorView::save);
     buttons->addWidget(m_save);
     layout->addLayout(buttons);

@@ -87,11 +87,12 @@ MenuBarView::MenuBarView(AppModel& model, Actions actions, QWidget* parent)
     if (!m_actions.quit) {
         m_actions.quit = [] { QCoreApplication::quit(); };
     }
-    setFixedWidth(popoverWidth);
     setAutoFillBackground(true);
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(14, 14, 14, 14);
     m_layout->setSpacing(10);
+    // No scrolling: the popup is as tall as its content, and exactly as wide as the popover.
+    m_layout->setSizeConstraint(QLayout::SetFixedSize);
 
     for (const auto signal : { &AppModel::phaseChanged, &AppModel::weekStartChanged, &AppModel::eventsByCalendarChanged,
              &AppModel::nowChanged, &AppModel::groupsChanged, &AppModel::calendarsChanged, &AppModel::emailChanged,
@@ -251,9 +252,7 @@ void MenuBarView::rebuild()
     setPlain(quit, secondary);
     connect(quit, &QPushButton::clicked, this, [this] { m_actions.quit(); });
     m_layout->addWidget(quit, 0, Qt::AlignLeft);
-    // No scrolling: the popup is as tall as its content.
-    m_layout->activate();
-    setFixedHeight(m_layout->sizeHint().height());
+    m_layout->addSpacerItem(new QSpacerItem(popoverWidth - 28, 0, QSizePolicy::Fixed, QSizePolicy::Fixed));
 }
 
 } // namespace nivlet

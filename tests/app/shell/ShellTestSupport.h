@@ -4,6 +4,7 @@
 #include "tests/app/state/AppModelTestSupport.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QTest>
 #include <QWidget>
 
@@ -28,6 +29,18 @@ protected:
     {
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
+    }
+
+    // The texts of the labels a view shows.
+    static QList<QString> labels(QWidget& view)
+    {
+        QList<QString> out;
+        for (const QLabel* label : view.findChildren<QLabel*>()) {
+            if (label->isVisibleTo(&view)) {
+                out.append(label->text());
+            }
+        }
+        return out;
     }
 
     template <typename T = QWidget> static T* child(QWidget& view, const QString& name)

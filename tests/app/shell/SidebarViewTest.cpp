@@ -27,17 +27,6 @@ QList<QString> rowIds(const QList<SidebarCalendarRow>& rows)
     return out;
 }
 
-QList<QString> labels(QWidget& view)
-{
-    QList<QString> out;
-    for (const QLabel* label : view.findChildren<QLabel*>()) {
-        if (label->isVisibleTo(&view)) {
-            out.append(label->text());
-        }
-    }
-    return out;
-}
-
 TEST_F(SidebarTest, SectionsRowsAndTheirMarks)
 {
     const auto model = startedDemo();
