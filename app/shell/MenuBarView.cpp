@@ -201,8 +201,7 @@ void MenuBarView::rebuild()
                 join->setIconSize(QSize(16, 16));
                 join->setToolTip(localized("Meet に参加"));
                 join->setAccessibleName(localized("Meet に参加"));
-                const QUrl url = *link;
-                connect(join, &QToolButton::clicked, this, [this, url] { m_model.openURL(url); });
+                connect(join, &QToolButton::clicked, this, [this, url = *link] { m_model.openURL(url); });
                 rowLayout->addWidget(join);
             }
             m_layout->addWidget(row);

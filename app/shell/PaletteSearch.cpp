@@ -150,7 +150,8 @@ bool runSelected(const QList<PaletteItem>& items, int selection, const std::func
     if (selection < 0 || selection >= items.size()) {
         return false;
     }
-    const PaletteItem item = items.at(selection);
+    // A copy: closing the sheet may rebuild or drop the list the row came from.
+    const PaletteItem item = items.at(selection); // NOLINT(performance-unnecessary-copy-initialization)
     dismiss();
     if (item.run) {
         item.run();
