@@ -50,9 +50,9 @@ TEST_F(ShellRender, ViewsOverTheDemoInLightAndDark)
         const QString suffix = appearance == Appearance::light ? u"-light.png"_qs : u"-dark.png"_qs;
         const auto model = startedDemo();
         model->toggleGroup(u"demo-design"_qs, false);
+        waitForLoad(*model); // the marks below would be replaced by the reload's
         model->setCalendarErrors({ { u"kenta.suzuki@example.com"_qs, u"読み込めません"_qs } });
         model->setBusyOnlyIds({ u"misaki.sato@example.com"_qs });
-        model->setEventsByCalendar(model->eventsByCalendar()); // the events of the sample week, as loaded
 
         SidebarView sidebar(*model);
         sidebar.resize(SidebarView::idealWidth, 640);
@@ -70,12 +70,12 @@ TEST_F(ShellRender, ViewsOverTheDemoInLightAndDark)
             view->show();
         }
         settle();
+        settle();
         for (const auto& [view, name] : views) {
             const QImage image = view->grab().toImage();
             EXPECT_GT(colourCount(image), 8) << name.toStdString();
             EXPECT_TRUE(image.save(folder + u'/' + name + suffix)) << name.toStdString();
         }
-        waitForLoad(*model);
     }
     QApplication::setStyle(style);
     QApplication::setPalette(colours);
