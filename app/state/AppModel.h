@@ -145,8 +145,8 @@ public:
     QCoro::Task<> signIn(OpenURL opener = {});
     // Hands the sign-in address to `opener`, or (without one) to the browser on the main thread. Any thread.
     void openSignInURL(const QUrl& url, const OpenURL& opener);
-    // Opens a link (already checked by SafeLink) in the browser, or hands it to the injected opener.
-    void openURL(const QUrl& url) const { m_openURL(url); }
+    // Opens a link in the browser (the injected opener in tests). Main thread.
+    void openURL(const QUrl& url) const;
     QCoro::Task<> signOut();
 
     // Groups and shown people. The three lists are computed afresh on every read.

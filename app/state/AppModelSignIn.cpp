@@ -155,6 +155,11 @@ void AppModel::openSignInURL(const QUrl& url, const OpenURL& opener)
     QMetaObject::invokeMethod(this, [this, url] { m_openURL(url); }, Qt::QueuedConnection);
 }
 
+void AppModel::openURL(const QUrl& url) const
+{
+    m_openURL(url);
+}
+
 QCoro::Task<> AppModel::signOut()
 {
     QPointer<AppModel> self(this);
