@@ -10,8 +10,9 @@
 #include "core/model/base/Localized.h"
 
 #include <QDialog>
-#include <QFrame>
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QPainter>
 #include <QToolButton>
@@ -79,30 +80,62 @@ const ThemeColor& windowColor()
     return color;
 }
 
-QFrame* divider(QFrame::Shape shape, QWidget* parent)
+const ThemeColor& dividerColor()
 {
-    auto* line = new QFrame(parent);
-    line->setFrameShape(shape);
-    line->setFrameShadow(QFrame::Plain);
-    line->setForegroundRole(QPalette::Mid);
+    static const ThemeColor color = dynamicColor(QColor(0xd9, 0xd9, 0xd9), QColor(0x1a, 0x1a, 0x1a));
+    return color;
+}
+
+// A one-pixel line between the bar and the row, or between columns.
+QWidget* divider(Qt::Orientation orientation, QWidget* parent)
+{
+    auto* line = new Backdrop(dividerColor(), parent);
+    if (orientation == Qt::Horizontal) {
+        line->setFixedHeight(1);
+    } else {
+        line->setFixedWidth(1);
+    }
     return line;
 }
 
-// A toolbar button whose click does nothing.
+// A toolbar button whose click does nothing; its symbol is drawn in the text colour of the appearance in use.
+class InertButton : public QToolButton {
+public:
+    InertButton(const QString& text, QString symbol, QWidget* parent)
+        : QToolButton(parent)
+        , m_symbol(std::move(symbol))
+    {
+        setFocusPolicy(Qt::NoFocus);
+        setText(text);
+        setToolButtonStyle(text.isEmpty()
+                ? Qt::ToolButtonIconOnly
+                : (m_symbol.isEmpty() ? Qt::ToolButtonTextOnly : Qt::ToolButtonTextBesideIcon));
+        tint();
+    }
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        QToolButton::changeEvent(event);
+        if (event->type() == QEvent::PaletteChange) {
+            tint();
+        }
+    }
+
+private:
+    void tint()
+    {
+        if (!m_symbol.isEmpty()) {
+            setIcon(QIcon(symbolPixmap(m_symbol, palette().color(QPalette::ButtonText), 16, devicePixelRatio())));
+        }
+    }
+
+    QString m_symbol;
+};
+
 QToolButton* inertButton(const QString& text, const QString& symbol, QWidget* parent)
 {
-    auto* button = new QToolButton(parent);
-    button->setFocusPolicy(Qt::NoFocus);
-    if (!symbol.isEmpty()) {
-        button->setIcon(symbolIcon(symbol));
-    }
-    if (!text.isEmpty()) {
-        button->setText(text);
-    }
-    button->setToolButtonStyle(text.isEmpty()
-            ? Qt::ToolButtonIconOnly
-            : (symbol.isEmpty() ? Qt::ToolButtonTextOnly : Qt::ToolButtonTextBesideIcon));
-    return button;
+    return new InertButton(text, symbol, parent);
 }
 
 // Holds `content` in a column of fixed width on a fill.
@@ -127,12 +160,12 @@ SnapshotLayout::SnapshotLayout(AppModel& model, QWidget* parent)
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
     stack->addWidget(makeBar());
-    stack->addWidget(divider(QFrame::HLine, this));
+    stack->addWidget(divider(Qt::Horizontal, this));
 
     m_row = new QHBoxLayout;
     m_row->setSpacing(0);
     m_row->addWidget(column(SnapshotParts::sidebar(model, this), underPageColor(), sidebarWidth, this));
-    m_row->addWidget(divider(QFrame::VLine, this));
+    m_row->addWidget(divider(Qt::Vertical, this));
     m_row->addWidget(SnapshotParts::detailStack(model, this), 1);
     stack->addLayout(m_row, 1);
 
@@ -217,7 +250,7 @@ void SnapshotLayout::updatePanel()
         return;
     }
     if (shown) {
-        m_panelDivider = divider(QFrame::VLine, this);
+        m_panelDivider = divider(Qt::Vertical, this);
         m_panel = column(SnapshotParts::availabilityPanel(m_model, this), windowColor(), panelWidth, this);
         m_row->addWidget(m_panelDivider);
         m_row->addWidget(m_panel);
