@@ -10,6 +10,7 @@
 #include <QtConcurrent>
 
 #include <QCoroFuture>
+#include <QCoroTimer>
 
 #include <type_traits>
 #include <utility>
@@ -28,8 +29,11 @@ template <typename Result>
 using Outcome = std::variant<std::conditional_t<std::is_void_v<Result>, std::monostate, Result>, APIError>;
 
 // Resumes on the thread that awaits it, where the future's watcher lives, and throws the worker's error there.
+// A quick worker can be done before the caller awaits it; the answer still comes in a later turn of the event
+// loop, as a remote service's does, so callers see the same order of state changes in demo mode.
 template <typename Result> QCoro::Task<Result> takeOutcome(QFuture<Outcome<Result>> future)
 {
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     Outcome<Result> outcome = co_await future;
     if (auto* error = std::get_if<APIError>(&outcome)) {
         throw *error;

@@ -1,6 +1,7 @@
 #include "core/model/recurrence/SeriesEdit.h"
 
 #include "core/model/json/JSONFields.h"
+#include "core/model/records/GTime.h"
 #include "core/model/time/ISO8601.h"
 
 #include <QTimeZone>
@@ -21,6 +22,12 @@ const QString* stringMember(const JSONValue* value, const QString& key)
 {
     const JSONValue* member = value ? value->member(key) : nullptr;
     return member ? member->ifString() : nullptr;
+}
+
+// An event time of the API's form, read by the one reader of event times.
+GTime apiTime(const JSONValue& time)
+{
+    return GTime::fromTexts(time.stringMember(dateKey), time.stringMember(dateTimeKey), time.stringMember(timeZoneKey));
 }
 
 // The frame in which the edit's date-times are read: a zone, or a fixed offset taken from a date-time text.
@@ -137,18 +144,13 @@ Recurrence::Lines SeriesEdit::recurrenceLines(const JSONValue& master)
 
 std::optional<Instant> SeriesEdit::instant(const JSONValue& time)
 {
-    if (const auto* dateTime = stringMember(&time, dateTimeKey)) {
-        return ISO8601::parse(*dateTime);
-    }
-    if (const auto* date = stringMember(&time, dateKey)) {
-        return ISO8601::parse(*date + QStringLiteral("T00:00:00Z"));
-    }
-    return std::nullopt;
+    // Days are compared as days: their midnights in UTC.
+    return apiTime(time).instant(GregorianCalendar());
 }
 
 bool SeriesEdit::isAllDay(const JSONValue& time)
 {
-    return stringMember(&time, dateKey) && !stringMember(&time, dateTimeKey);
+    return apiTime(time).isAllDay();
 }
 
 bool SeriesEdit::sameTime(const JSONValue* a, const JSONValue* b)
