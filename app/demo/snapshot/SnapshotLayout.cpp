@@ -55,9 +55,9 @@ protected:
 // A fill behind a column, following the appearance.
 class Backdrop : public QWidget {
 public:
-    Backdrop(ThemeColor color, QWidget* parent)
+    Backdrop(const ThemeColor& color, QWidget* parent)
         : QWidget(parent)
-        , m_color(std::move(color))
+        , m_color(color)
     {
     }
 

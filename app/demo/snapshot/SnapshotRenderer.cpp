@@ -107,6 +107,8 @@ QCoro::Task<int> render(AppModel* model, SnapshotRequest request, SnapshotTiming
     auto* layout = new QVBoxLayout(window.get());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    layout->setSizeConstraint(
+        QLayout::SetNoConstraint); // the picture has the asked size, even below the view's minimum
     QWidget* content = request.settings ? SnapshotHostViews::settings(*owner, request.settingsTab, window.get())
                                         : SnapshotHostViews::mainContent(*owner, window.get());
     if (!content) {
@@ -118,10 +120,6 @@ QCoro::Task<int> render(AppModel* model, SnapshotRequest request, SnapshotTiming
     window->show();
 
     co_await pauseFor(timing.settle);
-    const QPointer<QWidget> shown(window.get());
-    if (!shown) {
-        co_return nothingCaptured;
-    }
     const auto png = encodePNG(capture(window.get()));
     window->hide();
     if (!png) {

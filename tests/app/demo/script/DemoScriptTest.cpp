@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -491,4 +492,33 @@ TEST(DemoScriptAuthURL, WithoutARuntimeFolderTheDefaultIsAPrivateTemporaryFolder
     testing::internal::CaptureStderr();
     DemoScript::writeAuthURL(QUrl(QStringLiteral("https://a.example/")), QStringLiteral("/nonexistent/folder/url"));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string());
+}
+
+TEST_F(DemoScriptTest, AShotInTheMiddleWritesItsPictureAndTheRunGoesOn)
+{
+    const QString png = scripts.filePath(QStringLiteral("middle.png"));
+    const QByteArray script = QStringLiteral(R"([{"op": "shot", "path": "%1", "width": 640, "height": 400},
+        {"op": "availability"}])")
+                                  .arg(png)
+                                  .toUtf8();
+    testing::internal::CaptureStderr();
+    const int code = await(DemoScript::play(writeScript(scripts, script), DemoScript::Host { .model = model.get() }));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(QImage(png).size(), QSize(640, 400));
+    EXPECT_TRUE(model->availabilityMode());
+}
+
+TEST_F(DemoScriptTest, ARunEndsTheProcessWithItsCode)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(await(DemoScript::run(scripts.filePath(QStringLiteral("missing.json")), model.get())),
+        testing::ExitedWithCode(4), "台本を読めません: ");
+    const QString empty = writeScript(scripts, "[]");
+    EXPECT_EXIT(await(DemoScript::run(empty, model.get())), testing::ExitedWithCode(0), "");
+    const QByteArray unwritable = QStringLiteral(R"([{"op": "shot", "path": "%1"}, {"op": "reload"}])")
+                                      .arg(scripts.filePath(QStringLiteral("no/such/folder.png")))
+                                      .toUtf8();
+    const QString shot = writeScript(scripts, unwritable);
+    EXPECT_EXIT(await(DemoScript::run(shot, model.get())), testing::ExitedWithCode(3), "write failed: ");
 }
