@@ -6,7 +6,7 @@ namespace nivlet {
 
 QString calendarDisplayName(const AppModel& model, const QString& id)
 {
-    const QString summary = model.calendarInfo(id).summary;
+    QString summary = model.calendarInfo(id).summary;
     const qsizetype at = id.indexOf(u'@');
     if (summary == id && at >= 0) {
         return id.left(at);
