@@ -259,6 +259,7 @@ TEST_F(DemoScriptTest, EditorOpensADraftOfTheStep)
     EXPECT_FALSE(draft.sendInvites);
     EXPECT_FALSE(model->selectedEventKey());
     EXPECT_TRUE(model->roomsLoading() || model->roomsRange()); // the rooms of that day load
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !model->roomsLoading(); }, 10000));
     EXPECT_TRUE(eventsTitled(QStringLiteral("打ち合わせ")).isEmpty());
 }
 
