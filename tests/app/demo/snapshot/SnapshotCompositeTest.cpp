@@ -1,0 +1,84 @@
+#include "app/demo/snapshot/SnapshotComposite.h"
+
+#include "app/demo/snapshot/SnapshotFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace nivlet;
+
+namespace {
+
+QImage filled(int width, int height, QColor color)
+{
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(color);
+    return image;
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(SnapshotComposite, TheSheetIsCentredAndItsTopIs28BelowThePictures)
+{
+    EXPECT_EQ(SnapshotComposite::sheetRect(QSizeF(1600, 900), QSizeF(520, 600)), QRectF(540, 28, 520, 600));
+    EXPECT_EQ(SnapshotComposite::sheetRect(QSizeF(300, 200), QSizeF(401, 10)), QRectF(-50.5, 28, 401, 10));
+}
+
+TEST(SnapshotComposite, ASheetIsDrawnOverTheWindowDimmedByBlackAtOneFifth)
+{
+    const QImage window = filled(60, 50, Qt::white);
+    const QImage alone = SnapshotComposite::compose(window, std::nullopt);
+    EXPECT_EQ(alone.size(), window.size());
+    EXPECT_EQ(alone.pixelColor(0, 0), QColor(Qt::white));
+    EXPECT_EQ(alone.pixelColor(59, 49), QColor(Qt::white));
+
+    const QImage picture = SnapshotComposite::compose(window, filled(20, 10, Qt::red));
+    EXPECT_EQ(picture.size(), window.size());
+    EXPECT_EQ(picture.pixelColor(20, 28), QColor(Qt::red)); // the sheet's corners: x 20 to 39, y 28 to 37
+    EXPECT_EQ(picture.pixelColor(39, 37), QColor(Qt::red));
+    for (const QPoint outside : { QPoint(19, 28), QPoint(40, 28), QPoint(20, 27), QPoint(20, 38), QPoint(0, 0) }) {
+        const QColor dimmed = picture.pixelColor(outside);
+        EXPECT_NEAR(dimmed.red(), 204, 1) << outside.x() << "," << outside.y();
+        EXPECT_EQ(dimmed.red(), dimmed.blue());
+    }
+
+    // A picture drawn at two pixels per point keeps its size and places the sheet in points.
+    QImage sharp = filled(120, 100, Qt::white);
+    sharp.setDevicePixelRatio(2);
+    QImage sharpSheet = filled(40, 20, Qt::red);
+    sharpSheet.setDevicePixelRatio(2);
+    const QImage sharpPicture = SnapshotComposite::compose(sharp, sharpSheet);
+    EXPECT_EQ(sharpPicture.size(), QSize(120, 100));
+    EXPECT_EQ(sharpPicture.pixelColor(40, 56), QColor(Qt::red));
+    EXPECT_NE(sharpPicture.pixelColor(38, 56), QColor(Qt::red));
+}
+
+TEST(SnapshotFile, WritesAndOverwritesInPlaceButNeverThroughALink)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("shot.png"));
+    EXPECT_EQ(SnapshotFile::write(path, "first, longer"), std::nullopt);
+    EXPECT_EQ(SnapshotFile::write(path, "second"), std::nullopt);
+    EXPECT_EQ(contents(path), QByteArray("second"));
+
+    const QString target = dir.filePath(QStringLiteral("elsewhere"));
+    QFile(target).open(QIODevice::WriteOnly);
+    const QString link = dir.filePath(QStringLiteral("planted.png"));
+    ASSERT_TRUE(QFile::link(target, link));
+    EXPECT_TRUE(SnapshotFile::write(link, "picture"));
+    EXPECT_EQ(contents(target), QByteArray());
+
+    const auto missing = SnapshotFile::write(dir.filePath(QStringLiteral("no/such/folder.png")), "picture");
+    ASSERT_TRUE(missing);
+    EXPECT_FALSE(missing->isEmpty());
+    EXPECT_TRUE(SnapshotFile::write(QString(), "picture"));
+}
