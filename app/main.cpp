@@ -1,4 +1,7 @@
 // The program's entry: reads the launch options from the raw arguments, then starts the application.
+#include "app/demo/script/DemoScript.h"
+#include "app/demo/snapshot/SnapshotLayout.h"
+#include "app/demo/snapshot/SnapshotRenderer.h"
 #include "app/shell/AppDelegate.h"
 #include "app/shell/LaunchOptions.h"
 #include "app/shell/MainWindowParts.h"
@@ -12,7 +15,9 @@ namespace {
 // snapshot layout.
 nivlet::AppDelegate::LaunchHooks demoHooks()
 {
-    return {};
+    nivlet::MainWindowParts::setSnapshotLayout(
+        [](nivlet::AppModel& model, QWidget* parent) { return new nivlet::SnapshotLayout(model, parent); });
+    return { .runScript = &nivlet::DemoScript::run, .renderSnapshot = &nivlet::renderSnapshot };
 }
 
 } // namespace

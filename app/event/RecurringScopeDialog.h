@@ -25,6 +25,7 @@ public:
 
     QPushButton* button(RecurrenceScope scope) const;
     QPushButton* cancelButton() const { return m_cancel; }
+    const PendingSeriesChange& change() const { return m_change; }
 
     void done(int result) override;
 

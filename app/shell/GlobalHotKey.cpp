@@ -98,7 +98,11 @@ std::optional<KeyCombination> combinationFor(HotKeyChoice choice)
 xcb_window_t rootOfDisplayScreen(xcb_connection_t* connection)
 {
     int screenNumber = 0;
-    if (xcb_parse_display(nullptr, nullptr, nullptr, &screenNumber) == 0) {
+    char* host = nullptr;
+    int displayNumber = 0;
+    if (xcb_parse_display(nullptr, &host, &displayNumber, &screenNumber) != 0) {
+        std::free(host);
+    } else {
         screenNumber = 0;
     }
     xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));

@@ -1,7 +1,7 @@
 #include "app/shell/MainView.h"
 
+#include "app/event/RecurringScopeDialog.h"
 #include "app/shell/MainWindowParts.h"
-#include "app/shell/RecurringScopeDialog.h"
 #include "app/state/AppModel.h"
 
 #include <QDialog>
@@ -62,7 +62,7 @@ MainView::~MainView()
         delete sheet->dialog;
     }
     if (m_scopeDialog) {
-        m_scopeDialog->dismissQuietly();
+        m_scopeDialog->close(); // cancels only a change that is still its own
         delete m_scopeDialog;
     }
 }
@@ -258,13 +258,13 @@ void MainView::followPendingChange()
     }
     const auto& change = m_model->pendingSeriesChange();
     if (m_scopeDialog && (!change || change->id != m_scopeDialog->change().id)) {
-        m_scopeDialog->dismissQuietly();
+        m_scopeDialog->close(); // cancels only a change that is still its own
         m_scopeDialog = nullptr;
     }
     if (!change || m_scopeDialog) {
         return;
     }
-    m_scopeDialog = new RecurringScopeDialog(m_model, *change, window());
+    m_scopeDialog = new RecurringScopeDialog(*m_model, *change, window());
     m_scopeDialog->setAttribute(Qt::WA_DeleteOnClose);
     m_scopeDialog->open();
 }

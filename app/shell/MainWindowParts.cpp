@@ -1,10 +1,28 @@
 #include "app/shell/MainWindowParts.h"
 
+#include "app/event/AvailabilityPanel.h"
+#include "app/event/EventContextMenu.h"
+#include "app/event/EventEditor.h"
+#include "app/event/EventPopover.h"
+#include "app/shell/CommandPalette.h"
+#include "app/shell/DelegateParts.h"
+#include "app/shell/GroupEditorView.h"
+#include "app/shell/SidebarView.h"
 #include "app/state/AppModel.h"
+#include "app/week/AllDayRow.h"
+#include "app/week/MainToolbar.h"
+#include "app/week/WeekGrid.h"
+#include "app/week/WeekHeaderBar.h"
+#include "app/week/WeekView.h"
 
+#include <QDialog>
 #include <QFrame>
 #include <QLabel>
+#include <QPointer>
+#include <QStyle>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace nivlet::MainWindowParts {
 
@@ -25,6 +43,18 @@ QWidget* placeholder(const QString& name, QWidget* parent, int minimumHeight = 0
     return frame;
 }
 
+// A dialog shown as the content of the main view's sheet: it closes the sheet when it finishes.
+QWidget* embedded(QDialog* dialog)
+{
+    dialog->setWindowFlags(Qt::Widget);
+    QObject::connect(dialog, &QDialog::finished, dialog, [dialog] {
+        if (QWidget* sheet = dialog->window(); sheet != dialog) {
+            sheet->close();
+        }
+    });
+    return dialog;
+}
+
 SnapshotLayoutFactory& installedSnapshotLayout()
 {
     static SnapshotLayoutFactory factory;
@@ -33,44 +63,77 @@ SnapshotLayoutFactory& installedSnapshotLayout()
 
 } // namespace
 
-QWidget* toolbar(AppModel&, QWidget* parent)
+QWidget* toolbar(AppModel& model, QWidget* parent)
 {
-    return placeholder(QStringLiteral("MainToolbar"), parent, 44);
+    return new MainToolbar(model, parent);
 }
 
-QWidget* sidebar(AppModel&, QWidget* parent)
+QWidget* sidebar(AppModel& model, QWidget* parent)
 {
-    return placeholder(QStringLiteral("SidebarView"), parent);
+    auto* view = new SidebarView(model, parent);
+    QObject::connect(
+        view, &SidebarView::settingsRequested, view, [&model] { DelegateParts::showSettingsWindow(model); });
+    return view;
 }
 
-QWidget* weekHeader(AppModel&, QWidget* parent)
+QWidget* weekHeader(AppModel& model, QWidget* parent)
 {
-    return placeholder(QStringLiteral("WeekHeaderBar"), parent, 54);
+    auto* header = new WeekHeaderBar(model, parent);
+    auto* row = new AllDayRow(model, header);
+    header->setAllDayRow(row);
+    // The grid below always scrolls: its columns end where its scroll bar begins.
+    header->setTrailingInset(header->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    QObject::connect(row, &AllDayRow::popoverRequested, row, [&model, row](const CalEvent& event, const QRect& chip) {
+        EventPopover::present(
+            model, event, QRect(row->mapToGlobal(chip.topLeft()), chip.size()), row, EventPopover::Edge::bottom);
+    });
+    QObject::connect(row, &AllDayRow::contextMenuRequested, row,
+        [&model, row](const CalEvent& event, const QPoint& at) { EventContextMenu::exec(model, event, at, row); });
+    return header;
 }
 
-QWidget* weekGrid(AppModel&, QWidget* parent)
+QWidget* weekGrid(AppModel& model, QWidget* parent)
 {
-    return placeholder(QStringLiteral("WeekView"), parent);
+    auto* view = new WeekView(model, parent);
+    WeekGrid* grid = view->grid();
+    // One popover at a time, for the selected chip; it closes itself when the selection moves.
+    auto popover = std::make_shared<QPointer<EventPopover>>();
+    QObject::connect(grid, &WeekGrid::popoverAnchorChanged, grid, [&model, grid, popover] {
+        const std::optional<QRectF> anchor = grid->popoverAnchor();
+        const auto& key = model.selectedEventKey();
+        if (!anchor || !key || (*popover && (*popover)->eventKey() == *key)) {
+            return;
+        }
+        const std::optional<CalEvent> event = model.eventForKey(*key);
+        if (!event) {
+            return;
+        }
+        const QRect chip = anchor->toAlignedRect();
+        *popover = EventPopover::present(model, *event, QRect(grid->mapToGlobal(chip.topLeft()), chip.size()), grid);
+    });
+    QObject::connect(grid, &WeekGrid::contextMenuRequested, grid,
+        [&model, grid](const CalEvent& event, const QPoint& at) { EventContextMenu::exec(model, event, at, grid); });
+    return view;
 }
 
-QWidget* availabilityPanel(AppModel&, QWidget* parent)
+QWidget* availabilityPanel(AppModel& model, QWidget* parent)
 {
-    return placeholder(QStringLiteral("AvailabilityPanel"), parent);
+    return new AvailabilityPanel(model, parent);
 }
 
-QWidget* eventEditor(AppModel&, const EventDraft&, QWidget* parent)
+QWidget* eventEditor(AppModel& model, const EventDraft& draft, QWidget* parent)
 {
-    return placeholder(QStringLiteral("EventEditorView"), parent, 300);
+    return embedded(new EventEditor(model, draft, parent));
 }
 
-QWidget* groupEditor(AppModel&, const CalGroup&, QWidget* parent)
+QWidget* groupEditor(AppModel& model, const CalGroup& group, QWidget* parent)
 {
-    return placeholder(QStringLiteral("GroupEditorView"), parent, 300);
+    return embedded(new GroupEditorView(model, group, parent));
 }
 
-QWidget* commandPalette(AppModel&, QWidget* parent)
+QWidget* commandPalette(AppModel& model, QWidget* parent)
 {
-    return placeholder(QStringLiteral("CommandPalette"), parent, 300);
+    return embedded(new CommandPalette(model, parent));
 }
 
 void setSnapshotLayout(SnapshotLayoutFactory factory)

@@ -46,7 +46,7 @@ RoomSettings::RoomSettings(AppModel& model, QWidget* parent)
             rules.nameKeywords = list;
             prefs->setRoomRules(rules);
         });
-    m_autoSelect->setChecked(prefs->autoSelectRoom());
+    m_autoSelect->setChecked(m_prefs.autoSelectRoom());
     showRooms();
 
     connect(m_autoSelect, &QCheckBox::clicked, &m_prefs, &Preferences::setAutoSelectRoom);

@@ -1,10 +1,11 @@
 #include "app/shell/MainView.h"
 
-#include "app/shell/RecurringScopeDialog.h"
+#include "app/event/RecurringScopeDialog.h"
 #include "app/state/AppModel.h"
 #include "tests/app/state/AppModelTestSupport.h"
 
 #include <QDialog>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -62,7 +63,9 @@ protected:
     // One of the user's own timed events, shown as an occurrence of a series.
     std::optional<CalEvent> recurringEvent()
     {
-        for (const CalEvent& event : model->derivedWeek().events) {
+        // A copy: the edit below makes the views read the week again, which replaces the list being walked.
+        const QList<CalEvent> shownEvents = model->derivedWeek().events;
+        for (const CalEvent& event : shownEvents) {
             if (event.calendarId == DemoCalendarService::me && !event.isAllDay()) {
                 model->editEvents(event.calendarId, [&](QList<CalEvent>& events) {
                     for (CalEvent& shown : events) {
@@ -134,9 +137,13 @@ TEST_F(MainViewTest, ScopeDialogAsksAndCarriesOutTheChosenScope)
     QTRY_VERIFY(view->scopeDialog() != nullptr);
     RecurringScopeDialog* dialog = view->scopeDialog();
     EXPECT_EQ(dialog->windowTitle(), u"繰り返し予定の変更");
-    EXPECT_EQ(dialog->informativeText(), u"どの予定を削除しますか？");
+    const auto says = [](QWidget* widget, const QString& text) {
+        const auto labels = widget->findChildren<QLabel*>();
+        return std::any_of(labels.begin(), labels.end(), [&](QLabel* label) { return label->text() == text; });
+    };
+    EXPECT_TRUE(says(dialog, u"どの予定を削除しますか？"_s));
     QStringList buttons;
-    for (QAbstractButton* button : dialog->buttons()) {
+    for (QAbstractButton* button : dialog->findChildren<QPushButton*>()) {
         buttons.append(button->text());
     }
     EXPECT_EQ(buttons.size(), 4);
@@ -154,8 +161,8 @@ TEST_F(MainViewTest, ScopeDialogAsksAndCarriesOutTheChosenScope)
     model->moveEvent(
         *event, event->startDate(calendar)->addingSeconds(3600), event->endDate(calendar)->addingSeconds(3600));
     QTRY_VERIFY(view->scopeDialog() != nullptr);
-    EXPECT_EQ(view->scopeDialog()->informativeText(), u"どの予定を変更しますか？");
-    for (QAbstractButton* button : view->scopeDialog()->buttons()) {
+    EXPECT_TRUE(says(view->scopeDialog(), u"どの予定を変更しますか？"_s));
+    for (QAbstractButton* button : view->scopeDialog()->findChildren<QPushButton*>()) {
         if (button->text() == u"これ以降のすべての予定") {
             QTest::mouseClick(button, Qt::LeftButton);
             break;
