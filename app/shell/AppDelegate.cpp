@@ -224,7 +224,7 @@ MainWindow* AppDelegate::openMainWindow()
                     self->openMainWindow();
                 }
             },
-            std::move(actions));
+            actions);
         DelegateParts::applyTaskbarPolicy(m_mainWindow, model()->prefs()->showInDock());
     }
     activate(m_mainWindow);

@@ -22,7 +22,7 @@ namespace nivlet {
 namespace {
 
 constexpr int feedTimeoutMilliseconds = 15000;
-constexpr qint64 largestFeed = 64 * 1024;
+constexpr qint64 largestFeed = qint64(64) * 1024;
 
 QString unreadable()
 {

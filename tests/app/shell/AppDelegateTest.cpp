@@ -32,7 +32,7 @@ protected:
         return environment;
     }
 
-    static LaunchOptions demo(std::function<void(LaunchOptions&)> set = {})
+    static LaunchOptions demo(const std::function<void(LaunchOptions&)>& set = {})
     {
         LaunchOptions options;
         options.demo = true;

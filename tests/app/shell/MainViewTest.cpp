@@ -50,7 +50,7 @@ protected:
     std::unique_ptr<AppModel> model = demoModel(demoNow());
     std::unique_ptr<MainView> view;
 
-    void show(int width, LaunchOptions options = {})
+    void show(int width, const LaunchOptions& options = {})
     {
         await(model->start());
         waitForLoad(*model);

@@ -64,7 +64,7 @@ TEST_F(RootViewTest, ToastOverEveryPhaseAndAClickClearsIt)
     EXPECT_EQ(toast->accessibleName(), u"予定を作成しました");
     // Centred on the bottom edge, 18 points above it.
     EXPECT_EQ(toast->geometry().bottom() + 1, root.height() - ToastView::bottomMargin);
-    EXPECT_NEAR(toast->geometry().center().x(), root.width() / 2, 1);
+    EXPECT_NEAR(toast->geometry().center().x(), root.width() / 2.0, 1);
     EXPECT_EQ(toast->height(), toast->fontMetrics().height() + 2 * ToastView::verticalPadding);
 
     QTest::mouseClick(toast, Qt::LeftButton);

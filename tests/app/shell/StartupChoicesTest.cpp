@@ -21,7 +21,7 @@ QStringList storeFiles(const QString& folder)
     return QDir(folder).entryList(QDir::Files, QDir::Name);
 }
 
-LaunchOptions with(std::function<void(LaunchOptions&)> set)
+LaunchOptions with(const std::function<void(LaunchOptions&)>& set)
 {
     LaunchOptions options;
     set(options);
