@@ -126,7 +126,6 @@ void ColorPickerRow::toggle()
     m_popup = new QFrame(this, Qt::Popup);
     m_popup->setAttribute(Qt::WA_DeleteOnClose);
     m_popup->setFrameShape(QFrame::StyledPanel);
-    connect(m_popup, &QObject::destroyed, this, [this] { m_popup = nullptr; });
     auto* column = new QVBoxLayout(m_popup);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(10);

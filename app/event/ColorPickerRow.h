@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QList>
+#include <QPointer>
 #include <QPushButton>
 #include <QString>
 
@@ -52,7 +53,7 @@ private:
     QString m_calendarColor;
     QLabel* m_dot;
     QLabel* m_name;
-    QFrame* m_popup = nullptr;
+    QPointer<QFrame> m_popup; // a child: it may go with the row itself
 };
 
 } // namespace nivlet

@@ -210,7 +210,10 @@ TEST_F(EventEditorTest, TheSheetsFollowTheDraft)
     model->setDraft(replacement);
     ASSERT_TRUE(sheets.editor());
     EXPECT_NE(sheets.editor(), second.data());
-    EXPECT_EQ(sheets.editor()->copy(), replacement);
+    // The editor's copy is the new draft (a room it picks once rooms have loaded may be added to it).
+    EXPECT_EQ(sheets.editor()->copy().id, replacement.id);
+    EXPECT_EQ(sheets.editor()->copy().start, replacement.start);
+    EXPECT_EQ(sheets.editor()->copy().end, replacement.end);
     EXPECT_EQ(model->draft(), replacement); // the closing of the old editor left the new draft alone
     model->setDraft(std::nullopt);
     EXPECT_EQ(sheets.editor(), nullptr);

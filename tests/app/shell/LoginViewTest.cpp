@@ -117,6 +117,7 @@ TEST_F(LoginViewTest, SignInShowsBusyUntilTheBrowserSignInEnds)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view->busy(); }, 10000));
     EXPECT_EQ(model->phase(), AppModel::Phase::ready);
     EXPECT_EQ(label->text(), u"Google でログイン");
+    waitForLoad(*model); // the first week's requests end before the fakes do
 }
 
 TEST_F(LoginViewTest, FailedSignInClearsBusyAndShowsAToast)

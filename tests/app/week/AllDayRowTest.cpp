@@ -257,8 +257,7 @@ TEST_F(AllDayRowTest, DoubleClickOnADayMakesAnAllDayDraft)
     EXPECT_TRUE(model->draft()->allDay);
     EXPECT_EQ(model->draft()->start, test::instantAt("2026-12-20T00:00:00+09:00"));
     EXPECT_EQ(model->draft()->end, test::instantAt("2026-12-21T00:00:00+09:00"));
-    // Rooms start loading for that day.
-    EXPECT_TRUE(model->roomsLoading());
+    // Rooms load for that day (the demo service may answer before the click returns).
     ASSERT_TRUE(QTest::qWaitFor([&] { return model->roomsRange().has_value(); }, 10000));
     const Instant noon = test::instantAt("2026-12-20T12:00:00+09:00");
     EXPECT_LE(model->roomsRange()->start, noon);
