@@ -1,8 +1,8 @@
 #include "app/shell/LoginView.h"
 
-#include "app/shell/ProgressSpinner.h"
 #include "app/state/AppModel.h"
 #include "app/ui/Appearance.h"
+#include "app/ui/BusyIndicator.h"
 #include "app/ui/SymbolIcon.h"
 
 #include <QDesktopServices>
@@ -165,7 +165,7 @@ LoginView::LoginView(AppModel* model, OpenURL openURL, QWidget* parent)
     auto* buttonRow = new QHBoxLayout(m_signIn);
     buttonRow->setContentsMargins(12, 0, 12, 0);
     buttonRow->addStretch(1);
-    m_signInSpinner = new ProgressSpinner(14, m_signIn);
+    m_signInSpinner = new BusyIndicator(14, m_signIn);
     buttonRow->addWidget(m_signInSpinner);
     m_signInLabel = new QLabel(m_signIn);
     m_signInLabel->setFont(sized(14));

@@ -15,7 +15,7 @@ class QPushButton;
 namespace nivlet {
 
 class AppModel;
-class ProgressSpinner;
+class BusyIndicator;
 
 // What the main window shows without a usable account connection: in phase needsSetup a form for the user's own
 // OAuth client (id and secret), otherwise one large button that signs in through the browser. It does no account
@@ -64,7 +64,7 @@ private:
     QPushButton* m_save = nullptr;
     QLabel* m_howTo = nullptr;
     QPushButton* m_signIn = nullptr;
-    ProgressSpinner* m_signInSpinner = nullptr;
+    BusyIndicator* m_signInSpinner = nullptr;
     QLabel* m_signInLabel = nullptr;
     QPushButton* m_changeConnection = nullptr;
 };

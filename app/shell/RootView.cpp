@@ -3,9 +3,9 @@
 #include "app/shell/LoginView.h"
 #include "app/shell/MainView.h"
 #include "app/shell/OpenMainWindowNotice.h"
-#include "app/shell/ProgressSpinner.h"
 #include "app/shell/ToastView.h"
 #include "app/state/AppModel.h"
+#include "app/ui/BusyIndicator.h"
 
 #include <QGridLayout>
 #include <QResizeEvent>
@@ -63,7 +63,7 @@ void RootView::follow()
         next->setObjectName(QStringLiteral("startingIndicator"));
         {
             auto* centre = new QGridLayout(next);
-            centre->addWidget(new ProgressSpinner(20, next), 0, 0, Qt::AlignCenter);
+            centre->addWidget(new BusyIndicator(20, next), 0, 0, Qt::AlignCenter);
         }
         break;
     case AppModel::Phase::needsSetup:
