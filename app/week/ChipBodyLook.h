@@ -14,6 +14,7 @@ struct ChipBodyLook {
     bool isPast = false;
     QString calendarName;
     QString title;
+    bool showsText = false; // room for at least one glyph; without it the texts below stay empty
     bool showCalendar = false; // the calendar may stand on the third line
     bool narrow = false; // under 70 wide
     bool compact = false; // under 30 high: one row of title and start time

@@ -49,8 +49,16 @@ int drawLines(QPainter& painter, const QString& text, const QFont& font, QPointF
     if (text.isEmpty() || maxLines <= 0 || !(width > 0)) {
         return 0;
     }
+    return drawLines(painter, text, font, QFontMetricsF(font, painter.device()), topLeft, width, maxLines);
+}
+
+int drawLines(QPainter& painter, const QString& text, const QFont& font, const QFontMetricsF& metrics, QPointF topLeft,
+    double width, int maxLines)
+{
+    if (text.isEmpty() || maxLines <= 0 || !(width > 0)) {
+        return 0;
+    }
     const QString shown = bounded(text);
-    const QFontMetricsF metrics(font, painter.device());
     const double baseline = baselineOffset(font);
     painter.setFont(font);
     if (maxLines == 1) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPointF>
 #include <QString>
 
@@ -20,5 +21,8 @@ QString bounded(const QString& text);
 // Up to `maxLines` lines of `text` from `topLeft` within `width`, the last one ending in "…" when text is left over.
 // Returns the number of lines drawn.
 int drawLines(QPainter& painter, const QString& text, const QFont& font, QPointF topLeft, double width, int maxLines);
+// The same with the font's metrics for the painter's device, made once by a caller that draws many texts.
+int drawLines(QPainter& painter, const QString& text, const QFont& font, const QFontMetricsF& metrics, QPointF topLeft,
+    double width, int maxLines);
 
 } // namespace nivlet::ChipText

@@ -78,31 +78,54 @@ QPainterPath insideEdge(const QRectF& frame, double width)
 
 } // namespace
 
-ChipBodyLook look(const Input& input, const QSizeF& size, const AppModel& model, const QPalette& palette)
+Shared shared(const AppModel& model, const QPaintDevice* device)
+{
+    const QFont title = ChipText::font(true);
+    QFont struck = title;
+    struck.setStrikeOut(true);
+    const QFont plain = ChipText::font(false);
+    return { .severalCalendars = model.visibleCalendarIds().size() >= 2,
+        .primaryCalendarId = model.primaryCalendarId(),
+        .titleFont = title,
+        .struckTitleFont = struck,
+        .plainFont = plain,
+        .titleMetrics = QFontMetricsF(title, device),
+        .plainMetrics = QFontMetricsF(plain, device) };
+}
+
+ChipBodyLook look(
+    const Input& input, const QSizeF& size, const AppModel& model, const QPalette& palette, const Shared& common)
 {
     const CalEvent& event = input.event;
-    const WeekCalendar& week = model.week();
     ChipBodyLook look;
     look.baseColor = ChipFacts::baseColor(model, event);
     look.isPast = ChipFacts::isPast(model, event);
     look.style = event.isBusyBlock ? busyStyle(look.baseColor) : chipStyle(look.baseColor, look.isPast, event);
-    look.calendarName = calendarDisplayName(model, event.calendarId);
-    look.title = ChipFacts::title(model, event);
-    look.showCalendar
-        = !event.isBusyBlock && model.visibleCalendarIds().size() >= 2 && event.calendarId != model.primaryCalendarId();
+    look.showCalendar = !event.isBusyBlock && common.severalCalendars && event.calendarId != common.primaryCalendarId;
     look.narrow = size.width() < narrowBelow;
     look.compact = size.height() < compactBelow;
     look.titleLineLimit = size.height() < twoLineTitleFrom || look.narrow ? 1 : 2;
     look.strikeTitle = look.style.strikethrough && !look.compact;
     look.showStartTime = look.compact && !look.narrow;
+    look.horizontalPadding = look.narrow ? 3 : 5;
+    look.verticalPadding = 3;
+    look.showsText = size.width() - 2 * look.horizontalPadding >= minimumTextRoom;
 
-    const Instant day = week.addDays(model.weekStart(), input.dayIndex);
-    const Instant start = week.date(day, wholeMinute(input.startMinutes));
-    const Instant end = week.date(day, wholeMinute(std::min(input.endMinutes, 1440.0)));
-    look.startLabel = clockLabel(start, week.calendar);
-    look.rangeLabel = timeRangeLabel(start, end, week.calendar);
-    if (size.height() >= thirdLineFrom) {
-        look.thirdLine = !event.location.isEmpty() ? event.location : look.showCalendar ? look.calendarName : QString();
+    // Texts only for a chip that can show them: at fifty people most chips are a sliver.
+    if (look.showsText) {
+        const WeekCalendar& week = model.week();
+        look.calendarName = calendarDisplayName(model, event.calendarId);
+        look.title = ChipFacts::title(model, event);
+        const Instant day = week.addDays(model.weekStart(), input.dayIndex);
+        const Instant start = week.date(day, wholeMinute(input.startMinutes));
+        const Instant end = week.date(day, wholeMinute(std::min(input.endMinutes, 1440.0)));
+        look.startLabel = clockLabel(start, week.calendar);
+        look.rangeLabel = timeRangeLabel(start, end, week.calendar);
+        if (size.height() >= thirdLineFrom) {
+            look.thirdLine = !event.location.isEmpty() ? event.location
+                : look.showCalendar                    ? look.calendarName
+                                                       : QString();
+        }
     }
 
     const QColor background = colorFromHex(look.style.background, palette);
@@ -113,17 +136,21 @@ ChipBodyLook look(const Input& input, const QSizeF& size, const AppModel& model,
     look.dashed = look.style.dashed;
     look.borderWidth = look.dashed ? 1 : 0.5;
     look.outline = withAlpha(palette.color(QPalette::WindowText), input.highlighted ? 0.6 : 0);
-    look.horizontalPadding = look.narrow ? 3 : 5;
-    look.verticalPadding = 3;
     return look;
 }
 
-void paint(QPainter& painter, const QRectF& frame, const Input& input, const AppModel& model, const QPalette& palette)
+ChipBodyLook look(const Input& input, const QSizeF& size, const AppModel& model, const QPalette& palette)
+{
+    return look(input, size, model, palette, shared(model));
+}
+
+void paint(QPainter& painter, const QRectF& frame, const Input& input, const AppModel& model, const QPalette& palette,
+    const Shared& common)
 {
     if (!frame.isValid() || !std::isfinite(frame.width()) || !std::isfinite(frame.height())) {
         return;
     }
-    const ChipBodyLook chip = look(input, frame.size(), model, palette);
+    const ChipBodyLook chip = look(input, frame.size(), model, palette, common);
     painter.save();
     painter.setClipRect(frame, Qt::IntersectClip);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -139,45 +166,46 @@ void paint(QPainter& painter, const QRectF& frame, const Input& input, const App
     const double top = frame.top() + chip.verticalPadding;
     QColor secondary = chip.text;
     secondary.setAlphaF(static_cast<float>(chip.text.alphaF() * secondaryOpacity));
-    QFont titleFont = ChipText::font(true);
-    const QFont plainFont = ChipText::font(false);
-    if (chip.compact) {
-        const QFontMetricsF metrics(plainFont, painter.device());
-        const double timeWidth = chip.showStartTime ? metrics.horizontalAdvance(chip.startLabel) : 0;
+    const QFont& plainFont = common.plainFont;
+    if (!chip.showsText) {
+        // Nothing to lay out.
+    } else if (chip.compact) {
+        const double timeWidth = chip.showStartTime ? common.plainMetrics.horizontalAdvance(chip.startLabel) : 0;
         const double titleWidth = chip.showStartTime ? width - timeWidth - rowSpacing : width;
         const double rowTop = frame.top() + (frame.height() - ChipText::lineStep) / 2;
         painter.setPen(chip.text);
         const QString& title = chip.title;
         double used = 0;
         if (!title.isEmpty() && titleWidth > 0) {
-            const QFontMetricsF titleMetrics(titleFont, painter.device());
-            used = std::min(titleWidth, titleMetrics.horizontalAdvance(ChipText::bounded(title)));
-            ChipText::drawLines(painter, title, titleFont, QPointF(left, rowTop), titleWidth, 1);
+            used = std::min(titleWidth, common.titleMetrics.horizontalAdvance(ChipText::bounded(title)));
+            ChipText::drawLines(
+                painter, title, common.titleFont, common.titleMetrics, QPointF(left, rowTop), titleWidth, 1);
         }
         if (chip.showStartTime) {
             painter.setPen(secondary);
             const double x = title.isEmpty() ? left : left + used + rowSpacing;
-            ChipText::drawLines(painter, chip.startLabel, plainFont, QPointF(x, rowTop), timeWidth + 1, 1);
+            ChipText::drawLines(
+                painter, chip.startLabel, plainFont, common.plainMetrics, QPointF(x, rowTop), timeWidth + 1, 1);
         }
     } else {
-        titleFont.setStrikeOut(chip.strikeTitle);
+        const QFont& titleFont = chip.strikeTitle ? common.struckTitleFont : common.titleFont;
         painter.setPen(chip.text);
         double y = top;
-        const int titleLines
-            = ChipText::drawLines(painter, chip.title, titleFont, QPointF(left, y), width, chip.titleLineLimit);
+        const int titleLines = ChipText::drawLines(
+            painter, chip.title, titleFont, common.titleMetrics, QPointF(left, y), width, chip.titleLineLimit);
         // An empty title still takes its line, so the time stays where it always is.
         y += std::max(titleLines, 1) * ChipText::lineStep + stackSpacing;
         painter.setPen(secondary);
-        ChipText::drawLines(painter, chip.rangeLabel, plainFont, QPointF(left, y), width, 1);
+        ChipText::drawLines(painter, chip.rangeLabel, plainFont, common.plainMetrics, QPointF(left, y), width, 1);
         y += ChipText::lineStep + stackSpacing;
         if (!chip.thirdLine.isEmpty()) {
-            ChipText::drawLines(painter, chip.thirdLine, plainFont, QPointF(left, y), width, 1);
+            ChipText::drawLines(painter, chip.thirdLine, plainFont, common.plainMetrics, QPointF(left, y), width, 1);
         }
     }
-    if (input.repeatTitleAt && std::isfinite(*input.repeatTitleAt)) {
+    if (chip.showsText && input.repeatTitleAt && std::isfinite(*input.repeatTitleAt)) {
         painter.setPen(chip.text);
-        ChipText::drawLines(
-            painter, chip.title, ChipText::font(true), QPointF(left, frame.top() + *input.repeatTitleAt + 4), width, 1);
+        ChipText::drawLines(painter, chip.title, common.titleFont, common.titleMetrics,
+            QPointF(left, frame.top() + *input.repeatTitleAt + 4), width, 1);
     }
 
     QPen border(chip.border, chip.borderWidth);
@@ -196,6 +224,11 @@ void paint(QPainter& painter, const QRectF& frame, const Input& input, const App
         painter.drawPath(insideEdge(frame, outlineWidth));
     }
     painter.restore();
+}
+
+void paint(QPainter& painter, const QRectF& frame, const Input& input, const AppModel& model, const QPalette& palette)
+{
+    paint(painter, frame, input, model, palette, shared(model, painter.device()));
 }
 
 } // namespace nivlet::EventChipBody

@@ -1,14 +1,18 @@
 #pragma once
 
 #include "app/week/ChipBodyLook.h"
+#include "app/week/ChipText.h"
 #include "core/model/records/CalEvent.h"
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QPalette>
 #include <QRectF>
 #include <QSizeF>
 
 #include <optional>
 
+class QPaintDevice;
 class QPainter;
 
 namespace nivlet {
@@ -30,10 +34,33 @@ struct Input {
     std::optional<double> repeatTitleAt; // distance from the chip's top
 };
 
+// What the chips of one paint have in common, worked out once for all of them: a week of 50 people has thousands
+// of chips, and asking the model or the font database per chip costs more than drawing them.
+struct Shared {
+    bool severalCalendars = false; // two or more calendars shown
+    QString primaryCalendarId;
+    QFont titleFont;
+    QFont struckTitleFont;
+    QFont plainFont;
+    QFontMetricsF titleMetrics;
+    QFontMetricsF plainMetrics;
+};
+
+// The text room (the chip's width less its padding) below which a chip shows no text: one em of the chip font, the
+// width of the ellipsis, the least that an elided text needs to show anything at all.
+constexpr double minimumTextRoom = ChipText::fontPixelSize;
+
+// For chips painted on `device` (null: the screen's metrics).
+Shared shared(const AppModel& model, const QPaintDevice* device = nullptr);
+
 // What a chip of that size shows, in the palette's colours.
+ChipBodyLook look(
+    const Input& input, const QSizeF& size, const AppModel& model, const QPalette& palette, const Shared& common);
 ChipBodyLook look(const Input& input, const QSizeF& size, const AppModel& model, const QPalette& palette);
 
 // Draws the chip into `frame` (its width and height are the chip's), clipped to it.
+void paint(QPainter& painter, const QRectF& frame, const Input& input, const AppModel& model, const QPalette& palette,
+    const Shared& common);
 void paint(QPainter& painter, const QRectF& frame, const Input& input, const AppModel& model, const QPalette& palette);
 
 } // namespace EventChipBody

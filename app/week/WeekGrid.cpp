@@ -233,10 +233,11 @@ void WeekGrid::paintEvent(QPaintEvent* event)
             paintBand(painter, band, geometry);
         }
     }
+    const EventChipBody::Shared shared = EventChipBody::shared(m_model, painter.device());
     for (const auto& chip : chips()) {
         // The drag shadow reaches a little beyond the frame.
         if (chip.placement.frame.adjusted(-8, -8, 8, 10).intersects(exposed)) {
-            paintChip(painter, chip);
+            paintChip(painter, chip, shared);
         }
     }
     if (m_create) {
@@ -247,7 +248,7 @@ void WeekGrid::paintEvent(QPaintEvent* event)
     }
 }
 
-void WeekGrid::paintChip(QPainter& painter, const Chip& chip)
+void WeekGrid::paintChip(QPainter& painter, const Chip& chip, const EventChipBody::Shared& shared)
 {
     const QRectF frame = chip.placement.frame;
     if (chip.placement.dragged) {
@@ -269,7 +270,7 @@ void WeekGrid::paintChip(QPainter& painter, const Chip& chip)
     input.dimmed = m_model.availabilityMode();
     input.highlighted = chip.selected || chip.placement.dragged;
     input.repeatTitleAt = chip.placement.repeatTitleAt;
-    EventChipBody::paint(painter, frame, input, m_model, palette());
+    EventChipBody::paint(painter, frame, input, m_model, palette(), shared);
 
     if (chip.canDrag && m_hovered == chip.segment.eventKey && chip.placement.hasHandleRoom()) {
         painter.save();

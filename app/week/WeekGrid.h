@@ -3,6 +3,7 @@
 #include "app/week/ChipPlacement.h"
 #include "app/week/CreateDrag.h"
 #include "app/week/DragState.h"
+#include "app/week/EventChipBody.h"
 #include "app/week/FreeBandLayout.h"
 #include "app/week/GridGeometry.h"
 #include "core/model/records/CalEvent.h"
@@ -97,7 +98,7 @@ private:
     void dataChanged();
     void setHovered(std::optional<QString> key);
     void startDraft(Instant start, std::optional<Instant> end);
-    void paintChip(QPainter& painter, const Chip& chip);
+    void paintChip(QPainter& painter, const Chip& chip, const EventChipBody::Shared& shared);
     void paintBand(QPainter& painter, const FreeBandLayout& band, const GridGeometry& geometry);
     void paintGhost(QPainter& painter, const CreateDrag& create, const GridGeometry& geometry);
 
