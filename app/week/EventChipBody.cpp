@@ -76,6 +76,34 @@ QPainterPath insideEdge(const QRectF& frame, double width)
     return path;
 }
 
+// Everything the style and colours of a chip depend on, other than the palette that stays the same for a paint: the
+// base colour, whether it has ended, whether it is a busy block, the user's own invitation and answer, and dimming.
+QString coloursKey(const QString& baseColor, bool isPast, const CalEvent& event, bool dimmed)
+{
+    QString key = baseColor;
+    key += QChar(isPast ? u'p' : u'-');
+    key += QChar(event.isBusyBlock ? u'b' : u'-');
+    key += QChar(dimmed ? u'd' : u'-');
+    if (const Attendee* self = event.selfAttendee()) {
+        key += QChar(self->organizer ? u'o' : u'i');
+        if (self->responseStatus) {
+            key += u'=' + *self->responseStatus;
+        }
+    }
+    return key;
+}
+
+ChipBodyLook colours(const QString& baseColor, bool isPast, const CalEvent& event, bool dimmed, const QPalette& palette)
+{
+    ChipBodyLook look;
+    look.style = event.isBusyBlock ? busyStyle(baseColor) : chipStyle(baseColor, isPast, event);
+    const QColor background = colorFromHex(look.style.background, palette);
+    look.fill = dimmed ? withAlpha(saturated(background, 0.3), 0.3) : background;
+    look.text = dimmed ? withAlpha(palette.color(QPalette::WindowText), 0.75) : fromRGBText(look.style.foreground);
+    look.border = withAlpha(fromRGBText(look.style.border), dimmed ? 0.4 : 1);
+    return look;
+}
+
 } // namespace
 
 Shared shared(const AppModel& model, const QPaintDevice* device)
@@ -94,13 +122,21 @@ Shared shared(const AppModel& model, const QPaintDevice* device)
 }
 
 ChipBodyLook look(
-    const Input& input, const QSizeF& size, const AppModel& model, const QPalette& palette, const Shared& common)
+    const Input& input, const QSizeF& size, const AppModel& model, const QPalette& palette, Shared& common)
 {
     const CalEvent& event = input.event;
     ChipBodyLook look;
     look.baseColor = ChipFacts::baseColor(model, event);
     look.isPast = ChipFacts::isPast(model, event);
-    look.style = event.isBusyBlock ? busyStyle(look.baseColor) : chipStyle(look.baseColor, look.isPast, event);
+    const QString key = coloursKey(look.baseColor, look.isPast, event, input.dimmed);
+    auto known = common.colours.constFind(key);
+    if (known == common.colours.cend()) {
+        known = common.colours.insert(key, colours(look.baseColor, look.isPast, event, input.dimmed, palette));
+    }
+    look.style = known->style;
+    look.fill = known->fill;
+    look.text = known->text;
+    look.border = known->border;
     look.showCalendar = !event.isBusyBlock && common.severalCalendars && event.calendarId != common.primaryCalendarId;
     look.narrow = size.width() < narrowBelow;
     look.compact = size.height() < compactBelow;
@@ -128,11 +164,6 @@ ChipBodyLook look(
         }
     }
 
-    const QColor background = colorFromHex(look.style.background, palette);
-    look.fill = input.dimmed ? withAlpha(saturated(background, 0.3), 0.3) : background;
-    look.text
-        = input.dimmed ? withAlpha(palette.color(QPalette::WindowText), 0.75) : fromRGBText(look.style.foreground);
-    look.border = withAlpha(fromRGBText(look.style.border), input.dimmed ? 0.4 : 1);
     look.dashed = look.style.dashed;
     look.borderWidth = look.dashed ? 1 : 0.5;
     look.outline = withAlpha(palette.color(QPalette::WindowText), input.highlighted ? 0.6 : 0);
@@ -141,11 +172,12 @@ ChipBodyLook look(
 
 ChipBodyLook look(const Input& input, const QSizeF& size, const AppModel& model, const QPalette& palette)
 {
-    return look(input, size, model, palette, shared(model));
+    Shared common = shared(model);
+    return look(input, size, model, palette, common);
 }
 
 void paint(QPainter& painter, const QRectF& frame, const Input& input, const AppModel& model, const QPalette& palette,
-    const Shared& common)
+    Shared& common)
 {
     if (!frame.isValid() || !std::isfinite(frame.width()) || !std::isfinite(frame.height())) {
         return;
@@ -153,8 +185,7 @@ void paint(QPainter& painter, const QRectF& frame, const Input& input, const App
     const ChipBodyLook chip = look(input, frame.size(), model, palette, common);
     painter.save();
     painter.setClipRect(frame, Qt::IntersectClip);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
 
     painter.setPen(Qt::NoPen);
     painter.setBrush(chip.fill);
@@ -228,7 +259,8 @@ void paint(QPainter& painter, const QRectF& frame, const Input& input, const App
 
 void paint(QPainter& painter, const QRectF& frame, const Input& input, const AppModel& model, const QPalette& palette)
 {
-    paint(painter, frame, input, model, palette, shared(model, painter.device()));
+    Shared common = shared(model, painter.device());
+    paint(painter, frame, input, model, palette, common);
 }
 
 } // namespace nivlet::EventChipBody

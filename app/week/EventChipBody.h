@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPalette>
 #include <QRectF>
 #include <QSizeF>
@@ -44,6 +45,9 @@ struct Shared {
     QFont plainFont;
     QFontMetricsF titleMetrics;
     QFontMetricsF plainMetrics;
+    // The colours of each kind of chip, as looks that hold only their style and colours: thousands of chips share
+    // a few dozen, and each costs several readings of colour texts.
+    QHash<QString, ChipBodyLook> colours;
 };
 
 // The text room (the chip's width less its padding) below which a chip shows no text: one em of the chip font, the
@@ -55,12 +59,12 @@ Shared shared(const AppModel& model, const QPaintDevice* device = nullptr);
 
 // What a chip of that size shows, in the palette's colours.
 ChipBodyLook look(
-    const Input& input, const QSizeF& size, const AppModel& model, const QPalette& palette, const Shared& common);
+    const Input& input, const QSizeF& size, const AppModel& model, const QPalette& palette, Shared& common);
 ChipBodyLook look(const Input& input, const QSizeF& size, const AppModel& model, const QPalette& palette);
 
 // Draws the chip into `frame` (its width and height are the chip's), clipped to it.
 void paint(QPainter& painter, const QRectF& frame, const Input& input, const AppModel& model, const QPalette& palette,
-    const Shared& common);
+    Shared& common);
 void paint(QPainter& painter, const QRectF& frame, const Input& input, const AppModel& model, const QPalette& palette);
 
 } // namespace EventChipBody

@@ -233,7 +233,7 @@ void WeekGrid::paintEvent(QPaintEvent* event)
             paintBand(painter, band, geometry);
         }
     }
-    const EventChipBody::Shared shared = EventChipBody::shared(m_model, painter.device());
+    EventChipBody::Shared shared = EventChipBody::shared(m_model, painter.device());
     for (const auto& chip : chips()) {
         // The drag shadow reaches a little beyond the frame.
         if (chip.placement.frame.adjusted(-8, -8, 8, 10).intersects(exposed)) {
@@ -248,7 +248,7 @@ void WeekGrid::paintEvent(QPaintEvent* event)
     }
 }
 
-void WeekGrid::paintChip(QPainter& painter, const Chip& chip, const EventChipBody::Shared& shared)
+void WeekGrid::paintChip(QPainter& painter, const Chip& chip, EventChipBody::Shared& shared)
 {
     const QRectF frame = chip.placement.frame;
     if (chip.placement.dragged) {

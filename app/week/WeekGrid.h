@@ -98,7 +98,7 @@ private:
     void dataChanged();
     void setHovered(std::optional<QString> key);
     void startDraft(Instant start, std::optional<Instant> end);
-    void paintChip(QPainter& painter, const Chip& chip, const EventChipBody::Shared& shared);
+    void paintChip(QPainter& painter, const Chip& chip, EventChipBody::Shared& shared);
     void paintBand(QPainter& painter, const FreeBandLayout& band, const GridGeometry& geometry);
     void paintGhost(QPainter& painter, const CreateDrag& create, const GridGeometry& geometry);
 

@@ -41,13 +41,20 @@ TEST_F(EventChipBodyTest, SizesDecideTheLayout)
         int titleLines;
         double padding;
         bool startTime;
+        bool text;
     };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
     const Case cases[] = {
-        { 100, 30, false, false, 1, 5, false }, // exactly 30 is the three-line layout
-        { 100, 29.9, true, false, 1, 5, true }, { 70, 46, false, false, 2, 5, false },
-        { 69.9, 46, false, true, 1, 3, false }, // narrow: one title line whatever the height
-        { 100, 45.9, false, false, 1, 5, false },
-        { 69.9, 20, true, true, 1, 3, false }, // a narrow compact chip has no room for the start time
+        { 100, 30, false, false, 1, 5, false, true }, // exactly 30 is the three-line layout
+        { 100, 29.9, true, false, 1, 5, true, true },
+        { 70, 46, false, false, 2, 5, false, true },
+        { 69.9, 46, false, true, 1, 3, false, true }, // narrow: one title line whatever the height
+        { 100, 45.9, false, false, 1, 5, false, true },
+        { 69.9, 20, true, true, 1, 3, false, true }, // a narrow compact chip has no room for the start time
+        { 17, 60, false, true, 1, 3, false, true }, // 11 of room inside the padding: an ellipsis fits
+        { 16.9, 60, false, true, 1, 3, false, false }, // not even an ellipsis: no text at all
+        { 8, 14, true, true, 1, 3, false, false }, // the smallest chip
+        { nan, 60, false, false, 2, 5, false, false },
     };
     for (const Case& c : cases) {
         const ChipBodyLook look = EventChipBody::look(input, QSizeF(c.width, c.height), *model, lightPalette());
@@ -56,6 +63,46 @@ TEST_F(EventChipBodyTest, SizesDecideTheLayout)
         EXPECT_EQ(look.titleLineLimit, c.titleLines) << c.width << "x" << c.height;
         EXPECT_EQ(look.horizontalPadding, c.padding) << c.width << "x" << c.height;
         EXPECT_EQ(look.showStartTime, c.startTime) << c.width << "x" << c.height;
+        EXPECT_EQ(look.showsText, c.text) << c.width << "x" << c.height;
+        // A chip without room lays out none of its texts; one with room has its title and times.
+        EXPECT_EQ(look.title.isEmpty(), !c.text) << c.width << "x" << c.height;
+        EXPECT_EQ(look.rangeLabel.isEmpty(), !c.text) << c.width << "x" << c.height;
+        EXPECT_EQ(look.startLabel.isEmpty(), !c.text) << c.width << "x" << c.height;
+        // The colours never depend on the room.
+        EXPECT_EQ(look.fill, EventChipBody::look(input, QSizeF(100, 60), *model, lightPalette()).fill);
+    }
+}
+
+TEST_F(EventChipBodyTest, OneSharedPaintGivesEveryChipItsOwnColours)
+{
+    // Chips of one base colour that differ only in what their colours are made of, looked at in turn through the
+    // same shared state, as one paint does: each must come out as it does alone.
+    const CalEvent plain = timed(me(), "a", "定例", "2026-12-16T13:00:00+09:00", "2026-12-16T14:00:00+09:00");
+    CalEvent busy = plain;
+    busy.isBusyBlock = true;
+    CalEvent organizer = invitation(plain, QStringLiteral("accepted"));
+    organizer.attendees.first().organizer = true;
+    CalEvent coloured = plain;
+    coloured.colorId = QStringLiteral("11");
+    const CalEvent past = timed(me(), "p", "朝会", "2026-12-16T08:00:00+09:00", "2026-12-16T08:30:00+09:00");
+    const QList<CalEvent> events = { plain, invitation(plain, QStringLiteral("declined")),
+        invitation(plain, QStringLiteral("tentative")), invitation(plain, QStringLiteral("needsAction")),
+        invitation(plain, QStringLiteral("accepted")), invitation(plain, std::nullopt), invitation(plain, QString()),
+        organizer, busy, coloured, past, invitation(past, QStringLiteral("tentative")) };
+    for (const QPalette& palette : { lightPalette(), darkPalette() }) {
+        EventChipBody::Shared common = EventChipBody::shared(*model);
+        for (int round = 0; round < 2; ++round) {
+            for (qsizetype i = 0; i < events.size(); ++i) {
+                for (const bool dimmed : { false, true }) {
+                    Input input = wednesday(events.at(i));
+                    input.dimmed = dimmed;
+                    input.highlighted = i % 2 == 0;
+                    const ChipBodyLook alone = EventChipBody::look(input, QSizeF(100, 60), *model, palette);
+                    EXPECT_EQ(EventChipBody::look(input, QSizeF(100, 60), *model, palette, common), alone)
+                        << "event " << i << (dimmed ? " dimmed" : "") << " round " << round;
+                }
+            }
+        }
     }
 }
 
@@ -223,6 +270,27 @@ TEST_F(EventChipBodyTest, PaintsInsideItsFrameOnly)
         }
     }
     EXPECT_TRUE(light);
+}
+
+TEST_F(EventChipBodyTest, TextShowsFromTheRoomOfAnEllipsis)
+{
+    Input input
+        = wednesday(timed(me(), "r", "デザインレビュー", "2026-12-16T13:00:00+09:00", "2026-12-16T14:00:00+09:00"));
+    input.event.colorId = QStringLiteral("9"); // #3f51b5, under white text
+    // Light pixels between the paddings, where the title and the time would stand.
+    const auto textPixels = [&](double width) {
+        const QImage image = painted(input, QSizeF(width, 60), *model, lightPalette());
+        int count = 0;
+        for (int x = 13; x < 10 + static_cast<int>(width) - 3; ++x) {
+            for (int y = 14; y < 40; ++y) {
+                count += image.pixelColor(x, y).lightness() > 160 ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    EXPECT_GT(textPixels(17), 0); // the title's and the time's ellipses
+    EXPECT_EQ(textPixels(16.9), 0);
+    EXPECT_EQ(textPixels(8), 0);
 }
 
 TEST_F(EventChipBodyTest, SelectionOutlineAndDashedBorder)
