@@ -27,6 +27,7 @@ struct ChipBodyLook {
     QColor fill;
     QColor text;
     QColor border;
+    bool showsBorder = true; // a sliver too narrow for text draws no border of its fill's own colour
     double borderWidth = 0.5;
     bool dashed = false;
     QColor outline; // transparent unless highlighted

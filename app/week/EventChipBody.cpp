@@ -165,6 +165,9 @@ ChipBodyLook look(
     }
 
     look.dashed = look.style.dashed;
+    // Over its own colour a border only sharpens the edge a little; at fifty people, where chips are slivers,
+    // stroking it costs a third of the paint.
+    look.showsBorder = look.showsText || look.dashed || look.border != look.fill;
     look.borderWidth = look.dashed ? 1 : 0.5;
     look.outline = withAlpha(palette.color(QPalette::WindowText), input.highlighted ? 0.6 : 0);
     return look;
@@ -239,15 +242,17 @@ void paint(QPainter& painter, const QRectF& frame, const Input& input, const App
             QPointF(left, frame.top() + *input.repeatTitleAt + 4), width, 1);
     }
 
-    QPen border(chip.border, chip.borderWidth);
-    border.setCapStyle(Qt::FlatCap);
-    border.setJoinStyle(Qt::MiterJoin);
-    border.setMiterLimit(10);
-    if (chip.dashed) {
-        border.setDashPattern({ 3 / chip.borderWidth, 2 / chip.borderWidth });
+    if (chip.showsBorder) {
+        QPen border(chip.border, chip.borderWidth);
+        border.setCapStyle(Qt::FlatCap);
+        border.setJoinStyle(Qt::MiterJoin);
+        border.setMiterLimit(10);
+        if (chip.dashed) {
+            border.setDashPattern({ 3 / chip.borderWidth, 2 / chip.borderWidth });
+        }
+        painter.setPen(border);
+        painter.drawPath(insideEdge(frame, chip.borderWidth));
     }
-    painter.setPen(border);
-    painter.drawPath(insideEdge(frame, chip.borderWidth));
 
     if (chip.outline.alpha() > 0) {
         constexpr double outlineWidth = 1.5;

@@ -73,6 +73,30 @@ TEST_F(EventChipBodyTest, SizesDecideTheLayout)
     }
 }
 
+TEST_F(EventChipBodyTest, SliversLeaveOutOnlyABorderOfTheFillsOwnColour)
+{
+    const CalEvent plain = timed(me(), "s", "定例", "2026-12-16T13:00:00+09:00", "2026-12-16T14:00:00+09:00");
+    const QSizeF sliver(16.9, 60);
+    const QSizeF room(17, 60);
+    struct Case {
+        Input input;
+        QSizeF size;
+        bool border;
+    };
+    Input dimmed = wednesday(plain);
+    dimmed.dimmed = true;
+    const Case cases[] = {
+        { wednesday(plain), sliver, false }, { wednesday(plain), room, true }, // a chip with text keeps its look
+        { wednesday(invitation(plain, QStringLiteral("tentative"))), sliver, true }, // dashed
+        { wednesday(invitation(plain, QStringLiteral("declined"))), sliver, true }, // white, edged in colour
+        { dimmed, sliver, true }, // the border is less faded than the fill
+    };
+    for (const Case& c : cases) {
+        const ChipBodyLook look = EventChipBody::look(c.input, c.size, *model, lightPalette());
+        EXPECT_EQ(look.showsBorder, c.border) << c.input.event.id.toStdString() << " " << c.size.width();
+    }
+}
+
 TEST_F(EventChipBodyTest, OneSharedPaintGivesEveryChipItsOwnColours)
 {
     // Chips of one base colour that differ only in what their colours are made of, looked at in turn through the
