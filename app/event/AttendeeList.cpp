@@ -1,8 +1,8 @@
 #include "app/event/AttendeeList.h"
 
 #include "app/event/EventDetail.h"
-#include "app/event/TextStyle.h"
 #include "app/ui/SymbolIcon.h"
+#include "app/ui/TextStyle.h"
 #include "core/model/base/Localized.h"
 
 #include <QHBoxLayout>
@@ -22,11 +22,11 @@ AttendeeList::AttendeeList(const AppModel& model, QList<Attendee> attendees, boo
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(5);
     auto* header = new QLabel(EventDetail::guestHeader(m_attendees), this);
-    QFont headerFont = TextStyle::caption();
+    QFont headerFont = textFont(TextStyle::caption);
     headerFont.setWeight(QFont::DemiBold);
     header->setFont(headerFont);
     QPalette headerPalette = header->palette();
-    headerPalette.setColor(QPalette::WindowText, TextStyle::secondary(palette()));
+    headerPalette.setColor(QPalette::WindowText, Foreground::secondary(palette()));
     header->setPalette(headerPalette);
     column->addWidget(header);
     m_rows = new QVBoxLayout;
@@ -47,7 +47,7 @@ void AttendeeList::build()
     }
     m_more = nullptr;
     const QList<Attendee> people = EventDetail::people(m_attendees);
-    const QColor secondary = TextStyle::secondary(palette());
+    const QColor secondary = Foreground::secondary(palette());
     const qsizetype shown = EventDetail::shownGuestCount(people.size(), m_expanded);
     for (qsizetype i = 0; i < shown; ++i) {
         const Attendee& person = people[i];
@@ -64,11 +64,11 @@ void AttendeeList::build()
         line->addWidget(symbol);
         auto* name = new QLabel(EventDetail::attendeeName(m_model, person), row);
         name->setTextFormat(Qt::PlainText);
-        name->setFont(TextStyle::callout());
+        name->setFont(textFont(TextStyle::callout));
         line->addWidget(name);
         if (person.organizer) {
             auto* organizer = new QLabel(localized("主催"), row);
-            organizer->setFont(TextStyle::caption2());
+            organizer->setFont(textFont(TextStyle::caption2));
             QPalette faded = organizer->palette();
             faded.setColor(QPalette::WindowText, secondary);
             organizer->setPalette(faded);
@@ -81,11 +81,11 @@ void AttendeeList::build()
     if (!more.isEmpty()) {
         m_more = new QPushButton(more, this);
         m_more->setFlat(true);
-        m_more->setFont(TextStyle::caption());
+        m_more->setFont(textFont(TextStyle::caption));
         m_more->setCursor(Qt::PointingHandCursor);
         m_more->setFocusPolicy(Qt::NoFocus);
         m_more->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 0; text-align: left; }")
-                .arg(TextStyle::accent(palette()).name()));
+                .arg(Foreground::accent(palette()).name()));
         connect(m_more, &QPushButton::clicked, this, [this] {
             m_expanded = true;
             build();

@@ -1,7 +1,7 @@
 #include "app/event/ColorPickerRow.h"
 
-#include "app/event/TextStyle.h"
 #include "app/ui/SymbolIcon.h"
+#include "app/ui/TextStyle.h"
 #include "app/ui/ViewFormatting.h"
 #include "core/model/base/Localized.h"
 #include "core/model/colors/Palette.h"
@@ -61,11 +61,11 @@ ColorPickerRow::ColorPickerRow(std::optional<QString> colorId, QString calendarC
     row->setContentsMargins(4, 2, 4, 2);
     row->setSpacing(6);
     row->addWidget(m_dot);
-    m_name->setFont(TextStyle::callout());
+    m_name->setFont(textFont(TextStyle::callout));
     row->addWidget(m_name);
     auto* chevron = new QLabel(this);
     chevron->setPixmap(
-        symbolPixmap(QStringLiteral("chevron.down"), TextStyle::secondary(palette()), 9, devicePixelRatioF()));
+        symbolPixmap(QStringLiteral("chevron.down"), Foreground::secondary(palette()), 9, devicePixelRatioF()));
     row->addWidget(chevron);
     for (QLabel* part : { m_dot, m_name, chevron }) {
         part->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -154,10 +154,10 @@ void ColorPickerRow::toggle()
     auto* reset = new QPushButton(localized("カレンダーの色に戻す"), m_popup);
     reset->setObjectName(QStringLiteral("reset"));
     reset->setFlat(true);
-    reset->setFont(TextStyle::caption());
+    reset->setFont(textFont(TextStyle::caption));
     reset->setCursor(Qt::PointingHandCursor);
     reset->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 0; text-align: left; }")
-            .arg(TextStyle::accent(palette()).name()));
+            .arg(Foreground::accent(palette()).name()));
     connect(reset, &QPushButton::clicked, this, [this] { choose(std::nullopt); });
     column->addWidget(reset, 0, Qt::AlignLeft);
     m_popup->adjustSize();

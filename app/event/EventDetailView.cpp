@@ -4,11 +4,11 @@
 #include "app/event/EventAccess.h"
 #include "app/event/EventDetail.h"
 #include "app/event/RSVPBar.h"
-#include "app/event/TextStyle.h"
 #include "app/state/AppModel.h"
 #include "app/ui/CalendarDisplayName.h"
 #include "app/ui/Divider.h"
 #include "app/ui/SymbolIcon.h"
+#include "app/ui/TextStyle.h"
 #include "app/ui/ViewFormatting.h"
 #include "core/model/base/Localized.h"
 
@@ -45,8 +45,8 @@ QPixmap colorSquare(const QColor& color, qreal ratio)
 void fade(QWidget* widget)
 {
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, TextStyle::secondary(palette));
-    palette.setColor(QPalette::ButtonText, TextStyle::secondary(palette));
+    palette.setColor(QPalette::WindowText, Foreground::secondary(palette));
+    palette.setColor(QPalette::ButtonText, Foreground::secondary(palette));
     widget->setPalette(palette);
 }
 
@@ -163,8 +163,8 @@ void EventDetailView::build()
     m_description = nullptr;
 
     const GregorianCalendar& calendar = m_model.week().calendar;
-    const QColor secondary = TextStyle::secondary(palette());
-    const QColor accent = TextStyle::accent(palette());
+    const QColor secondary = Foreground::secondary(palette());
+    const QColor accent = Foreground::accent(palette());
     const EventDetail::Sections sections = EventDetail::sections(m_model, m_event);
     const int textWidth = contentWidth - 32;
 
@@ -180,14 +180,14 @@ void EventDetailView::build()
     headerRow->addWidget(square, 0, Qt::AlignTop);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(3);
-    m_title = plainLabel(EventDetail::title(m_event), TextStyle::title3(), header);
+    m_title = plainLabel(EventDetail::title(m_event), textFont(TextStyle::title3, QFont::DemiBold), header);
     m_title->setTextInteractionFlags(Qt::TextSelectableByMouse);
     titles->addWidget(m_title);
     const auto start = m_event.startDate(calendar);
     const auto end = m_event.endDate(calendar);
     if (start && end) {
-        m_time
-            = plainLabel(EventDetail::timeText(*start, *end, m_event.isAllDay(), calendar), TextStyle::body(), header);
+        m_time = plainLabel(
+            EventDetail::timeText(*start, *end, m_event.isAllDay(), calendar), textFont(TextStyle::body), header);
         fade(m_time);
         titles->addWidget(m_time);
     }
@@ -195,25 +195,25 @@ void EventDetailView::build()
     column->addWidget(header);
 
     if (sections.busyNotice) {
-        m_busyNotice = plainLabel(EventDetail::busyNotice(m_model, m_event), TextStyle::callout(), this);
+        m_busyNotice = plainLabel(EventDetail::busyNotice(m_model, m_event), textFont(TextStyle::callout), this);
         fade(m_busyNotice);
         column->addWidget(m_busyNotice);
     }
     if (sections.location) {
-        auto* place = plainLabel(m_event.location, TextStyle::body(), this);
+        auto* place = plainLabel(m_event.location, textFont(TextStyle::body), this);
         place->setTextInteractionFlags(Qt::TextSelectableByMouse);
         column->addWidget(
             symbolRow(QStringLiteral("mappin.and.ellipse"), place, palette().color(QPalette::WindowText), this));
     }
     if (sections.videoLink) {
         const QUrl link = *sections.videoLink;
-        m_video = linkButton(localized("Google Meet に参加"), TextStyle::body(), accent, this);
+        m_video = linkButton(localized("Google Meet に参加"), textFont(TextStyle::body), accent, this);
         m_video->setIcon(QIcon(symbolPixmap(QStringLiteral("video"), accent, 14, devicePixelRatioF())));
         m_video->setToolTip(link.toDisplayString());
         connect(m_video, &QPushButton::clicked, this, [this, link] { m_model.openURL(link); });
         column->addWidget(m_video, 0, Qt::AlignLeft);
     }
-    auto* calendarName = plainLabel(calendarDisplayName(m_model, m_event.calendarId), TextStyle::body(), this);
+    auto* calendarName = plainLabel(calendarDisplayName(m_model, m_event.calendarId), textFont(TextStyle::body), this);
     fade(calendarName);
     column->addWidget(symbolRow(QStringLiteral("calendar"), calendarName, secondary, this));
     if (sections.guests) {
@@ -225,11 +225,11 @@ void EventDetailView::build()
         m_description = new QPlainTextEdit(this);
         m_description->setPlainText(text);
         m_description->setReadOnly(true);
-        m_description->setFont(TextStyle::callout());
+        m_description->setFont(textFont(TextStyle::callout));
         m_description->setFrameShape(QFrame::NoFrame);
         m_description->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         m_description->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m_description->setFixedHeight(descriptionHeight(text, TextStyle::callout(), textWidth - 12));
+        m_description->setFixedHeight(descriptionHeight(text, textFont(TextStyle::callout), textWidth - 12));
         m_description->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
         m_description->document()->setDocumentMargin(0);
         column->addWidget(m_description);
@@ -245,7 +245,7 @@ void EventDetailView::build()
         row->setContentsMargins(0, 0, 0, 0);
         if (sections.pageLink) {
             const QUrl link = *sections.pageLink;
-            m_page = linkButton(localized("Google で開く"), TextStyle::caption(), accent, bar);
+            m_page = linkButton(localized("Google で開く"), textFont(TextStyle::caption), accent, bar);
             connect(m_page, &QPushButton::clicked, this, [this, link] { m_model.openURL(link); });
             row->addWidget(m_page);
         }

@@ -5,11 +5,11 @@
 #include "app/event/FlowLayout.h"
 #include "app/event/GuestChip.h"
 #include "app/event/RoomPicker.h"
-#include "app/event/TextStyle.h"
 #include "app/state/AppModel.h"
 #include "app/ui/CalendarDisplayName.h"
 #include "app/ui/Divider.h"
 #include "app/ui/SymbolIcon.h"
+#include "app/ui/TextStyle.h"
 #include "app/ui/ViewFormatting.h"
 #include "core/model/base/Localized.h"
 
@@ -40,7 +40,7 @@ QLabel* fadedLabel(const QString& text, const QFont& font, QWidget* parent)
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, TextStyle::secondary(palette));
+    palette.setColor(QPalette::WindowText, Foreground::secondary(palette));
     label->setPalette(palette);
     return label;
 }
@@ -142,7 +142,7 @@ QWidget* EventEditor::row(const char* symbol, QWidget* content)
     icon->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     icon->setContentsMargins(0, 5, 0, 0);
     icon->setPixmap(
-        symbolPixmap(QString::fromLatin1(symbol), TextStyle::secondary(palette()), 15, devicePixelRatioF()));
+        symbolPixmap(QString::fromLatin1(symbol), Foreground::secondary(palette()), 15, devicePixelRatioF()));
     layout->addWidget(icon, 0, Qt::AlignTop);
     layout->addWidget(content, 1);
     return line;
@@ -160,7 +160,7 @@ QWidget* EventEditor::buildForm()
     auto* titleStack = stack(titleBox, 6);
     m_title = new QLineEdit(m_draft.summary, titleBox);
     m_title->setPlaceholderText(localized("タイトルを追加"));
-    m_title->setFont(TextStyle::title2());
+    m_title->setFont(textFont(TextStyle::title2));
     m_title->setFrame(false);
     m_title->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
     m_title->installEventFilter(this);
@@ -202,7 +202,7 @@ QWidget* EventEditor::buildForm()
     m_allDay = new QCheckBox(localized("終日"), times);
     connect(m_allDay, &QCheckBox::toggled, this, &EventEditor::setAllDay);
     allDayLine->addWidget(m_allDay);
-    m_duration = fadedLabel({}, TextStyle::caption(), times);
+    m_duration = fadedLabel({}, textFont(TextStyle::caption), times);
     allDayLine->addWidget(m_duration);
     allDayLine->addStretch(1);
     timeStack->addLayout(allDayLine);
@@ -213,10 +213,10 @@ QWidget* EventEditor::buildForm()
         noteLine->setSpacing(4);
         auto* symbol = new QLabel(note);
         symbol->setPixmap(
-            symbolPixmap(QStringLiteral("repeat"), TextStyle::secondary(palette()), 11, devicePixelRatioF()));
+            symbolPixmap(QStringLiteral("repeat"), Foreground::secondary(palette()), 11, devicePixelRatioF()));
         noteLine->addWidget(symbol);
-        m_recurring
-            = fadedLabel(localized("繰り返し予定です。保存時に変更する範囲を選びます"), TextStyle::caption(), note);
+        m_recurring = fadedLabel(
+            localized("繰り返し予定です。保存時に変更する範囲を選びます"), textFont(TextStyle::caption), note);
         noteLine->addWidget(m_recurring, 1);
         timeStack->addWidget(note);
     }
@@ -233,7 +233,7 @@ QWidget* EventEditor::buildForm()
     m_guestInput->installEventFilter(this);
     guestStack->addWidget(m_guestInput);
     m_sendInvites = new QCheckBox(localized("招待メールを送る"), guests);
-    m_sendInvites->setFont(TextStyle::callout());
+    m_sendInvites->setFont(textFont(TextStyle::callout));
     connect(m_sendInvites, &QCheckBox::toggled, this, [this](bool on) { m_draft.sendInvites = on; });
     guestStack->addWidget(m_sendInvites);
     column->addWidget(row("person.2", guests));
@@ -284,7 +284,8 @@ QWidget* EventEditor::buildForm()
         });
         calendarLine->addWidget(m_calendarPicker);
     } else {
-        m_calendarName = fadedLabel(calendarDisplayName(m_model, m_draft.calendarId), TextStyle::body(), calendarBox);
+        m_calendarName
+            = fadedLabel(calendarDisplayName(m_model, m_draft.calendarId), textFont(TextStyle::body), calendarBox);
         calendarLine->addWidget(m_calendarName);
     }
     calendarLine->addStretch(1);
@@ -417,7 +418,7 @@ void EventEditor::refresh()
     const WeekCalendar& week = m_model.week();
     const bool focused = m_title->hasFocus();
     QPalette linePalette = m_titleLine->palette();
-    QColor line = focused ? TextStyle::accent(palette()) : palette().color(QPalette::WindowText);
+    QColor line = focused ? Foreground::accent(palette()) : palette().color(QPalette::WindowText);
     if (!focused) {
         line.setAlphaF(0.2f);
     }

@@ -1,9 +1,9 @@
 #include "app/event/GuestChip.h"
 
-#include "app/event/TextStyle.h"
 #include "app/state/AppModel.h"
 #include "app/ui/CalendarDisplayName.h"
 #include "app/ui/SymbolIcon.h"
+#include "app/ui/TextStyle.h"
 #include "app/ui/ViewFormatting.h"
 #include "core/model/base/Localized.h"
 
@@ -30,13 +30,13 @@ GuestChip::GuestChip(const AppModel& model, const QString& email, QWidget* paren
     row->addWidget(dot);
     auto* label = new QLabel(name, this);
     label->setTextFormat(Qt::PlainText);
-    label->setFont(TextStyle::callout());
+    label->setFont(textFont(TextStyle::callout));
     row->addWidget(label);
     m_remove->setAutoRaise(true);
     m_remove->setFixedSize(18, 18);
     m_remove->setIconSize(QSize(8, 8));
     m_remove->setIcon(
-        QIcon(symbolPixmap(QStringLiteral("xmark"), TextStyle::secondary(palette()), 8, devicePixelRatioF())));
+        QIcon(symbolPixmap(QStringLiteral("xmark"), Foreground::secondary(palette()), 8, devicePixelRatioF())));
     m_remove->setAccessibleName(localized("%1を外す").arg(name));
     m_remove->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     m_remove->setCursor(Qt::PointingHandCursor);

@@ -96,7 +96,7 @@ void PeopleSummary::changeEvent(QEvent* event)
 
 void PeopleSummary::refreshColors()
 {
-    const QColor faint = secondaryTextColor(palette());
+    const QColor faint = Foreground::faint(palette());
     setInk(m_count, faint);
     setInk(m_names, faint);
     setInk(m_unreadableText, orange);

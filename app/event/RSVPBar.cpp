@@ -1,7 +1,7 @@
 #include "app/event/RSVPBar.h"
 
-#include "app/event/TextStyle.h"
 #include "app/state/AppModel.h"
+#include "app/ui/TextStyle.h"
 #include "core/model/base/Localized.h"
 
 #include <QHBoxLayout>
@@ -25,13 +25,13 @@ RSVPBar::RSVPBar(AppModel& model, const CalEvent& event, QWidget* parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
     auto* question = new QLabel(localized("参加しますか？"), this);
-    question->setFont(TextStyle::callout());
+    question->setFont(textFont(TextStyle::callout));
     row->addWidget(question);
     row->addStretch(1);
     const char* titles[] = { "はい", "いいえ", "未定" };
     for (int i = 0; i < 3; ++i) {
         auto* button = new QPushButton(localized(titles[i]), this);
-        button->setFont(TextStyle::callout());
+        button->setFont(textFont(TextStyle::callout));
         button->setMinimumWidth(36);
         button->setCheckable(true);
         button->setFocusPolicy(Qt::NoFocus);
@@ -74,7 +74,7 @@ void RSVPBar::highlight()
 {
     const Attendee* self = m_event.selfAttendee();
     const std::optional<QString> current = self ? self->responseStatus : std::nullopt;
-    const QColor accent = TextStyle::accent(palette());
+    const QColor accent = Foreground::accent(palette());
     for (int i = 0; i < 3; ++i) {
         const bool selected = current == rawValue(answers[i]);
         m_buttons[i]->setChecked(selected);

@@ -1,7 +1,7 @@
 #include "app/event/RecurringScopeDialog.h"
 
-#include "app/event/TextStyle.h"
 #include "app/state/AppModel.h"
+#include "app/ui/TextStyle.h"
 #include "core/model/base/Localized.h"
 
 #include <QLabel>
@@ -34,12 +34,12 @@ RecurringScopeDialog::RecurringScopeDialog(AppModel& model, PendingSeriesChange 
     column->setContentsMargins(20, 20, 20, 16);
     column->setSpacing(8);
     auto* title = new QLabel(windowTitle(), this);
-    QFont bold = TextStyle::body();
+    QFont bold = textFont(TextStyle::body);
     bold.setWeight(QFont::DemiBold);
     title->setFont(bold);
     column->addWidget(title, 0, Qt::AlignHCenter);
     auto* text = new QLabel(message(m_change), this);
-    text->setFont(TextStyle::callout());
+    text->setFont(textFont(TextStyle::callout));
     column->addWidget(text, 0, Qt::AlignHCenter);
     column->addSpacing(8);
     const char* titles[] = { "この予定", "これ以降のすべての予定", "すべての予定" };

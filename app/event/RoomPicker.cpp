@@ -1,10 +1,10 @@
 #include "app/event/RoomPicker.h"
 
 #include "app/event/FlowLayout.h"
-#include "app/event/TextStyle.h"
 #include "app/state/AppModel.h"
 #include "app/ui/CalendarDisplayName.h"
 #include "app/ui/SymbolIcon.h"
+#include "app/ui/TextStyle.h"
 #include "core/model/base/Localized.h"
 
 #include <QHBoxLayout>
@@ -54,7 +54,7 @@ RoomPicker::RoomPicker(const AppModel& model, QWidget* parent)
     column->setSpacing(6);
     auto* heading = new QHBoxLayout;
     auto* title = new QLabel(localized("この時間に空いている会議室"), this);
-    title->setFont(TextStyle::callout());
+    title->setFont(textFont(TextStyle::callout));
     heading->addWidget(title);
     m_progress->setRange(0, 0); // busy, without a known end
     m_progress->setTextVisible(false);
@@ -62,9 +62,9 @@ RoomPicker::RoomPicker(const AppModel& model, QWidget* parent)
     heading->addWidget(m_progress);
     heading->addStretch(1);
     column->addLayout(heading);
-    m_noneFree->setFont(TextStyle::caption());
+    m_noneFree->setFont(textFont(TextStyle::caption));
     QPalette faded = m_noneFree->palette();
-    faded.setColor(QPalette::WindowText, TextStyle::secondary(faded));
+    faded.setColor(QPalette::WindowText, Foreground::secondary(faded));
     m_noneFree->setPalette(faded);
     column->addWidget(m_noneFree);
     column->addWidget(m_chipArea);
@@ -77,7 +77,7 @@ RoomPicker::RoomPicker(const AppModel& model, QWidget* parent)
     warningLine->addWidget(symbol, 0, Qt::AlignTop);
     m_warning->setParent(m_warningRow);
     m_warning->setTextFormat(Qt::PlainText);
-    m_warning->setFont(TextStyle::caption());
+    m_warning->setFont(textFont(TextStyle::caption));
     m_warning->setWordWrap(true);
     QPalette orange = m_warning->palette();
     orange.setColor(QPalette::WindowText, warningOrange);
@@ -106,11 +106,11 @@ void RoomPicker::refresh(const EventDraft& draft)
         chip->deleteLater(); // the chip whose click led here is still in its handler
     }
     m_chips.clear();
-    const QColor accent = TextStyle::accent(palette());
+    const QColor accent = Foreground::accent(palette());
     const QColor text = palette().color(QPalette::ButtonText);
     for (const Chip& room : std::as_const(m_content.chips)) {
         auto* chip = new QPushButton(room.title, m_chipArea);
-        chip->setFont(TextStyle::callout());
+        chip->setFont(textFont(TextStyle::callout));
         chip->setCheckable(true);
         chip->setAutoDefault(false); // Return in the editor saves, whatever has focus
         chip->setChecked(room.selected);

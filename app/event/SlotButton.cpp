@@ -80,7 +80,7 @@ void SlotButton::paintEvent(QPaintEvent*)
     const int lengthWidth = QFontMetrics(captionFont).horizontalAdvance(length);
     const QRect lengthRect(plusRect.left() - spacing - lengthWidth, inner.top(), lengthWidth, inner.height());
     painter.setFont(captionFont);
-    painter.setPen(secondaryTextColor(pal));
+    painter.setPen(Foreground::faint(pal));
     painter.drawText(lengthRect, Qt::AlignVCenter | Qt::AlignRight, length);
 
     const QRect rangeRect(

@@ -1,10 +1,10 @@
 #include "app/shell/CommandPalette.h"
 
 #include "app/shell/PaletteSearch.h"
-#include "app/shell/ShellStyle.h"
 #include "app/state/AppModel.h"
 #include "app/ui/Divider.h"
 #include "app/ui/SymbolIcon.h"
+#include "app/ui/TextStyle.h"
 #include "core/model/base/Localized.h"
 
 #include <QFrame>
@@ -19,8 +19,6 @@
 namespace nivlet {
 
 namespace {
-
-using ShellStyle::TextStyle;
 
 // The rows, drawn in one widget: icon, title, and the subtitle at the right; the highlighted row tinted.
 class PaletteList : public QWidget {
@@ -39,14 +37,14 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QFont titleFont = ShellStyle::font(font(), TextStyle::body);
-        const QFont subtitleFont = ShellStyle::font(font(), TextStyle::caption);
-        const QColor secondary = ShellStyle::secondary(palette());
+        const QFont titleFont = textFont(TextStyle::body);
+        const QFont subtitleFont = textFont(TextStyle::caption);
+        const QColor secondary = Foreground::secondary(palette());
         const auto& rows = m_palette.rows();
         for (int i = 0; i < rows.size(); ++i) {
             const QRect row(0, i * CommandPalette::rowHeight, width(), CommandPalette::rowHeight);
             if (i == m_palette.selection()) {
-                p.fillRect(row, ShellStyle::accent(palette(), 0.18));
+                p.fillRect(row, Foreground::accent(palette(), 0.18));
             }
             const int iconSize = 15;
             p.drawPixmap(QPointF(14 + (20 - iconSize) / 2.0, row.center().y() - iconSize / 2.0 + 0.5),
@@ -95,12 +93,12 @@ CommandPalette::CommandPalette(AppModel& model, QWidget* parent)
     searchRow->setSpacing(8);
     auto* icon = new QLabel(this);
     icon->setPixmap(
-        symbolPixmap(QStringLiteral("magnifyingglass"), ShellStyle::secondary(palette()), 18, devicePixelRatioF()));
+        symbolPixmap(QStringLiteral("magnifyingglass"), Foreground::secondary(palette()), 18, devicePixelRatioF()));
     searchRow->addWidget(icon);
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("search"));
     m_search->setFrame(false);
-    m_search->setFont(ShellStyle::font(font(), TextStyle::title3));
+    m_search->setFont(textFont(TextStyle::sheetTitle));
     m_search->setPlaceholderText(localized("グループ・人・操作を検索"));
     m_search->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
     m_search->installEventFilter(this);

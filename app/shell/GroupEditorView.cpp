@@ -1,11 +1,11 @@
 #include "app/shell/GroupEditorView.h"
 
-#include "app/shell/CalendarColor.h"
 #include "app/shell/GroupEditing.h"
-#include "app/shell/ShellStyle.h"
 #include "app/state/AppModel.h"
 #include "app/ui/CalendarDisplayName.h"
 #include "app/ui/SymbolIcon.h"
+#include "app/ui/TextStyle.h"
+#include "app/ui/ViewFormatting.h"
 #include "core/model/base/Localized.h"
 
 #include <QHBoxLayout>
@@ -21,8 +21,6 @@
 namespace nivlet {
 
 namespace {
-
-using ShellStyle::TextStyle;
 
 // A circle in the member's calendar colour.
 class ColorDot : public QWidget {
@@ -62,7 +60,7 @@ GroupEditorView::GroupEditorView(AppModel& model, CalGroup group, QWidget* paren
 
     m_title = new QLabel(this);
     m_title->setObjectName(QStringLiteral("title"));
-    m_title->setFont(ShellStyle::font(font(), TextStyle::title3, QFont::DemiBold));
+    m_title->setFont(textFont(TextStyle::sheetTitle, QFont::DemiBold));
     layout->addWidget(m_title);
 
     m_name = new QLineEdit(m_group.name, this);
@@ -73,9 +71,9 @@ GroupEditorView::GroupEditorView(AppModel& model, CalGroup group, QWidget* paren
 
     m_count = new QLabel(this);
     m_count->setObjectName(QStringLiteral("memberCount"));
-    m_count->setFont(ShellStyle::font(font(), TextStyle::caption, QFont::DemiBold));
+    m_count->setFont(textFont(TextStyle::caption, QFont::DemiBold));
     QPalette secondary = m_count->palette();
-    secondary.setColor(QPalette::WindowText, ShellStyle::secondary(palette()));
+    secondary.setColor(QPalette::WindowText, Foreground::secondary(palette()));
     m_count->setPalette(secondary);
     layout->addWidget(m_count);
 
@@ -184,20 +182,20 @@ void GroupEditorView::refresh()
         auto* rowLayout = new QHBoxLayout(row);
         rowLayout->setContentsMargins(0, 3, 0, 3);
         rowLayout->setSpacing(8);
-        rowLayout->addWidget(new ColorDot(calendarColor(m_model.calendarInfo(id).backgroundColor), row));
+        rowLayout->addWidget(new ColorDot(colorFromHex(m_model.calendarInfo(id).backgroundColor), row));
         const QString name = calendarDisplayName(m_model, id);
         rowLayout->addWidget(new QLabel(name, row));
         auto* address = new QLabel(id, row);
-        address->setFont(ShellStyle::font(font(), TextStyle::caption));
+        address->setFont(textFont(TextStyle::caption));
         QPalette tertiary = address->palette();
-        tertiary.setColor(QPalette::WindowText, ShellStyle::tertiary(palette()));
+        tertiary.setColor(QPalette::WindowText, Foreground::tertiary(palette()));
         address->setPalette(tertiary);
         address->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         rowLayout->addWidget(address, 1);
         auto* remove = new QToolButton(row);
         remove->setObjectName(QStringLiteral("remove"));
         remove->setAutoRaise(true);
-        remove->setIcon(QIcon(symbolPixmap(QStringLiteral("minus.circle"), ShellStyle::secondary(palette()), 14, 2)));
+        remove->setIcon(QIcon(symbolPixmap(QStringLiteral("minus.circle"), Foreground::secondary(palette()), 14, 2)));
         remove->setIconSize(QSize(14, 14));
         remove->setAccessibleName(name + localized("を外す"));
         connect(remove, &QToolButton::clicked, this, [this, id] {

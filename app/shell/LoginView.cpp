@@ -1,9 +1,9 @@
 #include "app/shell/LoginView.h"
 
 #include "app/state/AppModel.h"
-#include "app/ui/Appearance.h"
 #include "app/ui/BusyIndicator.h"
 #include "app/ui/SymbolIcon.h"
+#include "app/ui/TextStyle.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -24,23 +24,13 @@ constexpr int formWidth = 420;
 constexpr int markSize = 54;
 constexpr int signInMinimumWidth = 220;
 
-QFont sized(int pixels, QFont::Weight weight = QFont::Normal)
-{
-    QFont font = interfaceFont();
-    font.setPixelSize(pixels);
-    font.setWeight(weight);
-    return font;
-}
-
 QLabel* label(const QString& text, const QFont& font, QWidget* parent, bool secondary = false)
 {
     auto* label = new QLabel(text, parent);
     label->setFont(font);
     if (secondary) {
         QPalette palette = label->palette();
-        QColor colour = palette.color(QPalette::WindowText);
-        colour.setAlphaF(0.6F);
-        palette.setColor(QPalette::WindowText, colour);
+        palette.setColor(QPalette::WindowText, Foreground::secondary(palette));
         label->setPalette(palette);
     }
     return label;
@@ -100,10 +90,10 @@ LoginView::LoginView(AppModel* model, OpenURL openURL, QWidget* parent)
 
     auto* titles = new QVBoxLayout;
     titles->setSpacing(6);
-    auto* title = label(QStringLiteral("Nivlet"), sized(30, QFont::DemiBold), this);
+    auto* title = label(QStringLiteral("Nivlet"), sizedFont(30, QFont::DemiBold), this);
     title->setAlignment(Qt::AlignCenter);
     titles->addWidget(title, 0, Qt::AlignHCenter);
-    auto* subtitle = label(QStringLiteral("みんなの空き時間が、すぐ分かるカレンダー"), sized(13), this, true);
+    auto* subtitle = label(QStringLiteral("みんなの空き時間が、すぐ分かるカレンダー"), sizedFont(13), this, true);
     subtitle->setAlignment(Qt::AlignCenter);
     titles->addWidget(subtitle, 0, Qt::AlignHCenter);
     outer->addLayout(titles);
@@ -115,11 +105,11 @@ LoginView::LoginView(AppModel* model, OpenURL openURL, QWidget* parent)
     auto* form = new QVBoxLayout(m_form);
     form->setContentsMargins(0, 0, 0, 0);
     form->setSpacing(formSpacing);
-    form->addWidget(label(QStringLiteral("Google の接続設定"), sized(13, QFont::Bold), m_form));
+    form->addWidget(label(QStringLiteral("Google の接続設定"), sizedFont(13, QFont::Bold), m_form));
     auto* explanation = label(
         QStringLiteral(
             "Google Cloud で作った OAuth クライアント（デスクトップアプリ）の ID とシークレットを入れてください。"),
-        sized(12), m_form, true);
+        sizedFont(12), m_form, true);
     explanation->setWordWrap(true);
     // Free in width, as tall as its lines need at the form's width.
     explanation->setFixedHeight(explanation->heightForWidth(formWidth));
@@ -133,7 +123,7 @@ LoginView::LoginView(AppModel* model, OpenURL openURL, QWidget* parent)
     form->addWidget(m_clientSecret);
     auto* row = new QHBoxLayout;
     m_howTo = new QLabel(m_form);
-    m_howTo->setFont(sized(10));
+    m_howTo->setFont(sizedFont(10));
     m_howTo->setText(QStringLiteral("<a href=\"%1\">作り方（Google Cloud Console）</a>")
             .arg(credentialsPage().toString(QUrl::FullyEncoded)));
     m_howTo->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
@@ -168,7 +158,7 @@ LoginView::LoginView(AppModel* model, OpenURL openURL, QWidget* parent)
     m_signInSpinner = new BusyIndicator(14, m_signIn);
     buttonRow->addWidget(m_signInSpinner);
     m_signInLabel = new QLabel(m_signIn);
-    m_signInLabel->setFont(sized(14));
+    m_signInLabel->setFont(sizedFont(14));
     m_signInLabel->setForegroundRole(QPalette::ButtonText);
     m_signInLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     buttonRow->addWidget(m_signInLabel);
@@ -176,12 +166,12 @@ LoginView::LoginView(AppModel* model, OpenURL openURL, QWidget* parent)
     connect(m_signIn, &QPushButton::clicked, this, &LoginView::startSignIn);
     group->addWidget(m_signIn, 0, Qt::AlignHCenter);
     auto* note = label(QStringLiteral("ブラウザが開きます。Google カレンダーの予定を読み書きする許可を求めます。"),
-        sized(10), m_signInGroup, true);
+        sizedFont(10), m_signInGroup, true);
     note->setAlignment(Qt::AlignCenter);
     group->addWidget(note, 0, Qt::AlignHCenter);
     m_changeConnection = new QPushButton(QStringLiteral("接続設定を変更"), m_signInGroup);
     m_changeConnection->setFlat(true);
-    m_changeConnection->setFont(sized(10));
+    m_changeConnection->setFont(sizedFont(10));
     m_changeConnection->setCursor(Qt::PointingHandCursor);
     QPalette linkPalette = m_changeConnection->palette();
     linkPalette.setColor(QPalette::ButtonText, linkPalette.color(QPalette::Link));

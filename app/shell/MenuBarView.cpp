@@ -1,10 +1,10 @@
 #include "app/shell/MenuBarView.h"
 
-#include "app/shell/ShellStyle.h"
 #include "app/shell/TodayEvents.h"
 #include "app/state/AppModel.h"
 #include "app/ui/Divider.h"
 #include "app/ui/SymbolIcon.h"
+#include "app/ui/TextStyle.h"
 #include "app/ui/ViewFormatting.h"
 #include "core/model/base/Localized.h"
 
@@ -19,8 +19,6 @@
 namespace nivlet {
 
 namespace {
-
-using ShellStyle::TextStyle;
 
 QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
 {
@@ -139,21 +137,20 @@ void MenuBarView::rebuild()
         delete item;
     }
 
-    const QColor secondary = ShellStyle::secondary(palette());
-    const QFont heading = ShellStyle::font(font(), TextStyle::caption, QFont::DemiBold);
+    const QColor secondary = Foreground::secondary(palette());
+    const QFont heading = textFont(TextStyle::caption, QFont::DemiBold);
     if (m_model.phase() == AppModel::Phase::ready) {
         m_layout->addWidget(label(localized("今日の予定"), heading, secondary, this));
         const QList<CalEvent> events = TodayEvents::list(m_model);
         if (!TodayEvents::showsCurrentWeek(m_model)) {
             auto* back = new QPushButton(localized("今週に戻ると、今日の予定が出ます"), this);
             back->setObjectName(QStringLiteral("backToThisWeek"));
-            back->setFont(ShellStyle::font(font(), TextStyle::callout));
+            back->setFont(textFont(TextStyle::callout));
             setPlain(back, palette().color(QPalette::Link));
             connect(back, &QPushButton::clicked, this, [this] { TodayEvents::showCurrentWeek(m_model); });
             m_layout->addWidget(back);
         } else if (events.isEmpty()) {
-            auto* none = label(
-                localized("この後の予定はありません"), ShellStyle::font(font(), TextStyle::callout), secondary, this);
+            auto* none = label(localized("この後の予定はありません"), textFont(TextStyle::callout), secondary, this);
             none->setObjectName(QStringLiteral("nothingLeft"));
             m_layout->addWidget(none);
         }
@@ -175,7 +172,7 @@ void MenuBarView::rebuild()
             const std::optional<Instant> start = event.start.instant(week.calendar);
             const std::optional<Instant> end = event.end.instant(week.calendar);
             if (start && end) {
-                const QFont time = ShellStyle::font(font(), TextStyle::caption);
+                const QFont time = textFont(TextStyle::caption);
                 text->addWidget(label(timeRangeLabel(*start, *end, week.calendar), time, secondary, row));
             }
             rowLayout->addLayout(text, 1);
@@ -211,8 +208,8 @@ void MenuBarView::rebuild()
             }
         }
     } else {
-        m_layout->addWidget(label(localized("Nivlet"), ShellStyle::font(font(), TextStyle::headline),
-            palette().color(QPalette::WindowText), this));
+        m_layout->addWidget(
+            label(localized("Nivlet"), textFont(TextStyle::headline), palette().color(QPalette::WindowText), this));
         auto* signIn = new QPushButton(localized("ログインする"), this);
         signIn->setObjectName(QStringLiteral("signIn"));
         connect(signIn, &QPushButton::clicked, this, &MenuBarView::openMainWindow);
@@ -227,8 +224,8 @@ void MenuBarView::rebuild()
     connect(open, &QPushButton::clicked, this, &MenuBarView::openMainWindow);
     footer->addWidget(open);
     footer->addStretch(1);
-    auto* hint = label(TodayEvents::hotKeyHint(m_model.prefs()->hotKey()), ShellStyle::font(font(), TextStyle::caption),
-        secondary, this);
+    auto* hint
+        = label(TodayEvents::hotKeyHint(m_model.prefs()->hotKey()), textFont(TextStyle::caption), secondary, this);
     hint->setObjectName(QStringLiteral("hotKeyHint"));
     footer->addWidget(hint);
     m_layout->addLayout(footer);

@@ -1,10 +1,10 @@
 #include "app/shell/SidebarView.h"
 
-#include "app/shell/CalendarColor.h"
-#include "app/shell/ShellStyle.h"
 #include "app/shell/SidebarContent.h"
 #include "app/state/AppModel.h"
 #include "app/ui/SymbolIcon.h"
+#include "app/ui/TextStyle.h"
+#include "app/ui/ViewFormatting.h"
 #include "core/model/base/Localized.h"
 #include "core/model/colors/ColorArithmetic.h"
 
@@ -24,8 +24,6 @@
 namespace nivlet {
 
 namespace {
-
-using ShellStyle::TextStyle;
 
 constexpr int sideInset = 10;
 
@@ -63,15 +61,12 @@ public:
         setAccessibleName(Sidebar::groupAccessibleName(m_row.group, m_row.active));
         setCursor(Qt::PointingHandCursor);
         const QFontMetrics name(nameFont());
-        const QFontMetrics count(ShellStyle::font(font(), TextStyle::caption2));
+        const QFontMetrics count(textFont(TextStyle::caption2));
         setFixedHeight(2 + std::max(22, name.height() + 1 + count.height()) + 2 + 4);
     }
 
 protected:
-    QFont nameFont() const
-    {
-        return ShellStyle::font(font(), TextStyle::body, m_row.active ? QFont::DemiBold : QFont::Normal);
-    }
+    QFont nameFont() const { return textFont(TextStyle::body, m_row.active ? QFont::DemiBold : QFont::Normal); }
 
     void paintEvent(QPaintEvent*) override
     {
@@ -81,9 +76,9 @@ protected:
         if (m_row.active) {
             QPainterPath path;
             path.addRoundedRect(box, 6, 6);
-            p.fillPath(path, ShellStyle::accent(palette(), 0.12));
+            p.fillPath(path, Foreground::accent(palette(), 0.12));
         }
-        const QColor tint = m_row.active ? ShellStyle::accent(palette()) : ShellStyle::secondary(palette());
+        const QColor tint = m_row.active ? Foreground::accent(palette()) : Foreground::secondary(palette());
         const int iconSize = 18;
         const int cy = height() / 2;
         const QString symbol = m_row.active ? QStringLiteral("person.3.fill") : QStringLiteral("person.3");
@@ -95,11 +90,11 @@ protected:
         if (m_row.active) {
             const int check = 11;
             p.drawPixmap(QPointF(right - check, cy - check / 2.0),
-                symbolPixmap(QStringLiteral("checkmark"), ShellStyle::accent(palette()), check, devicePixelRatioF()));
+                symbolPixmap(QStringLiteral("checkmark"), Foreground::accent(palette()), check, devicePixelRatioF()));
             right -= check + 8;
         }
         const QFont nf = nameFont();
-        const QFont cf = ShellStyle::font(font(), TextStyle::caption2);
+        const QFont cf = textFont(TextStyle::caption2);
         const QFontMetrics nm(nf);
         const QFontMetrics cm(cf);
         const int top = cy - (nm.height() + 1 + cm.height()) / 2;
@@ -108,7 +103,7 @@ protected:
         p.drawText(QRect(textLeft, top, right - textLeft, nm.height()), Qt::AlignLeft | Qt::AlignVCenter,
             nm.elidedText(Sidebar::groupTitle(m_row.group), Qt::ElideRight, right - textLeft));
         p.setFont(cf);
-        p.setPen(ShellStyle::secondary(palette()));
+        p.setPen(Foreground::secondary(palette()));
         p.drawText(QRect(textLeft, top + nm.height() + 1, right - textLeft, cm.height()),
             Qt::AlignLeft | Qt::AlignVCenter, Sidebar::memberCount(m_row.group));
     }
@@ -142,8 +137,8 @@ public:
         setObjectName(QStringLiteral("calendar:") + m_row.calendar.id);
         setAccessibleName(m_row.name);
         setAccessibleDescription(m_row.shown ? localized("表示中") : localized("非表示"));
-        const QFontMetrics name(ShellStyle::font(font(), TextStyle::body));
-        const QFontMetrics note(ShellStyle::font(font(), TextStyle::caption2));
+        const QFontMetrics name(textFont(TextStyle::body));
+        const QFontMetrics note(textFont(TextStyle::caption2));
         setFixedHeight(4 + std::max(16, name.height() + (m_row.busyOnly ? note.height() : 0)) + 4);
     }
 
@@ -158,7 +153,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QColor color = calendarColor(m_row.calendar.backgroundColor);
+        const QColor color = colorFromHex(m_row.calendar.backgroundColor);
         const QRectF box = QRectF(checkBoxRect());
         QPainterPath path;
         // The border lies inside the box's edge.
@@ -169,7 +164,7 @@ protected:
         p.setPen(QPen(color, 1.5));
         p.drawPath(path);
         if (m_row.shown) {
-            const QColor mark = calendarColor(readableText(m_row.calendar.backgroundColor));
+            const QColor mark = colorFromHex(readableText(m_row.calendar.backgroundColor));
             const int size = 11;
             p.drawPixmap(QPointF(box.center().x() - size / 2.0, box.center().y() - size / 2.0),
                 symbolPixmap(QStringLiteral("checkmark"), mark, size, devicePixelRatioF()));
@@ -180,12 +175,12 @@ protected:
         if (m_row.error) {
             const QRect warning = warningRect();
             p.drawPixmap(warning.topLeft(),
-                symbolPixmap(QStringLiteral("exclamationmark.triangle.fill"), ShellStyle::orange(), warning.width(),
+                symbolPixmap(QStringLiteral("exclamationmark.triangle.fill"), Foreground::orange(), warning.width(),
                     devicePixelRatioF()));
             right = warning.left() - 8;
         }
-        const QFont nf = ShellStyle::font(font(), TextStyle::body);
-        const QFont cf = ShellStyle::font(font(), TextStyle::caption2);
+        const QFont nf = textFont(TextStyle::body);
+        const QFont cf = textFont(TextStyle::caption2);
         const QFontMetrics nm(nf);
         const QFontMetrics cm(cf);
         const int textHeight = nm.height() + (m_row.busyOnly ? cm.height() : 0);
@@ -196,7 +191,7 @@ protected:
             nm.elidedText(m_row.name, Qt::ElideRight, right - textLeft));
         if (m_row.busyOnly) {
             p.setFont(cf);
-            p.setPen(ShellStyle::secondary(palette()));
+            p.setPen(Foreground::secondary(palette()));
             p.drawText(QRect(textLeft, top + nm.height(), right - textLeft, cm.height()),
                 Qt::AlignLeft | Qt::AlignVCenter,
                 cm.elidedText(localized("予定ありの時間だけ見えます"), Qt::ElideRight, right - textLeft));
@@ -237,9 +232,9 @@ private:
 QLabel* sectionHeader(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
-    label->setFont(ShellStyle::font(parent->font(), TextStyle::caption, QFont::DemiBold));
+    label->setFont(textFont(TextStyle::caption, QFont::DemiBold));
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, ShellStyle::secondary(parent->palette()));
+    palette.setColor(QPalette::WindowText, Foreground::secondary(parent->palette()));
     label->setPalette(palette);
     label->setContentsMargins(sideInset, 10, sideInset, 2);
     return label;
@@ -248,7 +243,7 @@ QLabel* sectionHeader(const QString& text, QWidget* parent)
 void setSecondary(QWidget* widget)
 {
     QPalette palette = widget->palette();
-    const QColor color = ShellStyle::secondary(widget->palette());
+    const QColor color = Foreground::secondary(widget->palette());
     palette.setColor(QPalette::WindowText, color);
     palette.setColor(QPalette::ButtonText, color);
     widget->setPalette(palette);
@@ -319,13 +314,13 @@ SidebarView::SidebarView(AppModel& model, QWidget* parent)
     addLayout->setSpacing(6);
     auto* addIcon = new QLabel(m_addRow);
     addIcon->setPixmap(
-        symbolPixmap(QStringLiteral("person.badge.plus"), ShellStyle::secondary(palette()), 16, devicePixelRatioF()));
+        symbolPixmap(QStringLiteral("person.badge.plus"), Foreground::secondary(palette()), 16, devicePixelRatioF()));
     addLayout->addWidget(addIcon);
     m_addField = new QLineEdit(m_addRow);
     m_addField->setObjectName(QStringLiteral("addPerson"));
     m_addField->setFrame(false);
     m_addField->setPlaceholderText(localized("メールアドレスで追加"));
-    m_addField->setFont(ShellStyle::font(font(), TextStyle::callout));
+    m_addField->setFont(textFont(TextStyle::callout));
     m_addField->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
     addLayout->addWidget(m_addField, 1);
     connect(m_addField, &QLineEdit::returnPressed, this, &SidebarView::addPerson);
@@ -376,7 +371,7 @@ void SidebarView::rebuild()
     makeGroup->setAutoRaise(true);
     makeGroup->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     makeGroup->setText(localized("グループを作る"));
-    makeGroup->setIcon(QIcon(symbolPixmap(QStringLiteral("plus"), ShellStyle::secondary(palette()), 12, 2)));
+    makeGroup->setIcon(QIcon(symbolPixmap(QStringLiteral("plus"), Foreground::secondary(palette()), 12, 2)));
     makeGroup->setIconSize(QSize(12, 12));
     makeGroup->setToolTip(localized("いま表示している人でグループを作ります"));
     setSecondary(makeGroup);
@@ -410,11 +405,11 @@ void SidebarView::rebuild()
     footer->setSpacing(8);
     auto* person = new QLabel(m_footer);
     person->setPixmap(
-        symbolPixmap(QStringLiteral("person.crop.circle"), ShellStyle::secondary(palette()), 16, devicePixelRatioF()));
+        symbolPixmap(QStringLiteral("person.crop.circle"), Foreground::secondary(palette()), 16, devicePixelRatioF()));
     footer->addWidget(person);
     auto* email = new MiddleElidedLabel(m_footer);
     email->setObjectName(QStringLiteral("email"));
-    email->setFont(ShellStyle::font(font(), TextStyle::caption));
+    email->setFont(textFont(TextStyle::caption));
     const QString address = m_model.email().value_or(QString());
     email->setToolTip(address);
     email->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -423,7 +418,7 @@ void SidebarView::rebuild()
     if (m_model.isDemo()) {
         auto* badge = new QLabel(localized("デモ"), m_footer);
         badge->setObjectName(QStringLiteral("demoBadge"));
-        badge->setFont(ShellStyle::font(font(), TextStyle::caption2, QFont::DemiBold));
+        badge->setFont(textFont(TextStyle::caption2, QFont::DemiBold));
         const int radius = (QFontMetrics(badge->font()).height() + 4) / 2;
         badge->setStyleSheet(QStringLiteral("QLabel { background: rgba(255, 149, 0, 51); border-radius: %1px;"
                                             " padding: 2px 6px; }")
@@ -433,7 +428,7 @@ void SidebarView::rebuild()
     auto* gear = new QToolButton(m_footer);
     gear->setObjectName(QStringLiteral("settings"));
     gear->setAutoRaise(true);
-    gear->setIcon(QIcon(symbolPixmap(QStringLiteral("gearshape"), ShellStyle::secondary(palette()), 16, 2)));
+    gear->setIcon(QIcon(symbolPixmap(QStringLiteral("gearshape"), Foreground::secondary(palette()), 16, 2)));
     gear->setIconSize(QSize(16, 16));
     gear->setToolTip(localized("設定（Ctrl+,）"));
     connect(gear, &QToolButton::clicked, this, &SidebarView::settingsRequested);

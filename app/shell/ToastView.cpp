@@ -1,7 +1,7 @@
 #include "app/shell/ToastView.h"
 
 #include "app/state/AppModel.h"
-#include "app/ui/Appearance.h"
+#include "app/ui/TextStyle.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -9,22 +9,11 @@
 
 namespace nivlet {
 
-namespace {
-
-QFont calloutFont()
-{
-    QFont font = interfaceFont();
-    font.setPixelSize(12);
-    return font;
-}
-
-} // namespace
-
 ToastView::ToastView(AppModel* model, QWidget* parent)
     : QWidget(parent)
     , m_model(model)
 {
-    setFont(calloutFont());
+    setFont(textFont(TextStyle::callout));
     setAccessibleDescription(QStringLiteral("static text"));
     connect(model, &AppModel::toastChanged, this, &ToastView::follow);
     follow();

@@ -1,7 +1,7 @@
 #include "app/shell/TodayEvents.h"
 
-#include "app/shell/CalendarColor.h"
 #include "app/state/AppModel.h"
+#include "app/ui/ViewFormatting.h"
 #include "core/model/colors/Palette.h"
 #include "core/model/records/ResponseStatus.h"
 #include "core/model/rules/SafeLink.h"
@@ -49,9 +49,9 @@ QList<CalEvent> list(AppModel& model)
 QColor color(const AppModel& model, const CalEvent& event)
 {
     if (const std::optional<EventColor> palette = Palette::eventColor(event.colorId)) {
-        return calendarColor(palette->hex);
+        return colorFromHex(palette->hex);
     }
-    return calendarColor(Palette::modernCalendarColor(model.calendarInfo(event.calendarId).backgroundColor));
+    return colorFromHex(Palette::modernCalendarColor(model.calendarInfo(event.calendarId).backgroundColor));
 }
 
 std::optional<QUrl> videoLink(const CalEvent& event)

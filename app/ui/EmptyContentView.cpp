@@ -62,7 +62,7 @@ void EmptyContentView::changeEvent(QEvent* event)
 
 void EmptyContentView::refreshColors()
 {
-    const QColor faint = secondaryTextColor(palette());
+    const QColor faint = Foreground::faint(palette());
     m_image->setPixmap(symbolPixmap(m_symbol, faint, symbolSize, devicePixelRatioF()));
     QPalette descriptionPalette = m_description->palette();
     descriptionPalette.setColor(QPalette::WindowText, faint);

@@ -120,15 +120,20 @@ QString durationLabel(double seconds)
     return localized("%1時間%2分").arg(hours).arg(rest);
 }
 
+QColor colorFromHex(const QString& text)
+{
+    if (const std::optional<RGB> c = rgb(text)) {
+        return QColor(c->red, c->green, c->blue);
+    }
+    return QColor(3, 155, 229);
+}
+
 QColor colorFromHex(const QString& text, const QPalette& palette)
 {
     if (text.compare(u"#ffffff", Qt::CaseInsensitive) == 0) {
         return Theme::textBackgroundFill().resolve(palette);
     }
-    if (const std::optional<RGB> c = rgb(text)) {
-        return QColor(c->red, c->green, c->blue);
-    }
-    return QColor(3, 155, 229);
+    return colorFromHex(text);
 }
 
 } // namespace nivlet

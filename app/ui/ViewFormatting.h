@@ -23,8 +23,11 @@ QString timeRangeLabel(Instant start, Instant end, const GregorianCalendar& cale
 // Whole minutes, whole hours, or hours and minutes: "30分", "1時間", "1時間30分". Seconds are dropped.
 QString durationLabel(double seconds);
 
-// The colour of a calendar or event colour text: "#ffffff" (any case) is the text background of the palette in
-// use, so a white calendar stays readable in the dark; an unreadable text is the calendar service's default blue.
+// The colour of a calendar or event colour text, opaque; an unreadable text is the calendar service's default blue.
+// White stays white: the sidebar, the group editor and the tray list draw the colour as given.
+QColor colorFromHex(const QString& text);
+// The same, except that "#ffffff" (any case) is the text background of the palette in use, so that a white
+// calendar's chips stay readable in the dark.
 QColor colorFromHex(const QString& text, const QPalette& palette);
 
 } // namespace nivlet

@@ -38,7 +38,7 @@ QColor DayHeaderStyle::resolve(Ink ink, const QPalette& palette)
     case Ink::primary:
         return palette.color(QPalette::WindowText);
     case Ink::secondary:
-        return secondaryTextColor(palette);
+        return Foreground::faint(palette);
     case Ink::accent:
         return palette.color(QPalette::Highlight);
     case Ink::white:

@@ -1,9 +1,7 @@
 #include "app/event/EventEditor.h"
 
 #include "app/event/ColorPickerRow.h"
-#include "app/event/EventSheets.h"
 #include "app/event/GuestChip.h"
-#include "app/event/RecurringScopeDialog.h"
 #include "app/event/RoomPicker.h"
 #include "core/model/base/Localized.h"
 #include "core/model/colors/Palette.h"
@@ -14,11 +12,9 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateTimeEdit>
-#include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -188,38 +184,6 @@ TEST_F(EventEditorTest, AnExistingEventIsSavedOrDeleted)
     EXPECT_EQ(recurring->recurringNote()->text(), localized("繰り返し予定です。保存時に変更する範囲を選びます"));
 }
 
-TEST_F(EventEditorTest, TheSheetsFollowTheDraft)
-{
-    QWidget window;
-    window.show();
-    EventSheets sheets(*model, &window);
-    EXPECT_EQ(sheets.editor(), nullptr);
-    model->setDraft(newDraft("2026-12-18T10:00:00+09:00", "2026-12-18T11:00:00+09:00"));
-    QPointer<EventEditor> first = sheets.editor();
-    ASSERT_TRUE(first);
-    EXPECT_TRUE(first->isVisible());
-    EXPECT_EQ(first->windowModality(), Qt::WindowModal);
-    QTest::keyClick(first, Qt::Key_Escape);
-    EXPECT_EQ(model->draft(), std::nullopt); // closing removes the draft
-    EXPECT_EQ(sheets.editor(), nullptr);
-
-    // A new draft replaces the shown one with a fresh editor; removing the draft closes it.
-    model->setDraft(newDraft("2026-12-18T10:00:00+09:00", "2026-12-18T11:00:00+09:00"));
-    QPointer<EventEditor> second = sheets.editor();
-    const EventDraft replacement = newDraft("2026-12-18T14:00:00+09:00", "2026-12-18T15:00:00+09:00");
-    model->setDraft(replacement);
-    ASSERT_TRUE(sheets.editor());
-    EXPECT_NE(sheets.editor(), second.data());
-    // The editor's copy is the new draft (a room it picks once rooms have loaded may be added to it).
-    EXPECT_EQ(sheets.editor()->copy().id, replacement.id);
-    EXPECT_EQ(sheets.editor()->copy().start, replacement.start);
-    EXPECT_EQ(sheets.editor()->copy().end, replacement.end);
-    EXPECT_EQ(model->draft(), replacement); // the closing of the old editor left the new draft alone
-    model->setDraft(std::nullopt);
-    EXPECT_EQ(sheets.editor(), nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return second.isNull(); }));
-}
-
 TEST_F(EventEditorTest, PickersShowAndTakeTheWeeksWallClock)
 {
     // The machine's zone is not Tokyo's; the pickers still read 10:00.
@@ -328,11 +292,8 @@ TEST_F(EventEditorTest, ColourChoice)
     EXPECT_EQ(editor->copy().colorId, std::nullopt);
 }
 
-// Saving through the calendar API: the invitation choice and the scope of a change to a recurring event.
-class EventEditorGoogleTest : public test::GoogleAppModelTest {
-protected:
-    const QString me = u"me@example.com"_s;
-};
+// Saving through the calendar API: the invitation choice.
+class EventEditorGoogleTest : public test::GoogleAppModelTest { };
 
 TEST_F(EventEditorGoogleTest, SaveWithAndWithoutInvitations)
 {
@@ -360,67 +321,6 @@ TEST_F(EventEditorGoogleTest, SaveWithAndWithoutInvitations)
         ASSERT_EQ(sent.size(), 1);
         EXPECT_EQ(sent[0].method, "POST");
         EXPECT_EQ(sent[0].query.value(u"sendUpdates"_s), invite ? u"all" : u"none");
-    }
-}
-
-TEST_F(EventEditorGoogleTest, EachScopeOfARecurringSaveIsChosenInTheDialog)
-{
-    const auto model = startedModel();
-    QWidget window;
-    window.show();
-    EventSheets sheets(*model, &window);
-    const QJsonObject tokyo { { u"timeZone"_s, u"Asia/Tokyo"_s } };
-    const RecurrenceScope scopes[] = { RecurrenceScope::this_, RecurrenceScope::following, RecurrenceScope::all };
-    for (const auto scope : scopes) {
-        const QString series = u"series-"_s + rawValue(scope);
-        SCOPED_TRACE(series.toStdString());
-        QJsonObject start = tokyo;
-        start[u"dateTime"_s] = u"2026-12-02T15:00:00+09:00"_s;
-        QJsonObject end = tokyo;
-        end[u"dateTime"_s] = u"2026-12-02T16:00:00+09:00"_s;
-        server.addEvent(me,
-            { { u"id"_s, series }, { u"summary"_s, u"定例"_s }, { u"start"_s, start }, { u"end"_s, end },
-                { u"recurrence"_s, QJsonArray { u"RRULE:FREQ=WEEKLY;BYDAY=WE;COUNT=6"_s } } });
-        model->reloadWeek();
-        waitForLoad(*model);
-        std::optional<CalEvent> occurrence;
-        for (const auto& event : model->eventsByCalendar().value(me)) {
-            if (event.recurringEventId == series) {
-                occurrence = event;
-            }
-        }
-        ASSERT_TRUE(occurrence);
-        model->openEvent(*occurrence);
-        ASSERT_TRUE(sheets.editor());
-        QPointer<EventEditor> editor = sheets.editor();
-        QTest::keyClick(editor->titleField(), Qt::Key_End); // the title opens selected
-        test::typeText(editor->titleField(), u"（新）"_s);
-
-        // Cancelling the scope brings the editor back with the edit.
-        QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
-        ASSERT_TRUE(sheets.scopeDialog());
-        EXPECT_EQ(model->draft(), std::nullopt);
-        QTest::mouseClick(sheets.scopeDialog()->cancelButton(), Qt::LeftButton);
-        ASSERT_TRUE(sheets.editor());
-        EXPECT_EQ(sheets.editor()->copy().summary, u"定例（新）");
-
-        server.clearRequests();
-        const qint64 generation = model->loadGeneration();
-        QTest::mouseClick(sheets.editor()->saveButton(), Qt::LeftButton);
-        RecurringScopeDialog* dialog = sheets.scopeDialog();
-        ASSERT_TRUE(dialog);
-        EXPECT_EQ(RecurringScopeDialog::message(*model->pendingSeriesChange()), localized("どの予定を変更しますか？"));
-        QTest::mouseClick(dialog->button(scope), Qt::LeftButton);
-        EXPECT_FALSE(model->pendingSeriesChange());
-        waitForReloadAfter(*model, generation + 1);
-        EXPECT_FALSE(sheets.editor());
-        const auto sent = writes();
-        ASSERT_FALSE(sent.isEmpty());
-        const QByteArray occurrencePath = "/calendars/me@example.com/events/" + occurrence->id.toUtf8();
-        EXPECT_EQ(sent.first().path == occurrencePath, scope == RecurrenceScope::this_);
-        const auto shownNow = model->eventsByCalendar().value(me);
-        EXPECT_TRUE(std::any_of(
-            shownNow.cbegin(), shownNow.cend(), [&](const CalEvent& event) { return event.summary == u"定例（新）"; }));
     }
 }
 

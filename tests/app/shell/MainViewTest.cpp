@@ -1,11 +1,18 @@
 #include "app/shell/MainView.h"
 
+#include "app/event/EventEditor.h"
 #include "app/event/RecurringScopeDialog.h"
 #include "app/state/AppModel.h"
+#include "core/model/base/Localized.h"
+#include "core/model/records/RecurrenceScope.h"
+#include "tests/app/event/EventViewTestSupport.h"
 #include "tests/app/state/AppModelTestSupport.h"
 
 #include <QDialog>
+#include <QJsonArray>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -43,6 +50,13 @@ TEST(SplitColumns, SidebarMakesRoomForThePanelInNarrowWindows)
     for (const auto& c : cases) {
         EXPECT_EQ(c.from.afterAvailabilityChange(c.on, c.width), c.to) << c.on << " " << c.width;
     }
+}
+
+// The event editor in the sheet on display, if it is the editor's sheet.
+EventEditor* shownEditor(const MainView& view)
+{
+    QDialog* sheet = view.sheet();
+    return sheet ? sheet->findChild<EventEditor*>() : nullptr;
 }
 
 class MainViewTest : public AppModelTest {
@@ -127,6 +141,45 @@ TEST_F(MainViewTest, SheetsFollowTheState)
     EXPECT_FALSE(model->showGroupEditor());
 }
 
+TEST_F(MainViewTest, EachDraftGetsAFreshEditorSheet)
+{
+    show(1300);
+    // Without the guests the shown people would bring.
+    const auto newDraft = [this](const char* start, const char* end) {
+        EventDraft draft = model->makeDraft(instantAt(start), instantAt(end), false);
+        draft.guests.clear();
+        return draft;
+    };
+    model->setDraft(newDraft("2026-12-18T10:00:00+09:00", "2026-12-18T11:00:00+09:00"));
+    QPointer<EventEditor> first = shownEditor(*view);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(view->sheet()->windowModality(), Qt::WindowModal);
+
+    // A new draft replaces the shown one with a fresh editor, and the old editor's closing leaves the new draft.
+    const EventDraft replacement = newDraft("2026-12-18T14:00:00+09:00", "2026-12-18T15:00:00+09:00");
+    model->setDraft(replacement);
+    EventEditor* second = shownEditor(*view);
+    ASSERT_TRUE(second);
+    EXPECT_NE(second, first.data());
+    // The editor's copy is the new draft (a room it picks once rooms have loaded may be added to it).
+    EXPECT_EQ(second->copy().id, replacement.id);
+    EXPECT_EQ(second->copy().start, replacement.start);
+    EXPECT_EQ(second->copy().end, replacement.end);
+    EXPECT_EQ(model->draft(), replacement);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }));
+
+    // The same draft set again keeps the editor and what was typed into it.
+    test::typeText(second->titleField(), u"Plan"_s);
+    model->setDraft(replacement);
+    EXPECT_EQ(shownEditor(*view), second);
+    EXPECT_EQ(second->copy().summary, u"Plan");
+
+    // Removing the draft closes its sheet.
+    model->setDraft(std::nullopt);
+    EXPECT_EQ(view->sheet(), nullptr);
+}
+
 TEST_F(MainViewTest, ScopeDialogAsksAndCarriesOutTheChosenScope)
 {
     show(1300);
@@ -183,6 +236,72 @@ TEST_F(MainViewTest, SnapshotRunsBuildOnlyTheStaticLayout)
     model->quickNewEvent();
     QTest::qWait(10);
     EXPECT_EQ(view->sheet(), nullptr);
+}
+
+// Saving a change to a recurring event through the calendar API, from the editor's sheet.
+class MainViewGoogleTest : public GoogleAppModelTest { };
+
+TEST_F(MainViewGoogleTest, EachScopeOfARecurringSaveIsChosenInTheDialog)
+{
+    const QString me = u"me@example.com"_s;
+    const auto model = startedModel();
+    MainView view(model.get(), {});
+    view.resize(1300, 800);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const QJsonObject tokyo { { u"timeZone"_s, u"Asia/Tokyo"_s } };
+    const RecurrenceScope scopes[] = { RecurrenceScope::this_, RecurrenceScope::following, RecurrenceScope::all };
+    for (const auto scope : scopes) {
+        const QString series = u"series-"_s + rawValue(scope);
+        SCOPED_TRACE(series.toStdString());
+        QJsonObject start = tokyo;
+        start[u"dateTime"_s] = u"2026-12-02T15:00:00+09:00"_s;
+        QJsonObject end = tokyo;
+        end[u"dateTime"_s] = u"2026-12-02T16:00:00+09:00"_s;
+        server.addEvent(me,
+            { { u"id"_s, series }, { u"summary"_s, u"定例"_s }, { u"start"_s, start }, { u"end"_s, end },
+                { u"recurrence"_s, QJsonArray { u"RRULE:FREQ=WEEKLY;BYDAY=WE;COUNT=6"_s } } });
+        model->reloadWeek();
+        waitForLoad(*model);
+        std::optional<CalEvent> occurrence;
+        for (const auto& event : model->eventsByCalendar().value(me)) {
+            if (event.recurringEventId == series) {
+                occurrence = event;
+            }
+        }
+        ASSERT_TRUE(occurrence);
+        model->openEvent(*occurrence);
+        QPointer<EventEditor> editor = shownEditor(view);
+        ASSERT_TRUE(editor);
+        QTest::keyClick(editor->titleField(), Qt::Key_End); // the title opens selected
+        test::typeText(editor->titleField(), u"（新）"_s);
+
+        // Cancelling the scope brings the editor back with the edit.
+        QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+        ASSERT_TRUE(view.scopeDialog());
+        EXPECT_EQ(model->draft(), std::nullopt);
+        QTest::mouseClick(view.scopeDialog()->cancelButton(), Qt::LeftButton);
+        ASSERT_TRUE(shownEditor(view));
+        EXPECT_EQ(shownEditor(view)->copy().summary, u"定例（新）");
+
+        server.clearRequests();
+        const qint64 generation = model->loadGeneration();
+        QTest::mouseClick(shownEditor(view)->saveButton(), Qt::LeftButton);
+        RecurringScopeDialog* dialog = view.scopeDialog();
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(RecurringScopeDialog::message(*model->pendingSeriesChange()), localized("どの予定を変更しますか？"));
+        QTest::mouseClick(dialog->button(scope), Qt::LeftButton);
+        EXPECT_FALSE(model->pendingSeriesChange());
+        waitForReloadAfter(*model, generation + 1);
+        EXPECT_FALSE(shownEditor(view));
+        const auto sent = writes();
+        ASSERT_FALSE(sent.isEmpty());
+        const QByteArray occurrencePath = "/calendars/me@example.com/events/" + occurrence->id.toUtf8();
+        EXPECT_EQ(sent.first().path == occurrencePath, scope == RecurrenceScope::this_);
+        const auto shownNow = model->eventsByCalendar().value(me);
+        EXPECT_TRUE(std::any_of(
+            shownNow.cbegin(), shownNow.cend(), [&](const CalEvent& event) { return event.summary == u"定例（新）"; }));
+    }
 }
 
 } // namespace

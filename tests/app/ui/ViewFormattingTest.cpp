@@ -65,6 +65,10 @@ TEST(ViewFormatting, ColorFromHex)
     EXPECT_EQ(colorFromHex(QStringLiteral("#33b679"), palette), QColor(0x33, 0xb6, 0x79));
     EXPECT_EQ(colorFromHex(QString(), palette), QColor(3, 155, 229));
     EXPECT_EQ(colorFromHex(QStringLiteral("blue"), palette), QColor(3, 155, 229));
+    // Without a palette white stays white; the rest reads the same.
+    EXPECT_EQ(colorFromHex(QStringLiteral("#FFFFFF")), QColor(Qt::white));
+    EXPECT_EQ(colorFromHex(QStringLiteral("#33b679")), QColor(0x33, 0xb6, 0x79));
+    EXPECT_EQ(colorFromHex(QStringLiteral("blue")), QColor(3, 155, 229));
 }
 
 TEST(ThemeColor, ResolvesByThePalettesAppearance)
