@@ -99,6 +99,18 @@ void AppDelegate::finishLaunching(QApplication& app)
         useAppearance(app, *m_options.appearance == u"dark" ? Appearance::dark : Appearance::light);
     }
     AppModel* state = model();
+    observePreferences();
+    openMainWindow();
+    DelegateParts::applyTaskbarPolicy(m_mainWindow, state->prefs()->showInDock());
+    launchTask();
+    // The hot key's grabs and the tray's look for a tray host (which opens the session bus) cost X and D-Bus round
+    // trips that the first frame does not need: they come right after it.
+    DelegateParts::afterFirstPaint(m_mainWindow, this, [this] { setUpHotKeyAndTray(); });
+}
+
+void AppDelegate::setUpHotKeyAndTray()
+{
+    AppModel* state = model();
     QPointer<AppDelegate> self(this);
     m_hotKey = DelegateParts::makeHotKey(
         [self] {
@@ -108,7 +120,6 @@ void AppDelegate::finishLaunching(QApplication& app)
         },
         this);
     state->setHotKeyUnavailable(m_hotKey && !m_hotKey(state->prefs()->hotKey()));
-    observePreferences();
     // The process stays alive with its tray item when the last window closes; without a tray nothing would be
     // left to bring the window back, so closing it quits.
     const bool tray = DelegateParts::makeTray(
@@ -119,10 +130,7 @@ void AppDelegate::finishLaunching(QApplication& app)
             }
         },
         this);
-    app.setQuitOnLastWindowClosed(!tray);
-    openMainWindow();
-    DelegateParts::applyTaskbarPolicy(m_mainWindow, state->prefs()->showInDock());
-    launchTask();
+    QApplication::setQuitOnLastWindowClosed(!tray);
 }
 
 void AppDelegate::observePreferences()

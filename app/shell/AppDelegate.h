@@ -57,8 +57,8 @@ public:
     AppModel* model();
     UpdateController* updater();
 
-    // The launch sequence: update controller, appearance, taskbar policy, hot key, watching the settings, then the
-    // launch task, and the first main window.
+    // The launch sequence: update controller, appearance, watching the settings, the first main window, taskbar
+    // policy, then the launch task; the hot key and the tray once the window has painted its first frame.
     void finishLaunching(QApplication& app);
     // Starts the state, then applies the start-up options, runs the script or renders the snapshot.
     QCoro::Task<> launchTask();
@@ -78,6 +78,8 @@ public:
 
 private:
     std::unique_ptr<AppModel> makeModel();
+    // Grabs the hot key and puts the item into the tray; without a tray, closing the last window quits.
+    void setUpHotKeyAndTray();
     void observePreferences();
     void activate(QWidget* window);
 

@@ -5,8 +5,13 @@
 #include "app/shell/TrayIcon.h"
 #include "app/state/AppModel.h"
 
+#include <QEvent>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
+
+#include <memory>
+#include <utility>
 
 namespace nivlet::DelegateParts {
 
@@ -61,6 +66,57 @@ void applyTaskbarPolicy(QWidget* mainWindow, bool showInTaskbar)
     if (visible) {
         mainWindow->show();
     }
+}
+
+namespace {
+
+// Watches a window for its first paint; the paint event comes inside the repaint that also flushes the frame to
+// the screen, so a zero timer started there fires after the flush.
+class FirstPaintWatch : public QObject {
+public:
+    FirstPaintWatch(QWidget* window, std::function<void()> start)
+        : QObject(window)
+        , m_start(std::move(start))
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched == parent()) {
+            QTimer::singleShot(0, this, [this] {
+                m_start();
+                deleteLater();
+            });
+            parent()->removeEventFilter(this);
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_start;
+};
+
+} // namespace
+
+void afterFirstPaint(QWidget* window, QObject* context, std::function<void()> action, std::chrono::milliseconds latest)
+{
+    // Whichever comes first, the first paint or the time limit, runs the action; the other finds it gone.
+    auto pending = std::make_shared<std::function<void()>>(std::move(action));
+    const QPointer<QObject> guard(context);
+    auto start = [pending, guard] {
+        if (!*pending) {
+            return;
+        }
+        const auto run = std::exchange(*pending, {});
+        if (guard) {
+            run();
+        }
+    };
+    if (window) {
+        new FirstPaintWatch(window, start);
+    }
+    QTimer::singleShot(latest, context, start);
 }
 
 } // namespace nivlet::DelegateParts

@@ -2,6 +2,7 @@
 
 #include "app/state/HotKeyChoice.h"
 
+#include <chrono>
 #include <functional>
 
 class QObject;
@@ -30,6 +31,12 @@ bool makeTray(AppModel& model, const std::function<void()>& openMainWindow, QObj
 
 // Whether the main window shows in the taskbar.
 void applyTaskbarPolicy(QWidget* mainWindow, bool showInTaskbar);
+
+// Runs `action` once, one event-loop turn after the window's first paint has reached the screen, so that work the
+// first frame does not need waits behind it; after `latest` at the latest, for a window that never paints. Nothing
+// runs once `context` is gone.
+void afterFirstPaint(QWidget* window, QObject* context, std::function<void()> action,
+    std::chrono::milliseconds latest = std::chrono::seconds(2));
 
 } // namespace DelegateParts
 
