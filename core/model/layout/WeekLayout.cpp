@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <queue>
@@ -154,12 +156,12 @@ bool columnOverlaps(const std::vector<ColumnOverlaps::Piece>& column, double sta
     return startsBeforeEnd != column.begin() && (startsBeforeEnd - 1)->maxEnd > start;
 }
 
-// One day's piece of a timed event while its day is laid out; `item` says which event (or which input segment).
+// One day's piece of a timed event while its day is laid out; `item` says which piece of the day it was made as.
 struct Piece {
     double start;
     double end;
     quint32 item;
-    quint32 entry = 0; // the event's entry, when laid out from events
+    quint32 rank = 0; // of the event's calendar, the first tie-break after the times
 };
 
 // Where a piece went, kept apart from the pieces so that sorting moves less.
@@ -169,10 +171,62 @@ struct Placement {
     int span = 1;
 };
 
+// The lowest-numbered column whose last piece has ended: a tree over the columns whose every node holds the earliest
+// end among its leaves, a leaf the end of its column's last piece. Columns not yet used hold minus infinity, so the
+// lowest of them is found the same way when no used column has ended.
+class FreeColumns {
+public:
+    // A cluster of `pieces` needs at most as many columns, and mostly far fewer when it is large.
+    void reset(size_t pieces)
+    {
+        m_width = std::bit_ceil(std::clamp<size_t>(pieces, 1, 64));
+        m_tree.assign(2 * m_width, -std::numeric_limits<double>::infinity());
+    }
+
+    // The column a piece starting at `start` takes; a start that is not a number opens a new column.
+    size_t take(double start, double end, size_t columns)
+    {
+        size_t column = columns;
+        if (!std::isnan(start)) {
+            if (!(m_tree[1] <= start)) {
+                widen();
+            }
+            size_t node = 1;
+            while (node < m_width) {
+                node = m_tree[2 * node] <= start ? 2 * node : 2 * node + 1;
+            }
+            column = node - m_width;
+        } else if (column >= m_width) {
+            widen();
+        }
+        // An end that is not a number never ends, as no comparison with it holds.
+        size_t node = column + m_width;
+        m_tree[node] = std::isnan(end) ? std::numeric_limits<double>::infinity() : end;
+        for (node /= 2; node >= 1; node /= 2) {
+            m_tree[node] = std::min(m_tree[2 * node], m_tree[2 * node + 1]);
+        }
+        return column;
+    }
+
+private:
+    void widen()
+    {
+        std::vector<double> tree(4 * m_width, -std::numeric_limits<double>::infinity());
+        std::copy(m_tree.begin() + ptrdiff_t(m_width), m_tree.end(), tree.begin() + ptrdiff_t(2 * m_width));
+        m_width *= 2;
+        for (size_t node = m_width - 1; node >= 1; --node) {
+            tree[node] = std::min(tree[2 * node], tree[2 * node + 1]);
+        }
+        m_tree = std::move(tree);
+    }
+
+    size_t m_width = 0; // leaves, a power of two
+    std::vector<double> m_tree; // node n has children 2n and 2n + 1; the leaves start at m_width
+};
+
 // What placing clusters needs, kept from one cluster to the next so that a day allocates it once.
 struct ClusterScratch {
-    std::vector<std::pair<double, int>> taken; // a heap of (end of the column's last piece, column), earliest first
-    std::vector<int> free; // a heap of columns whose last piece has ended, lowest first
+    FreeColumns freeColumns;
     std::vector<std::vector<ColumnOverlaps::Piece>> byColumn; // the first `columns` are this cluster's
     size_t columns = 0;
 };
@@ -180,39 +234,24 @@ struct ClusterScratch {
 // Columns, their count and spans of one overlap cluster, its pieces in sorted order.
 void closeCluster(const Piece* pieces, Placement* placements, size_t count, ClusterScratch& scratch)
 {
-    // The lowest-numbered column whose last piece has ended: pieces come in start order, so a column that has
-    // ended for one piece stays free for every later one until it is taken.
-    auto& taken = scratch.taken;
-    auto& free = scratch.free;
+    // Pieces come in start order, so a column that has ended for one piece stays free for every later one until it
+    // is taken.
     auto& byColumn = scratch.byColumn;
-    const auto earliest = std::greater<std::pair<double, int>>();
-    const auto lowest = std::greater<int>();
-    taken.clear();
-    free.clear();
+    scratch.freeColumns.reset(count);
     scratch.columns = 0;
     for (size_t i = 0; i < count; ++i) {
         const Piece* piece = pieces + i;
         Placement* placed = placements + i;
-        while (!taken.empty() && taken.front().first <= piece->start) {
-            free.push_back(taken.front().second);
-            std::push_heap(free.begin(), free.end(), lowest);
-            std::pop_heap(taken.begin(), taken.end(), earliest);
-            taken.pop_back();
-        }
-        if (free.empty()) {
-            placed->column = int(scratch.columns++);
+        const size_t column = scratch.freeColumns.take(piece->start, piece->end, scratch.columns);
+        if (column == scratch.columns) {
+            ++scratch.columns;
             if (byColumn.size() < scratch.columns) {
                 byColumn.emplace_back();
             }
-            byColumn[size_t(placed->column)].clear();
-        } else {
-            std::pop_heap(free.begin(), free.end(), lowest);
-            placed->column = free.back();
-            free.pop_back();
+            byColumn[column].clear();
         }
-        taken.push_back({ piece->end, placed->column });
-        std::push_heap(taken.begin(), taken.end(), earliest);
-        byColumn[size_t(placed->column)].push_back({ piece->start, piece->end });
+        placed->column = int(column);
+        byColumn[column].push_back({ piece->start, piece->end });
     }
     const int columns = int(scratch.columns);
     // Most pieces of a crowded cluster are stopped by the very next column; the tree is built only when one is not.
@@ -234,8 +273,8 @@ void closeCluster(const Piece* pieces, Placement* placements, size_t count, Clus
     }
 }
 
-// Sorts one day's pieces (start, then the longer first, then `tieLess` on their items, then the order in which
-// they were made) and places them in columns.
+// Sorts one day's pieces (start, then the longer first, then rank, then `tieLess`, then the order in which they
+// were made) and places them in columns.
 template <typename TieLess>
 void placeColumns(
     std::vector<Piece>& pieces, std::vector<Placement>& placements, const TieLess& tieLess, ClusterScratch& scratch)
@@ -246,6 +285,9 @@ void placeColumns(
         }
         if (a.end != b.end) {
             return a.end > b.end;
+        }
+        if (a.rank != b.rank) {
+            return a.rank < b.rank;
         }
         if (tieLess(a, b)) {
             return true;
@@ -391,7 +433,13 @@ WeekLayoutResult layoutEntries(std::vector<Entry>& entries, Instant weekStart, c
     const KeyOrder keyOrder(entries);
     std::array<std::vector<Piece>, 7> piecesByDay;
     // Made in the order of the events, where their keys lie in memory in order too, and moved into place later.
-    std::array<std::vector<TimedSegment>, 7> segmentsByDay;
+    struct Made {
+        QString key;
+        quint32 entry;
+        bool continuesFromPreviousDay;
+        bool continuesToNextDay;
+    };
+    std::array<std::vector<Made>, 7> segmentsByDay;
     for (size_t day = 0; day < 7; ++day) {
         // Most events are shorter than a day: about a seventh of them fall on each day.
         piecesByDay[day].reserve(entries.size() / 6 + 8);
@@ -468,12 +516,10 @@ WeekLayoutResult layoutEntries(std::vector<Entry>& entries, Instant weekStart, c
             piecesByDay[day].push_back({ .start = startMinutes,
                 .end = endMinutes,
                 .item = quint32(segmentsByDay[day].size()),
-                .entry = quint32(index) });
+                .rank = quint32(entry.calendarRank) });
             segmentsByDay[day].push_back({
-                .eventKey = *entry.key,
-                .dayIndex = int(day),
-                .startMinutes = startMinutes,
-                .endMinutes = endMinutes,
+                .key = *entry.key,
+                .entry = quint32(index),
                 .continuesFromPreviousDay = start<dayStart, .continuesToNextDay = end> dayEnd,
             });
         }
@@ -485,18 +531,29 @@ WeekLayoutResult layoutEntries(std::vector<Entry>& entries, Instant weekStart, c
         total += qsizetype(pieces.size());
     }
     result.timed.reserve(total);
-    const auto tieLess = [&keyOrder](const Piece& a, const Piece& b) { return keyOrder(a.entry, b.entry); };
     ClusterScratch scratch;
     std::vector<Placement> placements;
     for (size_t day = 0; day < 7; ++day) {
         auto& pieces = piecesByDay[day];
-        placeColumns(pieces, placements, tieLess, scratch);
+        auto& made = segmentsByDay[day];
+        placeColumns(
+            pieces, placements,
+            [&keyOrder, &made](
+                const Piece& a, const Piece& b) { return keyOrder(made[a.item].entry, made[b.item].entry); },
+            scratch);
         for (size_t i = 0; i < pieces.size(); ++i) {
-            auto& segment = segmentsByDay[day][pieces[i].item];
-            segment.column = placements[i].column;
-            segment.columns = placements[i].columns;
-            segment.span = placements[i].span;
-            result.timed.append(std::move(segment));
+            auto& segment = made[pieces[i].item];
+            result.timed.append({
+                .eventKey = std::move(segment.key),
+                .dayIndex = int(day),
+                .startMinutes = pieces[i].start,
+                .endMinutes = pieces[i].end,
+                .column = placements[i].column,
+                .columns = placements[i].columns,
+                .span = placements[i].span,
+                .continuesFromPreviousDay = segment.continuesFromPreviousDay,
+                .continuesToNextDay = segment.continuesToNextDay,
+            });
         }
     }
     auto lanes = layoutLanes(std::move(allDay));
