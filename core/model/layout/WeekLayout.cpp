@@ -203,7 +203,11 @@ public:
         size_t node = column + m_width;
         m_tree[node] = std::isnan(end) ? std::numeric_limits<double>::infinity() : end;
         for (node /= 2; node >= 1; node /= 2) {
-            m_tree[node] = std::min(m_tree[2 * node], m_tree[2 * node + 1]);
+            const double earliest = std::min(m_tree[2 * node], m_tree[2 * node + 1]);
+            if (m_tree[node] == earliest) {
+                break; // and so is every node above
+            }
+            m_tree[node] = earliest;
         }
         return column;
     }
@@ -461,11 +465,16 @@ WeekLayoutResult layoutEntries(std::vector<Entry>& entries, Instant weekStart, c
         if (!(start < weekEnd && end > weekStart)) {
             continue;
         }
-        // A day later on the wall clock: plain arithmetic within two plain days.
+        // A day later on the wall clock lies on the next day at the earliest; within two plain days it is plain
+        // arithmetic.
         const size_t startDay = start >= bounds[0] ? dayOf(start) : 8;
-        const Instant dayLater = startDay < 7 && plain[startDay] && plain[startDay + 1] ? start.addingSeconds(86400)
-                                                                                        : calendar.addingDays(start, 1);
-        const bool isLong = !(end < dayLater);
+        bool isLong = false;
+        if (startDay >= 7 || !(end < bounds[startDay + 1])) {
+            const Instant dayLater = startDay < 7 && plain[startDay] && plain[startDay + 1]
+                ? start.addingSeconds(86400)
+                : calendar.addingDays(start, 1);
+            isLong = !(end < dayLater);
+        }
 
         if (isAllDay || isLong) {
             // An end at midnight does not touch the day it opens.
