@@ -60,22 +60,13 @@ public:
         double maxEnd; // the piece's end until the running maximum is taken
     };
 
-    // The first `columns` lists of `byColumn`.
-    ColumnOverlaps(const std::vector<std::vector<Piece>>& byColumn, size_t columns)
-        : m_columns(int(columns))
+    // Pieces column by column, column c at [offsets[c], offsets[c + 1]).
+    ColumnOverlaps(const std::vector<Piece>& byColumn, const std::vector<size_t>& offsets)
+        : m_columns(int(offsets.size() - 1))
     {
         Level leaves;
-        size_t count = 0;
-        for (size_t column = 0; column < columns; ++column) {
-            count += byColumn[column].size();
-        }
-        leaves.pieces.reserve(count);
-        leaves.offsets.reserve(columns + 1);
-        for (size_t column = 0; column < columns; ++column) {
-            leaves.offsets.push_back(leaves.pieces.size());
-            leaves.pieces.insert(leaves.pieces.end(), byColumn[column].begin(), byColumn[column].end());
-        }
-        leaves.offsets.push_back(leaves.pieces.size());
+        leaves.pieces.assign(byColumn.begin(), byColumn.begin() + ptrdiff_t(offsets.back()));
+        leaves.offsets = offsets;
         m_levels.push_back(std::move(leaves));
         while (m_levels.back().offsets.size() > 2) {
             m_levels.push_back(merged(m_levels.back()));
@@ -149,11 +140,11 @@ private:
 };
 
 // Whether a column's pieces (disjoint, in start order) hold one that starts before `end` and ends after `start`.
-bool columnOverlaps(const std::vector<ColumnOverlaps::Piece>& column, double start, double end)
+bool columnOverlaps(const ColumnOverlaps::Piece* begin, const ColumnOverlaps::Piece* end, double from, double to)
 {
-    const auto startsBeforeEnd = std::lower_bound(column.begin(), column.end(), end,
-        [](const ColumnOverlaps::Piece& piece, double value) { return piece.start < value; });
-    return startsBeforeEnd != column.begin() && (startsBeforeEnd - 1)->maxEnd > start;
+    const auto startsBeforeEnd = std::lower_bound(
+        begin, end, to, [](const ColumnOverlaps::Piece& piece, double value) { return piece.start < value; });
+    return startsBeforeEnd != begin && (startsBeforeEnd - 1)->maxEnd > from;
 }
 
 // One day's piece of a timed event while its day is laid out; `item` says which piece of the day it was made as.
@@ -230,9 +221,12 @@ private:
 
 // What placing clusters needs, kept from one cluster to the next so that a day allocates it once.
 struct ClusterScratch {
+    std::vector<size_t> minuteOffsets;
+    std::vector<Piece> spread;
     FreeColumns freeColumns;
-    std::vector<std::vector<ColumnOverlaps::Piece>> byColumn; // the first `columns` are this cluster's
-    size_t columns = 0;
+    std::vector<ColumnOverlaps::Piece> byColumn; // a cluster's pieces column by column, each column in start order
+    std::vector<size_t> columnOffsets; // column c at [columnOffsets[c], columnOffsets[c + 1])
+    std::vector<size_t> columnFill; // where the next piece of each column goes while they are grouped
 };
 
 // Columns, their count and spans of one overlap cluster, its pieces in sorted order.
@@ -240,24 +234,30 @@ void closeCluster(const Piece* pieces, Placement* placements, size_t count, Clus
 {
     // Pieces come in start order, so a column that has ended for one piece stays free for every later one until it
     // is taken.
-    auto& byColumn = scratch.byColumn;
     scratch.freeColumns.reset(count);
-    scratch.columns = 0;
+    size_t columnCount = 0;
     for (size_t i = 0; i < count; ++i) {
-        const Piece* piece = pieces + i;
-        Placement* placed = placements + i;
-        const size_t column = scratch.freeColumns.take(piece->start, piece->end, scratch.columns);
-        if (column == scratch.columns) {
-            ++scratch.columns;
-            if (byColumn.size() < scratch.columns) {
-                byColumn.emplace_back();
-            }
-            byColumn[column].clear();
-        }
-        placed->column = int(column);
-        byColumn[column].push_back({ piece->start, piece->end });
+        const size_t column = scratch.freeColumns.take(pieces[i].start, pieces[i].end, columnCount);
+        columnCount = std::max(columnCount, column + 1);
+        placements[i].column = int(column);
     }
-    const int columns = int(scratch.columns);
+    // Each column's pieces, still in start order.
+    auto& offsets = scratch.columnOffsets;
+    offsets.assign(columnCount + 1, 0);
+    for (size_t i = 0; i < count; ++i) {
+        ++offsets[size_t(placements[i].column) + 1];
+    }
+    for (size_t column = 1; column <= columnCount; ++column) {
+        offsets[column] += offsets[column - 1];
+    }
+    auto& filled = scratch.columnFill;
+    filled.assign(offsets.begin(), offsets.end() - 1);
+    auto& byColumn = scratch.byColumn;
+    byColumn.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        byColumn[filled[size_t(placements[i].column)]++] = { pieces[i].start, pieces[i].end };
+    }
+    const int columns = int(columnCount);
     // Most pieces of a crowded cluster are stopped by the very next column; the tree is built only when one is not.
     std::unique_ptr<ColumnOverlaps> further;
     for (size_t i = 0; i < count; ++i) {
@@ -265,16 +265,53 @@ void closeCluster(const Piece* pieces, Placement* placements, size_t count, Clus
         Placement* placed = placements + i;
         placed->columns = columns;
         const int next = placed->column + 1;
-        if (next >= columns || columnOverlaps(byColumn[size_t(next)], piece->start, piece->end)) {
+        if (next >= columns
+            || columnOverlaps(byColumn.data() + offsets[size_t(next)], byColumn.data() + offsets[size_t(next) + 1],
+                piece->start, piece->end)) {
             placed->span = next >= columns ? columns - placed->column : 1;
         } else {
             if (!further) {
-                further = std::make_unique<ColumnOverlaps>(byColumn, scratch.columns);
+                further = std::make_unique<ColumnOverlaps>(byColumn, offsets);
             }
             const int blocker = further->firstOverlapping(next + 1, piece->start, piece->end);
             placed->span = (blocker < 0 ? columns : blocker) - placed->column;
         }
     }
+}
+
+// Sorts pieces whose minutes are all numbers. A crowded day is first spread by the whole minute of each start,
+// which keeps start order, and then each minute's few pieces are sorted on their own.
+template <typename Less> void sortByMinute(std::vector<Piece>& pieces, const Less& less, ClusterScratch& scratch)
+{
+    if (pieces.size() < 512) {
+        std::sort(pieces.begin(), pieces.end(), less);
+        return;
+    }
+    const auto minute = [](double start) -> size_t {
+        return start <= 0 ? 0 : (start >= dayMinutes ? size_t(dayMinutes) : size_t(start));
+    };
+    auto& offsets = scratch.minuteOffsets; // where each minute's pieces begin, then where they end
+    offsets.assign(size_t(dayMinutes) + 2, 0);
+    for (const auto& piece : pieces) {
+        ++offsets[minute(piece.start) + 1];
+    }
+    for (size_t i = 1; i < offsets.size(); ++i) {
+        offsets[i] += offsets[i - 1];
+    }
+    auto& spread = scratch.spread;
+    spread.resize(pieces.size());
+    for (const auto& piece : pieces) {
+        spread[offsets[minute(piece.start)]++] = piece;
+    }
+    size_t begin = 0;
+    for (size_t i = 0; i + 1 < offsets.size(); ++i) {
+        const size_t end = offsets[i];
+        if (end - begin > 1) {
+            std::sort(spread.begin() + ptrdiff_t(begin), spread.begin() + ptrdiff_t(end), less);
+        }
+        begin = end;
+    }
+    pieces.swap(spread);
 }
 
 // Sorts one day's pieces (start, then the longer first, then rank, then `tieLess`, then the order in which they
@@ -307,7 +344,7 @@ void placeColumns(
             [](const Piece& piece) { return std::isnan(piece.start) || std::isnan(piece.end); })) {
         std::stable_sort(pieces.begin(), pieces.end(), less);
     } else {
-        std::sort(pieces.begin(), pieces.end(), less);
+        sortByMinute(pieces, less, scratch);
     }
     placements.assign(pieces.size(), {});
     size_t clusterStart = 0;
