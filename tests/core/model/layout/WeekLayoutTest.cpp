@@ -305,15 +305,17 @@ TEST(WeekLayout, AgreesWithAPlainReadingOnRandomWeeks)
         const auto& calendar = week.calendar;
         const Instant monday = at(w.monday);
         ASSERT_EQ(week.monday(monday), monday) << w.zone;
-        for (int round = 0; round < 40; ++round) {
+        // In the first week, with its clock change, a last round crowds the days, which are sorted another way.
+        for (int round = 0; round < (&w == weeks ? 41 : 40); ++round) {
             QMap<QString, QList<CalEvent>> byCalendar;
             QList<CalEvent> events;
-            const int count = int(random.bounded(1, 60));
+            const bool crowded = round == 40;
+            const int count = crowded ? 8000 : int(random.bounded(1, 60));
             for (int n = 0; n < count; ++n) {
                 CalEvent event;
                 event.calendarId = calendars[random.bounded(6)];
                 event.id = ids[random.bounded(6)];
-                const int day = int(random.bounded(-2, 10));
+                const int day = crowded ? int(random.bounded(7)) : int(random.bounded(-2, 10));
                 if (random.bounded(5) == 0) {
                     const Instant date = calendar.addingDays(monday, day);
                     event.start.date = DateOnly::string(date, calendar);
