@@ -4,6 +4,7 @@
 #include "app/event/SlotButton.h"
 #include "app/state/AppModel.h"
 #include "app/ui/BusyIndicator.h"
+#include "app/ui/Divider.h"
 #include "app/ui/EmptyContentView.h"
 #include "app/ui/TextStyle.h"
 #include "app/ui/ViewFormatting.h"
@@ -68,11 +69,7 @@ AvailabilityPanel::AvailabilityPanel(AppModel& model, QWidget* parent)
     headerLayout->addWidget(m_workingHours);
     layout->addWidget(header);
 
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Plain);
-    divider->setForegroundRole(QPalette::Mid);
-    layout->addWidget(divider);
+    layout->addWidget(new Divider(this));
 
     m_stack = new QStackedWidget(this);
     m_progress = new QWidget(m_stack);

@@ -7,6 +7,7 @@
 #include "app/event/TextStyle.h"
 #include "app/state/AppModel.h"
 #include "app/ui/CalendarDisplayName.h"
+#include "app/ui/Divider.h"
 #include "app/ui/SymbolIcon.h"
 #include "app/ui/ViewFormatting.h"
 #include "core/model/base/Localized.h"
@@ -238,11 +239,7 @@ void EventDetailView::build()
         column->addWidget(m_answers);
     }
     if (sections.bottomBar) {
-        auto* divider = new QFrame(this);
-        divider->setFrameShape(QFrame::HLine);
-        divider->setFrameShadow(QFrame::Plain);
-        fade(divider);
-        column->addWidget(divider);
+        column->addWidget(new Divider(this));
         auto* bar = new QWidget(this);
         auto* row = new QHBoxLayout(bar);
         row->setContentsMargins(0, 0, 0, 0);

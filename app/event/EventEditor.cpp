@@ -8,6 +8,7 @@
 #include "app/event/TextStyle.h"
 #include "app/state/AppModel.h"
 #include "app/ui/CalendarDisplayName.h"
+#include "app/ui/Divider.h"
 #include "app/ui/SymbolIcon.h"
 #include "app/ui/ViewFormatting.h"
 #include "core/model/base/Localized.h"
@@ -92,10 +93,7 @@ EventEditor::EventEditor(AppModel& model, EventDraft draft, QWidget* parent)
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     scroll->setWidget(buildForm());
     sheet->addWidget(scroll, 1);
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Sunken);
-    sheet->addWidget(divider);
+    sheet->addWidget(new Divider(this));
 
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(16, 16, 16, 16);

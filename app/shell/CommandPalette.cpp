@@ -3,6 +3,7 @@
 #include "app/shell/PaletteSearch.h"
 #include "app/shell/ShellStyle.h"
 #include "app/state/AppModel.h"
+#include "app/ui/Divider.h"
 #include "app/ui/SymbolIcon.h"
 #include "core/model/base/Localized.h"
 
@@ -110,15 +111,7 @@ CommandPalette::CommandPalette(AppModel& model, QWidget* parent)
     searchRow->addWidget(m_search, 1);
     layout->addLayout(searchRow);
 
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Plain);
-    QPalette line = divider->palette();
-    QColor hairline = palette().color(QPalette::WindowText);
-    hairline.setAlphaF(0.15F);
-    line.setColor(QPalette::WindowText, hairline);
-    divider->setPalette(line);
-    layout->addWidget(divider);
+    layout->addWidget(new Divider(this));
 
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);

@@ -3,12 +3,12 @@
 #include "app/shell/ShellStyle.h"
 #include "app/shell/TodayEvents.h"
 #include "app/state/AppModel.h"
+#include "app/ui/Divider.h"
 #include "app/ui/SymbolIcon.h"
 #include "app/ui/ViewFormatting.h"
 #include "core/model/base/Localized.h"
 
 #include <QApplication>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -30,19 +30,6 @@ QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidg
     palette.setColor(QPalette::WindowText, color);
     widget->setPalette(palette);
     return widget;
-}
-
-QFrame* divider(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    QPalette palette = line->palette();
-    QColor color = parent->palette().color(QPalette::WindowText);
-    color.setAlphaF(0.15F);
-    palette.setColor(QPalette::WindowText, color);
-    line->setPalette(palette);
-    return line;
 }
 
 // The event's colour as a bar 4 by 28 with rounded corners.
@@ -207,7 +194,7 @@ void MenuBarView::rebuild()
             m_layout->addWidget(row);
         }
         if (!m_model.groups().isEmpty()) {
-            m_layout->addWidget(divider(this));
+            m_layout->addWidget(new Divider(this));
             m_layout->addWidget(label(localized("空き時間を探す"), heading, secondary, this));
             for (const auto& group : m_model.groups()) {
                 auto* button = new QPushButton(group.name, this);
@@ -232,7 +219,7 @@ void MenuBarView::rebuild()
         m_layout->addWidget(signIn, 0, Qt::AlignLeft);
     }
 
-    m_layout->addWidget(divider(this));
+    m_layout->addWidget(new Divider(this));
     auto* footer = new QHBoxLayout();
     footer->setSpacing(8);
     auto* open = new QPushButton(localized("Nivlet を開く"), this);

@@ -114,7 +114,8 @@ QCoro::Task<int> render(AppModel* model, SnapshotRequest request, SnapshotTiming
     if (!content) {
         co_return nothingCaptured;
     }
-    layout->addWidget(content);
+    // The settings view keeps its own width and sits in the middle of a larger picture, as in its own window.
+    layout->addWidget(content, 0, request.settings ? Qt::AlignCenter : Qt::Alignment());
     window->resize(static_cast<int>(std::lround(request.width)), static_cast<int>(std::lround(request.height)));
     window->move(-20000, -20000);
     window->show();

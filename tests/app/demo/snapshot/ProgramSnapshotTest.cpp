@@ -1,0 +1,169 @@
+// The real program's screenshot runs, end to end: options on the command line, a PNG on disk, exit code 0.
+#include "tests/app/demo/ProgramRun.h"
+
+#include <QColor>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace nivlet::test;
+
+namespace {
+
+int lightness(const QImage& image, int x, int y)
+{
+    return image.pixelColor(x, y).lightness();
+}
+
+bool bluish(const QImage& image, int x, int y)
+{
+    const QColor color = image.pixelColor(x, y);
+    return color.blue() > color.red() + 8;
+}
+
+bool reddish(const QImage& image, int x, int y)
+{
+    const QColor color = image.pixelColor(x, y);
+    return color.red() > color.blue() + 8;
+}
+
+// The now line (14:20) runs through Wednesday's column, and only there.
+bool hasNowLine(const QImage& image, QRect area)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor color = image.pixelColor(x, y);
+            if (color.red() > 200 && color.green() < 110 && color.blue() < 110) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool plain(const QImage& image, QRect area)
+{
+    const QRgb first = image.pixel(area.topLeft());
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (image.pixel(x, y) != first) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Points in the 1440 × 900 demo week at 14:20: the sidebar, the column headers' band, the middle of Saturday and of
+// Sunday, the top right where availability mode puts its first free slot, and Wednesday's column around 14:20.
+constexpr QPoint sidebar { 100, 600 };
+constexpr QPoint headerBand { 500, 60 };
+constexpr QPoint saturday { 1180, 500 };
+constexpr QPoint sunday { 1340, 500 };
+constexpr QPoint firstSlot { 1300, 258 };
+constexpr QRect wednesdayAt1420 { 600, 400, 180, 120 };
+
+struct Shot {
+    const char* name;
+    QStringList options;
+    QSize size;
+    std::function<void(const QImage&)> check;
+};
+
+void theLightWeek(const QImage& image)
+{
+    EXPECT_GT(lightness(image, headerBand.x(), headerBand.y()), 200);
+    EXPECT_GT(lightness(image, sidebar.x(), sidebar.y()), 220) << "nothing dims the window";
+    EXPECT_TRUE(bluish(image, saturday.x(), saturday.y()));
+    EXPECT_TRUE(reddish(image, sunday.x(), sunday.y()));
+    EXPECT_TRUE(reddish(image, firstSlot.x(), firstSlot.y())) << "Sunday, no free-time panel";
+    EXPECT_TRUE(hasNowLine(image, wednesdayAt1420));
+    EXPECT_FALSE(hasNowLine(image, wednesdayAt1420.translated(-300, 0)));
+}
+
+const Shot shots[] = {
+    { "Week", {}, { 1440, 900 }, theLightWeek },
+    { "WeekDark", { QStringLiteral("--dark") }, { 1440, 900 },
+        [](const QImage& image) {
+            EXPECT_LT(lightness(image, headerBand.x(), headerBand.y()), 60);
+            EXPECT_LT(lightness(image, sidebar.x(), sidebar.y()), 80);
+            EXPECT_TRUE(bluish(image, saturday.x(), saturday.y()));
+            EXPECT_TRUE(reddish(image, sunday.x(), sunday.y()));
+            EXPECT_TRUE(hasNowLine(image, wednesdayAt1420));
+        } },
+    { "Availability", { QStringLiteral("--availability") }, { 1440, 900 },
+        [](const QImage& image) {
+            EXPECT_TRUE(bluish(image, firstSlot.x(), firstSlot.y())) << "the panel's first free slot";
+            EXPECT_TRUE(hasNowLine(image, wednesdayAt1420.adjusted(-80, 0, -80, 0)));
+        } },
+    { "Editor", { QStringLiteral("--editor") }, { 1440, 900 },
+        [](const QImage& image) {
+            // The window under the sheet is dimmed by black at a fifth: the sidebar's 239 becomes 191.
+            EXPECT_NEAR(lightness(image, sidebar.x(), sidebar.y()), 191, 6);
+            EXPECT_GT(lightness(image, 700, 300), 235) << "the sheet itself is not dimmed";
+        } },
+    { "Size", { QStringLiteral("--size"), QStringLiteral("1000x700") }, { 1000, 700 },
+        [](const QImage& image) { EXPECT_GT(lightness(image, headerBand.x(), headerBand.y()), 200); } },
+};
+
+class ProgramSnapshot : public testing::TestWithParam<Shot> { };
+
+QImage snapshotOf(const QStringList& options, QString* errors = nullptr)
+{
+    const QTemporaryDir home;
+    const QString path = home.filePath(QStringLiteral("shot.png"));
+    const ProgramRun run = runProgram(demoAt() + options + QStringList { QStringLiteral("--snapshot"), path }, home);
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    if (errors != nullptr) {
+        *errors = run.errors;
+    }
+    return QImage(path);
+}
+
+} // namespace
+
+TEST_P(ProgramSnapshot, DrawsTheDemoWeek)
+{
+    const Shot& shot = GetParam();
+    const QImage image = snapshotOf(shot.options);
+    ASSERT_FALSE(image.isNull()) << "no PNG was written";
+    EXPECT_EQ(image.size(), shot.size);
+    shot.check(image);
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, ProgramSnapshot, testing::ValuesIn(shots),
+    [](const testing::TestParamInfo<Shot>& shot) { return std::string(shot.param.name); });
+
+TEST(ProgramSnapshotSettings, EachTabIsAPictureOfItsOwn)
+{
+    const QStringList tabs { QStringLiteral("general"), QStringLiteral("availability"), QStringLiteral("rooms"),
+        QStringLiteral("account") };
+    QList<QImage> pictures;
+    for (const QString& tab : tabs) {
+        pictures.append(snapshotOf({ QStringLiteral("--settings-tab"), tab }));
+        const QImage& picture = pictures.last();
+        ASSERT_EQ(picture.size(), QSize(1440, 900)) << tab.toStdString();
+        // The 520-point view sits in the middle of the larger picture: its left and right quarters are background.
+        EXPECT_TRUE(plain(picture, { 0, 0, 360, 900 }) && plain(picture, { 1080, 0, 360, 900 })) << tab.toStdString();
+    }
+    for (qsizetype i = 0; i < pictures.size(); ++i) {
+        for (qsizetype j = i + 1; j < pictures.size(); ++j) {
+            EXPECT_NE(pictures[i], pictures[j]) << tabs[i].toStdString() << " and " << tabs[j].toStdString();
+        }
+    }
+    // "--settings" alone opens the general tab.
+    EXPECT_EQ(snapshotOf({ QStringLiteral("--settings") }), pictures.first());
+}
+
+TEST(ProgramSnapshotFailure, AFolderThatDoesNotExistEndsWithCode3)
+{
+    const QTemporaryDir home;
+    const ProgramRun run = runProgram(
+        demoAt() + QStringList { QStringLiteral("--snapshot"), home.filePath(QStringLiteral("missing/shot.png")) },
+        home);
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_TRUE(run.errors.contains(QStringLiteral("write failed: "))) << run.errors.toStdString();
+}
