@@ -3,6 +3,7 @@
 #include "core/model/records/ResponseStatus.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace nivlet::Availability {
 
@@ -25,7 +26,7 @@ QList<Interval> common(
                 || !(times.start < range.end && times.end > range.start)) {
                 continue; // cheaper than the busy rule, and independent of it
             }
-            if (rules.blocksOwner(calendar->events[i], marks)) {
+            if (rules.blocksOwner(calendar->busy[size_t(i)], calendar->events[i].summary, marks)) {
                 busy.append({ std::max(times.start, range.start), std::min(times.end, range.end) });
             }
         }
@@ -48,9 +49,18 @@ QList<Interval> common(const QMap<QString, QList<CalEvent>>& eventsByCalendar, c
 
 QList<Interval> gaps(Interval in, QList<Interval> busy)
 {
-    std::stable_sort(busy.begin(), busy.end(), [](const Interval& a, const Interval& b) {
+    const auto earlier = [](const Interval& a, const Interval& b) {
         return a.start < b.start || (a.start == b.start && a.end < b.end);
-    });
+    };
+    // Intervals that compare equal are equal, so any sort gives the same list; but instants that are not numbers
+    // give no strict order, where std::sort may run past the list and a merge sort never does.
+    if (std::any_of(busy.cbegin(), busy.cend(), [](const Interval& interval) {
+            return std::isnan(interval.start.secondsSince1970) || std::isnan(interval.end.secondsSince1970);
+        })) {
+        std::stable_sort(busy.begin(), busy.end(), earlier);
+    } else {
+        std::sort(busy.begin(), busy.end(), earlier);
+    }
     QList<Interval> merged;
     for (const auto& interval : busy) {
         if (!merged.isEmpty() && !(interval.start > merged.last().end)) {

@@ -2,7 +2,6 @@
 
 #include "core/model/base/Hashing.h"
 #include "core/model/json/JSONFields.h"
-#include "core/model/records/ResponseStatus.h"
 
 #include <algorithm>
 
@@ -69,46 +68,49 @@ bool AvailabilityRules::isIgnoredCalendar(const std::optional<QString>& name) co
 
 namespace {
 
+// The ordered tests, the title last: any test before it that applies decides without reading the title, and an
+// event with guests is busy whatever its title says.
 template <typename TitleTest>
-bool blocksOwnerWith(const CalEvent& event, bool countPersonalEventsAsBusy, const TitleTest& titleIsMarked)
+bool blocksOwnerWith(const BusyFacts& facts, bool countPersonalEventsAsBusy, const TitleTest& titleIsMarked)
 {
-    if (event.isBusyBlock) {
+    if (facts.isBusyBlock) {
         return true;
     }
-    if (event.transparency == u"transparent") {
+    if (facts.isTransparent) {
         return false;
     }
-    if (event.eventType == u"outOfOffice") {
+    if (facts.isOutOfOffice) {
         return true;
     }
-    const Attendee* self = event.selfAttendee();
-    if (self && self->responseStatus == rawValue(ResponseStatus::declined)) {
+    if (facts.isDeclinedBySelf) {
         return false;
     }
-    if (event.eventType == u"workingLocation") {
+    if (facts.isWorkingLocation) {
         return false;
     }
-    if (countPersonalEventsAsBusy) {
+    if (countPersonalEventsAsBusy || facts.hasGuests) {
         return true;
     }
-    if (titleIsMarked(event.summary)) {
-        return true;
-    }
-    return self || event.attendees.size() >= 2;
+    return titleIsMarked();
 }
 
 } // namespace
 
 bool AvailabilityRules::blocksOwner(const CalEvent& event) const
 {
-    return blocksOwnerWith(
-        event, countPersonalEventsAsBusy, [this](const QString& title) { return isUnavailableByTitle(title); });
+    return blocksOwnerWith(BusyFacts::of(event), countPersonalEventsAsBusy,
+        [this, &event] { return isUnavailableByTitle(event.summary); });
 }
 
 bool AvailabilityRules::blocksOwner(const CalEvent& event, const TitleMarks& preparedMarks) const
 {
-    return blocksOwnerWith(event, countPersonalEventsAsBusy,
-        [&preparedMarks](const QString& title) { return preparedMarks.occursIn(title); });
+    return blocksOwner(BusyFacts::of(event), event.summary, preparedMarks);
+}
+
+bool AvailabilityRules::blocksOwner(const BusyFacts& facts, const QString& title, const TitleMarks& preparedMarks) const
+{
+    return blocksOwnerWith(
+        facts, countPersonalEventsAsBusy, [&preparedMarks, &title] { return preparedMarks.occursIn(title); });
 }
 
 size_t qHash(const AvailabilityRules& rules, size_t seed)

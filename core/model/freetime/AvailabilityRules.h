@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/json/JSONValue.h"
+#include "core/model/records/BusyFacts.h"
 #include "core/model/records/CalEvent.h"
 #include "core/model/rules/TitleMarks.h"
 
@@ -30,6 +31,8 @@ struct AvailabilityRules {
     bool blocksOwner(const CalEvent& event) const;
     // The same with this record's marks prepared once, for callers that test many events.
     bool blocksOwner(const CalEvent& event, const TitleMarks& preparedMarks) const;
+    // The same from the event's facts found beforehand and its title.
+    bool blocksOwner(const BusyFacts& facts, const QString& title, const TitleMarks& preparedMarks) const;
 
     friend bool operator==(const AvailabilityRules&, const AvailabilityRules&) = default;
 };

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <queue>
@@ -58,22 +60,13 @@ public:
         double maxEnd; // the piece's end until the running maximum is taken
     };
 
-    // The first `columns` lists of `byColumn`.
-    ColumnOverlaps(const std::vector<std::vector<Piece>>& byColumn, size_t columns)
-        : m_columns(int(columns))
+    // Pieces column by column, column c at [offsets[c], offsets[c + 1]).
+    ColumnOverlaps(const std::vector<Piece>& byColumn, const std::vector<size_t>& offsets)
+        : m_columns(int(offsets.size() - 1))
     {
         Level leaves;
-        size_t count = 0;
-        for (size_t column = 0; column < columns; ++column) {
-            count += byColumn[column].size();
-        }
-        leaves.pieces.reserve(count);
-        leaves.offsets.reserve(columns + 1);
-        for (size_t column = 0; column < columns; ++column) {
-            leaves.offsets.push_back(leaves.pieces.size());
-            leaves.pieces.insert(leaves.pieces.end(), byColumn[column].begin(), byColumn[column].end());
-        }
-        leaves.offsets.push_back(leaves.pieces.size());
+        leaves.pieces.assign(byColumn.begin(), byColumn.begin() + ptrdiff_t(offsets.back()));
+        leaves.offsets = offsets;
         m_levels.push_back(std::move(leaves));
         while (m_levels.back().offsets.size() > 2) {
             m_levels.push_back(merged(m_levels.back()));
@@ -147,19 +140,19 @@ private:
 };
 
 // Whether a column's pieces (disjoint, in start order) hold one that starts before `end` and ends after `start`.
-bool columnOverlaps(const std::vector<ColumnOverlaps::Piece>& column, double start, double end)
+bool columnOverlaps(const ColumnOverlaps::Piece* begin, const ColumnOverlaps::Piece* end, double from, double to)
 {
-    const auto startsBeforeEnd = std::lower_bound(column.begin(), column.end(), end,
-        [](const ColumnOverlaps::Piece& piece, double value) { return piece.start < value; });
-    return startsBeforeEnd != column.begin() && (startsBeforeEnd - 1)->maxEnd > start;
+    const auto startsBeforeEnd = std::lower_bound(
+        begin, end, to, [](const ColumnOverlaps::Piece& piece, double value) { return piece.start < value; });
+    return startsBeforeEnd != begin && (startsBeforeEnd - 1)->maxEnd > from;
 }
 
-// One day's piece of a timed event while its day is laid out; `item` says which event (or which input segment).
+// One day's piece of a timed event while its day is laid out; `item` says which piece of the day it was made as.
 struct Piece {
     double start;
     double end;
     quint32 item;
-    quint32 entry = 0; // the event's entry, when laid out from events
+    quint32 rank = 0; // of the event's calendar, the first tie-break after the times
 };
 
 // Where a piece went, kept apart from the pieces so that sorting moves less.
@@ -169,52 +162,102 @@ struct Placement {
     int span = 1;
 };
 
+// The lowest-numbered column whose last piece has ended: a tree over the columns whose every node holds the earliest
+// end among its leaves, a leaf the end of its column's last piece. Columns not yet used hold minus infinity, so the
+// lowest of them is found the same way when no used column has ended.
+class FreeColumns {
+public:
+    // A cluster of `pieces` needs at most as many columns, and mostly far fewer when it is large.
+    void reset(size_t pieces)
+    {
+        m_width = std::bit_ceil(std::clamp<size_t>(pieces, 1, 64));
+        m_tree.assign(2 * m_width, -std::numeric_limits<double>::infinity());
+    }
+
+    // The column a piece starting at `start` takes; a start that is not a number opens a new column.
+    size_t take(double start, double end, size_t columns)
+    {
+        size_t column = columns;
+        if (!std::isnan(start)) {
+            if (!(m_tree[1] <= start)) {
+                widen();
+            }
+            size_t node = 1;
+            while (node < m_width) {
+                node = m_tree[2 * node] <= start ? 2 * node : 2 * node + 1;
+            }
+            column = node - m_width;
+        } else if (column >= m_width) {
+            widen();
+        }
+        // An end that is not a number never ends, as no comparison with it holds.
+        size_t node = column + m_width;
+        m_tree[node] = std::isnan(end) ? std::numeric_limits<double>::infinity() : end;
+        for (node /= 2; node >= 1; node /= 2) {
+            const double earliest = std::min(m_tree[2 * node], m_tree[2 * node + 1]);
+            if (m_tree[node] == earliest) {
+                break; // and so is every node above
+            }
+            m_tree[node] = earliest;
+        }
+        return column;
+    }
+
+private:
+    void widen()
+    {
+        std::vector<double> tree(4 * m_width, -std::numeric_limits<double>::infinity());
+        std::copy(m_tree.begin() + ptrdiff_t(m_width), m_tree.end(), tree.begin() + ptrdiff_t(2 * m_width));
+        m_width *= 2;
+        for (size_t node = m_width - 1; node >= 1; --node) {
+            tree[node] = std::min(tree[2 * node], tree[2 * node + 1]);
+        }
+        m_tree = std::move(tree);
+    }
+
+    size_t m_width = 0; // leaves, a power of two
+    std::vector<double> m_tree; // node n has children 2n and 2n + 1; the leaves start at m_width
+};
+
 // What placing clusters needs, kept from one cluster to the next so that a day allocates it once.
 struct ClusterScratch {
-    std::vector<std::pair<double, int>> taken; // a heap of (end of the column's last piece, column), earliest first
-    std::vector<int> free; // a heap of columns whose last piece has ended, lowest first
-    std::vector<std::vector<ColumnOverlaps::Piece>> byColumn; // the first `columns` are this cluster's
-    size_t columns = 0;
+    std::vector<size_t> minuteOffsets;
+    std::vector<Piece> spread;
+    FreeColumns freeColumns;
+    std::vector<ColumnOverlaps::Piece> byColumn; // a cluster's pieces column by column, each column in start order
+    std::vector<size_t> columnOffsets; // column c at [columnOffsets[c], columnOffsets[c + 1])
+    std::vector<size_t> columnFill; // where the next piece of each column goes while they are grouped
 };
 
 // Columns, their count and spans of one overlap cluster, its pieces in sorted order.
 void closeCluster(const Piece* pieces, Placement* placements, size_t count, ClusterScratch& scratch)
 {
-    // The lowest-numbered column whose last piece has ended: pieces come in start order, so a column that has
-    // ended for one piece stays free for every later one until it is taken.
-    auto& taken = scratch.taken;
-    auto& free = scratch.free;
-    auto& byColumn = scratch.byColumn;
-    const auto earliest = std::greater<std::pair<double, int>>();
-    const auto lowest = std::greater<int>();
-    taken.clear();
-    free.clear();
-    scratch.columns = 0;
+    // Pieces come in start order, so a column that has ended for one piece stays free for every later one until it
+    // is taken.
+    scratch.freeColumns.reset(count);
+    size_t columnCount = 0;
     for (size_t i = 0; i < count; ++i) {
-        const Piece* piece = pieces + i;
-        Placement* placed = placements + i;
-        while (!taken.empty() && taken.front().first <= piece->start) {
-            free.push_back(taken.front().second);
-            std::push_heap(free.begin(), free.end(), lowest);
-            std::pop_heap(taken.begin(), taken.end(), earliest);
-            taken.pop_back();
-        }
-        if (free.empty()) {
-            placed->column = int(scratch.columns++);
-            if (byColumn.size() < scratch.columns) {
-                byColumn.emplace_back();
-            }
-            byColumn[size_t(placed->column)].clear();
-        } else {
-            std::pop_heap(free.begin(), free.end(), lowest);
-            placed->column = free.back();
-            free.pop_back();
-        }
-        taken.push_back({ piece->end, placed->column });
-        std::push_heap(taken.begin(), taken.end(), earliest);
-        byColumn[size_t(placed->column)].push_back({ piece->start, piece->end });
+        const size_t column = scratch.freeColumns.take(pieces[i].start, pieces[i].end, columnCount);
+        columnCount = std::max(columnCount, column + 1);
+        placements[i].column = int(column);
     }
-    const int columns = int(scratch.columns);
+    // Each column's pieces, still in start order.
+    auto& offsets = scratch.columnOffsets;
+    offsets.assign(columnCount + 1, 0);
+    for (size_t i = 0; i < count; ++i) {
+        ++offsets[size_t(placements[i].column) + 1];
+    }
+    for (size_t column = 1; column <= columnCount; ++column) {
+        offsets[column] += offsets[column - 1];
+    }
+    auto& filled = scratch.columnFill;
+    filled.assign(offsets.begin(), offsets.end() - 1);
+    auto& byColumn = scratch.byColumn;
+    byColumn.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        byColumn[filled[size_t(placements[i].column)]++] = { pieces[i].start, pieces[i].end };
+    }
+    const int columns = int(columnCount);
     // Most pieces of a crowded cluster are stopped by the very next column; the tree is built only when one is not.
     std::unique_ptr<ColumnOverlaps> further;
     for (size_t i = 0; i < count; ++i) {
@@ -222,11 +265,13 @@ void closeCluster(const Piece* pieces, Placement* placements, size_t count, Clus
         Placement* placed = placements + i;
         placed->columns = columns;
         const int next = placed->column + 1;
-        if (next >= columns || columnOverlaps(byColumn[size_t(next)], piece->start, piece->end)) {
+        if (next >= columns
+            || columnOverlaps(byColumn.data() + offsets[size_t(next)], byColumn.data() + offsets[size_t(next) + 1],
+                piece->start, piece->end)) {
             placed->span = next >= columns ? columns - placed->column : 1;
         } else {
             if (!further) {
-                further = std::make_unique<ColumnOverlaps>(byColumn, scratch.columns);
+                further = std::make_unique<ColumnOverlaps>(byColumn, offsets);
             }
             const int blocker = further->firstOverlapping(next + 1, piece->start, piece->end);
             placed->span = (blocker < 0 ? columns : blocker) - placed->column;
@@ -234,8 +279,43 @@ void closeCluster(const Piece* pieces, Placement* placements, size_t count, Clus
     }
 }
 
-// Sorts one day's pieces (start, then the longer first, then `tieLess` on their items, then the order in which
-// they were made) and places them in columns.
+// Sorts pieces whose minutes are all numbers. A crowded day is first spread by the whole minute of each start,
+// which keeps start order, and then each minute's few pieces are sorted on their own.
+template <typename Less> void sortByMinute(std::vector<Piece>& pieces, const Less& less, ClusterScratch& scratch)
+{
+    if (pieces.size() < 512) {
+        std::sort(pieces.begin(), pieces.end(), less);
+        return;
+    }
+    const auto minute = [](double start) -> size_t {
+        return start <= 0 ? 0 : (start >= dayMinutes ? size_t(dayMinutes) : size_t(start));
+    };
+    auto& offsets = scratch.minuteOffsets; // where each minute's pieces begin, then where they end
+    offsets.assign(size_t(dayMinutes) + 2, 0);
+    for (const auto& piece : pieces) {
+        ++offsets[minute(piece.start) + 1];
+    }
+    for (size_t i = 1; i < offsets.size(); ++i) {
+        offsets[i] += offsets[i - 1];
+    }
+    auto& spread = scratch.spread;
+    spread.resize(pieces.size());
+    for (const auto& piece : pieces) {
+        spread[offsets[minute(piece.start)]++] = piece;
+    }
+    size_t begin = 0;
+    for (size_t i = 0; i + 1 < offsets.size(); ++i) {
+        const size_t end = offsets[i];
+        if (end - begin > 1) {
+            std::sort(spread.begin() + ptrdiff_t(begin), spread.begin() + ptrdiff_t(end), less);
+        }
+        begin = end;
+    }
+    pieces.swap(spread);
+}
+
+// Sorts one day's pieces (start, then the longer first, then rank, then `tieLess`, then the order in which they
+// were made) and places them in columns.
 template <typename TieLess>
 void placeColumns(
     std::vector<Piece>& pieces, std::vector<Placement>& placements, const TieLess& tieLess, ClusterScratch& scratch)
@@ -246,6 +326,9 @@ void placeColumns(
         }
         if (a.end != b.end) {
             return a.end > b.end;
+        }
+        if (a.rank != b.rank) {
+            return a.rank < b.rank;
         }
         if (tieLess(a, b)) {
             return true;
@@ -261,7 +344,7 @@ void placeColumns(
             [](const Piece& piece) { return std::isnan(piece.start) || std::isnan(piece.end); })) {
         std::stable_sort(pieces.begin(), pieces.end(), less);
     } else {
-        std::sort(pieces.begin(), pieces.end(), less);
+        sortByMinute(pieces, less, scratch);
     }
     placements.assign(pieces.size(), {});
     size_t clusterStart = 0;
@@ -391,7 +474,13 @@ WeekLayoutResult layoutEntries(std::vector<Entry>& entries, Instant weekStart, c
     const KeyOrder keyOrder(entries);
     std::array<std::vector<Piece>, 7> piecesByDay;
     // Made in the order of the events, where their keys lie in memory in order too, and moved into place later.
-    std::array<std::vector<TimedSegment>, 7> segmentsByDay;
+    struct Made {
+        QString key;
+        quint32 entry;
+        bool continuesFromPreviousDay;
+        bool continuesToNextDay;
+    };
+    std::array<std::vector<Made>, 7> segmentsByDay;
     for (size_t day = 0; day < 7; ++day) {
         // Most events are shorter than a day: about a seventh of them fall on each day.
         piecesByDay[day].reserve(entries.size() / 6 + 8);
@@ -413,11 +502,16 @@ WeekLayoutResult layoutEntries(std::vector<Entry>& entries, Instant weekStart, c
         if (!(start < weekEnd && end > weekStart)) {
             continue;
         }
-        // A day later on the wall clock: plain arithmetic within two plain days.
+        // A day later on the wall clock lies on the next day at the earliest; within two plain days it is plain
+        // arithmetic.
         const size_t startDay = start >= bounds[0] ? dayOf(start) : 8;
-        const Instant dayLater = startDay < 7 && plain[startDay] && plain[startDay + 1] ? start.addingSeconds(86400)
-                                                                                        : calendar.addingDays(start, 1);
-        const bool isLong = !(end < dayLater);
+        bool isLong = false;
+        if (startDay >= 7 || !(end < bounds[startDay + 1])) {
+            const Instant dayLater = startDay < 7 && plain[startDay] && plain[startDay + 1]
+                ? start.addingSeconds(86400)
+                : calendar.addingDays(start, 1);
+            isLong = !(end < dayLater);
+        }
 
         if (isAllDay || isLong) {
             // An end at midnight does not touch the day it opens.
@@ -468,12 +562,10 @@ WeekLayoutResult layoutEntries(std::vector<Entry>& entries, Instant weekStart, c
             piecesByDay[day].push_back({ .start = startMinutes,
                 .end = endMinutes,
                 .item = quint32(segmentsByDay[day].size()),
-                .entry = quint32(index) });
+                .rank = quint32(entry.calendarRank) });
             segmentsByDay[day].push_back({
-                .eventKey = *entry.key,
-                .dayIndex = int(day),
-                .startMinutes = startMinutes,
-                .endMinutes = endMinutes,
+                .key = *entry.key,
+                .entry = quint32(index),
                 .continuesFromPreviousDay = start<dayStart, .continuesToNextDay = end> dayEnd,
             });
         }
@@ -485,18 +577,29 @@ WeekLayoutResult layoutEntries(std::vector<Entry>& entries, Instant weekStart, c
         total += qsizetype(pieces.size());
     }
     result.timed.reserve(total);
-    const auto tieLess = [&keyOrder](const Piece& a, const Piece& b) { return keyOrder(a.entry, b.entry); };
     ClusterScratch scratch;
     std::vector<Placement> placements;
     for (size_t day = 0; day < 7; ++day) {
         auto& pieces = piecesByDay[day];
-        placeColumns(pieces, placements, tieLess, scratch);
+        auto& made = segmentsByDay[day];
+        placeColumns(
+            pieces, placements,
+            [&keyOrder, &made](
+                const Piece& a, const Piece& b) { return keyOrder(made[a.item].entry, made[b.item].entry); },
+            scratch);
         for (size_t i = 0; i < pieces.size(); ++i) {
-            auto& segment = segmentsByDay[day][pieces[i].item];
-            segment.column = placements[i].column;
-            segment.columns = placements[i].columns;
-            segment.span = placements[i].span;
-            result.timed.append(std::move(segment));
+            auto& segment = made[pieces[i].item];
+            result.timed.append({
+                .eventKey = std::move(segment.key),
+                .dayIndex = int(day),
+                .startMinutes = pieces[i].start,
+                .endMinutes = pieces[i].end,
+                .column = placements[i].column,
+                .columns = placements[i].columns,
+                .span = placements[i].span,
+                .continuesFromPreviousDay = segment.continuesFromPreviousDay,
+                .continuesToNextDay = segment.continuesToNextDay,
+            });
         }
     }
     auto lanes = layoutLanes(std::move(allDay));

@@ -29,9 +29,11 @@ void WeekEvents::insert(const QString& calendarId, QList<CalEvent> events)
 {
     Calendar entry;
     entry.times.reserve(size_t(events.size()));
+    entry.busy.reserve(size_t(events.size()));
     entry.keys.reserve(events.size());
     for (const auto& event : std::as_const(events)) {
         entry.times.push_back(EventTimes::of(event, m_calendar));
+        entry.busy.push_back(BusyFacts::of(event));
         entry.keys.append(event.key());
         entry.oneCalendarId = entry.oneCalendarId && event.calendarId == events.front().calendarId;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/model/records/BusyFacts.h"
 #include "core/model/records/CalEvent.h"
 #include "core/model/time/GregorianCalendar.h"
 #include "core/model/time/Instant.h"
@@ -24,13 +25,14 @@ struct EventTimes {
     friend bool operator==(const EventTimes&, const EventTimes&) = default;
 };
 
-// A loaded week's events by calendar, each with its instants and key found once as it enters: the form that the
-// free-time computation and the layout work on.
+// A loaded week's events by calendar, each with its instants, key and busy facts found once as it enters: the form that
+// the free-time computation and the layout work on.
 class WeekEvents {
 public:
     struct Calendar {
         QList<CalEvent> events;
         std::vector<EventTimes> times; // of events[i]
+        std::vector<BusyFacts> busy; // of events[i]
         QList<QString> keys; // events[i].key()
         bool oneCalendarId = true; // every event names the same calendar id
     };

@@ -11,6 +11,11 @@ quint64 unitBit(char16_t unit)
     return quint64(1) << (unit % 64);
 }
 
+size_t pairIndex(char16_t first, char16_t second)
+{
+    return (size_t(first) * 31 + second) % 4096;
+}
+
 bool firstUnitLess(const QString& mark, char16_t unit)
 {
     return mark.front().unicode() < unit;
@@ -23,7 +28,13 @@ TitleMarks::TitleMarks(const QList<QString>& marks)
     for (const auto& mark : marks) {
         if (!mark.isEmpty()) {
             m_marks.push_back(mark.toCaseFolded());
-            m_firstUnits |= unitBit(m_marks.back().front().unicode());
+            const QString& folded = m_marks.back();
+            if (folded.size() == 1) {
+                m_singleUnits |= unitBit(folded.front().unicode());
+            } else {
+                const size_t pair = pairIndex(folded[0].unicode(), folded[1].unicode());
+                m_pairs[pair / 64] |= quint64(1) << (pair % 64);
+            }
         }
     }
     std::stable_sort(m_marks.begin(), m_marks.end(),
@@ -67,13 +78,23 @@ bool TitleMarks::occursIn(const QString& title) const
 
 template <typename Fold> bool TitleMarks::occursIn(QStringView text, const Fold& fold) const
 {
+    if (text.isEmpty()) {
+        return false;
+    }
+    char16_t unit = fold(text[0].unicode());
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t unit = fold(text[i].unicode());
-        if (!(m_firstUnits & unitBit(unit))) {
+        const bool last = i + 1 == text.size();
+        const char16_t next = last ? 0 : fold(text[i + 1].unicode());
+        const size_t pair = pairIndex(unit, next);
+        const bool mayBegin
+            = (m_singleUnits & unitBit(unit)) || (!last && (m_pairs[pair / 64] & (quint64(1) << (pair % 64))));
+        const char16_t current = unit;
+        unit = next;
+        if (!mayBegin) {
             continue;
         }
-        for (auto mark = std::lower_bound(m_marks.begin(), m_marks.end(), unit, firstUnitLess);
-            mark != m_marks.end() && mark->front().unicode() == unit; ++mark) {
+        for (auto mark = std::lower_bound(m_marks.begin(), m_marks.end(), current, firstUnitLess);
+            mark != m_marks.end() && mark->front().unicode() == current; ++mark) {
             const qsizetype length = mark->size();
             if (length > text.size() - i) {
                 continue;

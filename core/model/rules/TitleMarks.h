@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <array>
 #include <vector>
 
 namespace nivlet {
@@ -20,7 +21,10 @@ private:
     template <typename Fold> bool occursIn(QStringView text, const Fold& fold) const;
 
     std::vector<QString> m_marks; // folded, ordered by first code unit
-    quint64 m_firstUnits = 0; // bit (unit mod 64) set for the first unit of some mark
+    // Where a mark may begin: a bit for the first two units of every longer mark, a bit (unit mod 64) for the one
+    // unit of every one-unit mark. Few places in a title pass, so few are compared with the marks.
+    std::array<quint64, 64> m_pairs {};
+    quint64 m_singleUnits = 0;
 };
 
 } // namespace nivlet

@@ -139,6 +139,7 @@ TEST(AvailabilityRules, BusyRuleAppliesItsTestsInOrder)
         { "only self, needs action", { .attendees = { answered("needsAction") } }, false, true },
         { "only self, no answer", { .attendees = { self } }, false, true },
         { "one other guest", { .attendees = { other } }, false, false },
+        { "one other guest, a mark", { .summary = QStringLiteral("PTO"), .attendees = { other } }, false, true },
         { "two guests", { .attendees = { other, other } }, false, true },
         { "answer compared exactly", { .attendees = { answered("Declined") } }, false, true },
         { "type compared exactly", { .eventType = QStringLiteral("OutOfOffice") }, false, false },

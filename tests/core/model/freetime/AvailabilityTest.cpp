@@ -1,11 +1,17 @@
 #include "core/model/freetime/Availability.h"
 
 #include "core/model/freetime/BusyBlocks.h"
+#include "core/model/time/DateOnly.h"
 #include "tests/core/model/TimeTestSupport.h"
+
+#include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace nivlet;
+using namespace Qt::StringLiterals;
 using nivlet::test::at;
 using nivlet::test::zone;
 
@@ -111,6 +117,149 @@ TEST_F(AvailabilityTest, AllDayEventBlocksItsDaysFromMidnightInTheCalendarsZone)
             span("2026-12-14T00:00:00+09:00", "2026-12-16T00:00:00+09:00"),
             span("2026-12-17T00:00:00+09:00", "2026-12-21T00:00:00+09:00"),
         }));
+}
+
+namespace {
+
+// The busy rule's tests in their order, read from the event's own fields.
+bool plainlyBlocks(const CalEvent& event, const AvailabilityRules& rules)
+{
+    const Attendee* self = event.selfAttendee();
+    if (event.isBusyBlock || event.transparency == u"transparent") {
+        return event.isBusyBlock;
+    }
+    if (event.eventType == u"outOfOffice") {
+        return true;
+    }
+    if ((self && self->responseStatus == u"declined") || event.eventType == u"workingLocation") {
+        return false;
+    }
+    return rules.countPersonalEventsAsBusy || rules.isUnavailableByTitle(event.summary) || self
+        || event.attendees.size() >= 2;
+}
+
+// The common free time read straight from the rules: every event tested on its own, and the range cut at every
+// edge of a busy interval into pieces that are each wholly busy or wholly free.
+QList<Interval> plainCommon(const QMap<QString, QList<CalEvent>>& byCalendar, const QList<QString>& calendarIds,
+    Interval range, const GregorianCalendar& calendar, const AvailabilityRules& rules)
+{
+    QList<Interval> busy;
+    QList<QString> seen;
+    for (const auto& id : calendarIds) {
+        if (seen.contains(id)) {
+            continue;
+        }
+        seen.append(id);
+        for (const auto& event : byCalendar.value(id)) {
+            const auto start = event.startDate(calendar);
+            const auto end = event.endDate(calendar);
+            if (start && end && *end > *start && *start < range.end && *end > range.start
+                && plainlyBlocks(event, rules)) {
+                busy.append({ std::max(*start, range.start), std::min(*end, range.end) });
+            }
+        }
+    }
+    QList<Instant> edges { range.start, range.end };
+    for (const auto& interval : busy) {
+        edges.append({ interval.start, interval.end });
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    QList<Interval> free;
+    for (qsizetype i = 0; i + 1 < edges.size(); ++i) {
+        const Interval piece { edges[i], edges[i + 1] };
+        const bool covered = std::any_of(busy.cbegin(), busy.cend(),
+            [&](const Interval& interval) { return interval.start <= piece.start && interval.end >= piece.end; });
+        if (covered) {
+            continue;
+        }
+        if (!free.isEmpty() && free.last().end == piece.start) {
+            free.last().end = piece.end;
+        } else {
+            free.append(piece);
+        }
+    }
+    return free;
+}
+
+} // namespace
+
+TEST(AvailabilityCommon, AgreesWithAPlainReadingOnRandomWeeks)
+{
+    const WeekCalendar week(zone("America/New_York"), QLocale(QStringLiteral("en_US")));
+    const auto& calendar = week.calendar;
+    const Instant monday = at("2026-10-26T00:00:00-04:00"); // clocks back on Sunday
+    const QString calendars[] = { u"a@example.com"_s, u"b@example.com"_s, u"c@example.com"_s, u"d@example.com"_s };
+    const QString titles[] = { u"Sync"_s, u"有給休暇"_s, u"out of OFFICE"_s, u"Ｐｔｏ"_s, u"Σοφία"_s, QString() };
+    const QString types[] = { QString(), u"outOfOffice"_s, u"workingLocation"_s, u"OutOfOffice"_s };
+    const Attendee self { .email = u"me@example.com"_s, .isSelf = true };
+    const Attendee other { .email = u"bob@example.com"_s };
+    QRandomGenerator random(20261217);
+    for (int round = 0; round < 300; ++round) {
+        AvailabilityRules rules = AvailabilityRules::default_();
+        rules.countPersonalEventsAsBusy = random.bounded(4) == 0;
+        if (random.bounded(4) == 0) {
+            rules.unavailableTitleMarks = { u"sync"_s, QString(), u"σοφια"_s };
+        }
+        QMap<QString, QList<CalEvent>> byCalendar;
+        const int count = int(random.bounded(0, 25));
+        for (int n = 0; n < count; ++n) {
+            CalEvent event;
+            event.calendarId = calendars[random.bounded(4)];
+            event.id = QString::number(n);
+            event.summary = titles[random.bounded(6)];
+            const Instant day = calendar.addingDays(monday, int(random.bounded(-1, 8)));
+            if (random.bounded(6) == 0) {
+                event.start.date = DateOnly::string(day, calendar);
+                event.end.date = DateOnly::string(calendar.addingDays(day, int(random.bounded(3))), calendar);
+            } else {
+                const Instant start = week.date(day, int(random.bounded(96)) * 15)
+                                          .addingSeconds(random.bounded(4) == 0 ? random.bounded(900) : 0);
+                event.start.dateTime = ISO8601::localString(start, calendar);
+                event.end.dateTime = ISO8601::utcString(start.addingSeconds(60.0 * 15 * random.bounded(-1, 12)));
+            }
+            if (random.bounded(30) == 0) {
+                event.end.dateTime = u"soon"_s;
+            }
+            if (random.bounded(2)) {
+                event.start.read();
+                event.end.read();
+            }
+            switch (random.bounded(6)) {
+            case 0:
+                event.attendees = { self };
+                break;
+            case 1:
+                event.attendees = { other, self };
+                event.attendees.last().responseStatus = u"declined"_s;
+                break;
+            case 2:
+                event.attendees = { other };
+                break;
+            case 3:
+                event.attendees = { other, other };
+                break;
+            default:
+                break;
+            }
+            event.eventType = random.bounded(3) == 0 ? std::optional(types[random.bounded(4)]) : std::nullopt;
+            if (random.bounded(5) == 0) {
+                event.transparency = u"transparent"_s;
+            }
+            event.isBusyBlock = random.bounded(15) == 0;
+            byCalendar[event.calendarId].append(event);
+        }
+        QList<QString> ids;
+        for (int n = int(random.bounded(1, 6)); n > 0; --n) {
+            ids.append(random.bounded(6) == 0 ? u"nobody@example.com"_s : calendars[random.bounded(4)]);
+        }
+        const Interval range = random.bounded(3) == 0 ? Interval { week.date(calendar.addingDays(monday, 2), 540),
+            week.date(calendar.addingDays(monday, 6), 1020) }
+                                                      : week.weekRange(monday);
+        const WeekEvents loaded(byCalendar, calendar);
+        ASSERT_EQ(Availability::common(loaded, ids, range, rules), plainCommon(byCalendar, ids, range, calendar, rules))
+            << "round " << round;
+    }
 }
 
 TEST(AvailabilityGaps, SortsMergesAndComplements)

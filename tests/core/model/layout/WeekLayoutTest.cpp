@@ -305,15 +305,17 @@ TEST(WeekLayout, AgreesWithAPlainReadingOnRandomWeeks)
         const auto& calendar = week.calendar;
         const Instant monday = at(w.monday);
         ASSERT_EQ(week.monday(monday), monday) << w.zone;
-        for (int round = 0; round < 40; ++round) {
+        // In the first week, with its clock change, a last round crowds the days, which are sorted another way.
+        for (int round = 0; round < (&w == weeks ? 41 : 40); ++round) {
             QMap<QString, QList<CalEvent>> byCalendar;
             QList<CalEvent> events;
-            const int count = int(random.bounded(1, 60));
+            const bool crowded = round == 40;
+            const int count = crowded ? 8000 : int(random.bounded(1, 60));
             for (int n = 0; n < count; ++n) {
                 CalEvent event;
                 event.calendarId = calendars[random.bounded(6)];
                 event.id = ids[random.bounded(6)];
-                const int day = int(random.bounded(-2, 10));
+                const int day = crowded ? int(random.bounded(7)) : int(random.bounded(-2, 10));
                 if (random.bounded(5) == 0) {
                     const Instant date = calendar.addingDays(monday, day);
                     event.start.date = DateOnly::string(date, calendar);
@@ -427,15 +429,33 @@ TEST(WeekLayoutColumns, AgreesWithAPlainScanOnRandomDays)
         return sorted;
     };
     QRandomGenerator random(20261216);
-    for (int round = 0; round < 200; ++round) {
+    for (int round = 0; round < 206; ++round) {
         QList<TimedSegment> day;
-        const int count = random.bounded(1, round < 150 ? 12 : 120);
+        // The last rounds are crowded days, which are sorted another way, with minutes off the quarter hours and
+        // outside the day.
+        const bool crowded = round >= 200;
+        const int count = crowded ? random.bounded(600, 900) : random.bounded(1, round < 150 ? 12 : 120);
         for (int i = 0; i < count; ++i) {
-            const double start = random.bounded(0, 96) * 15;
+            double start = random.bounded(0, 96) * 15;
+            if (crowded && random.bounded(3) == 0) {
+                const double odd[] = { start + random.bounded(60) / 60.0, -30, -0.5, 1439.5, 1500 };
+                start = odd[random.bounded(5)];
+            }
             const double end = std::min(start + 15 * random.bounded(1, 16), 1440.0);
             day.append(piece(QByteArray::number(i).constData(), start, end));
         }
         const auto laidOut = WeekLayout::layoutColumns(day);
+        ASSERT_TRUE(std::is_sorted(laidOut.begin(), laidOut.end(),
+            [](const TimedSegment& a, const TimedSegment& b) {
+                if (a.startMinutes != b.startMinutes) {
+                    return a.startMinutes < b.startMinutes;
+                }
+                if (a.endMinutes != b.endMinutes) {
+                    return a.endMinutes > b.endMinutes;
+                }
+                return a.eventKey < b.eventKey; // digits only: code-unit order is code-point order
+            }))
+            << "round " << round;
         // Sorting first, so both see the same order.
         auto sorted = laidOut;
         for (auto& segment : sorted) {
