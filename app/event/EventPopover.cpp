@@ -76,6 +76,8 @@ EventPopover::EventPopover(AppModel& model, const CalEvent& event, QWidget* pare
         }
     });
     connect(&model, &AppModel::eventsByCalendarChanged, this, &EventPopover::followWeek);
+    // A popover without its parent window can outlive the state; it goes with it, before anything reads it again.
+    connect(&model, &QObject::destroyed, this, [this] { delete this; });
 }
 
 void EventPopover::followWeek()

@@ -250,5 +250,14 @@ TEST_F(EventPopoverTest, LinksOpenOnlyWhenSafeAndTheDescriptionStaysText)
     EXPECT_EQ(other->detail()->descriptionView()->toPlainText(), QString(5000, u'あ') + u'…');
 }
 
+// Without a parent window nothing else ends the popover; it must not read the state once that is gone.
+TEST_F(EventPopoverTest, APopoverGoesWithTheState)
+{
+    const auto popover = open(demoEvent(QStringLiteral("m1")));
+    ASSERT_TRUE(popover);
+    model.reset();
+    EXPECT_TRUE(popover.isNull());
+}
+
 } // namespace
 } // namespace nivlet
