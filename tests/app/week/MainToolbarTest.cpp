@@ -82,10 +82,13 @@ TEST_F(MainToolbarTest, LoadingIndicatorShowsWhileAWeekLoads)
     waitForLoad(*model);
     const auto toolbar = toolbarOver(*model);
     EXPECT_FALSE(toolbar->loadingIndicator()->isVisible());
+    // The demo service may answer before the click returns, so the indicator is read at each change of the flag.
+    QList<bool> shown;
+    QObject::connect(model.get(), &AppModel::isLoadingChanged, toolbar.get(),
+        [&] { shown.append(toolbar->loadingIndicator()->isVisible()); });
     click(toolbar->nextButton());
-    EXPECT_TRUE(model->isLoading());
-    EXPECT_TRUE(toolbar->loadingIndicator()->isVisible());
     waitForLoad(*model);
+    EXPECT_EQ(shown, (QList<bool> { true, false }));
     EXPECT_FALSE(toolbar->loadingIndicator()->isVisible());
 }
 
