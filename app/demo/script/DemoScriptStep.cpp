@@ -26,34 +26,12 @@ std::optional<qint64> optionalInteger(const JSONValue::Object& object, const cha
     return static_cast<qint64>(*number);
 }
 
-std::optional<QList<QString>> optionalStrings(const JSONValue::Object& object, const char* key)
-{
-    const auto it = object.constFind(QLatin1String(key));
-    if (it == object.cend() || it->isNull()) {
-        return std::nullopt;
-    }
-    const auto* elements = it->ifArray();
-    if (!elements) {
-        throw JSONError(QStringLiteral("step: member \"%1\" is not an array").arg(QLatin1String(key)));
-    }
-    QList<QString> texts;
-    texts.reserve(elements->size());
-    for (const auto& element : *elements) {
-        const auto* text = element.ifString();
-        if (!text) {
-            throw JSONError(QStringLiteral("step: member \"%1\" holds a non-string").arg(QLatin1String(key)));
-        }
-        texts.append(*text);
-    }
-    return texts;
-}
-
 Step stepFromJSON(const JSONValue& value)
 {
     const auto& object = JSONFields::object(value, record);
     return Step {
         .op = JSONFields::requiredString(object, "op", record),
-        .names = optionalStrings(object, "names"),
+        .names = JSONFields::optionalStringArray(object, "names", record),
         .path = JSONFields::optionalString(object, "path", record),
         .width = JSONFields::optionalNumber(object, "width", record),
         .height = JSONFields::optionalNumber(object, "height", record),

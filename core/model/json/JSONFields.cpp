@@ -130,6 +130,14 @@ std::optional<double> optionalNumber(const JSONValue::Object& object, const char
     fail(record, key, "is not a number");
 }
 
+std::optional<QList<QString>> optionalStringArray(const JSONValue::Object& object, const char* key, const char* record)
+{
+    if (!optional(object, key)) {
+        return std::nullopt;
+    }
+    return requiredStringArray(object, key, record);
+}
+
 void insertIfPresent(JSONValue::Object& object, const char* key, const std::optional<QString>& value)
 {
     if (value) {

@@ -24,6 +24,7 @@ QList<QString> requiredStringArray(const JSONValue::Object& object, const char* 
 std::optional<QString> optionalString(const JSONValue::Object& object, const char* key, const char* record);
 std::optional<bool> optionalBool(const JSONValue::Object& object, const char* key, const char* record);
 std::optional<double> optionalNumber(const JSONValue::Object& object, const char* key, const char* record);
+std::optional<QList<QString>> optionalStringArray(const JSONValue::Object& object, const char* key, const char* record);
 
 // Writes the member only when the value is present: the program's files never hold null.
 void insertIfPresent(JSONValue::Object& object, const char* key, const std::optional<QString>& value);
