@@ -104,6 +104,8 @@ AppModel::~AppModel() = default;
 void AppModel::setWeek(WeekCalendar week)
 {
     m_week = std::move(week);
+    m_loadedWeek.reset(); // read in the old calendar
+    ++m_dataVersion;
     Q_EMIT weekChanged();
 }
 
@@ -198,6 +200,7 @@ void AppModel::setEventsByCalendar(QMap<QString, QList<CalEvent>> events)
 {
     const bool changed = m_eventsByCalendar != events;
     m_eventsByCalendar = std::move(events);
+    m_loadedWeek.reset();
     ++m_dataVersion;
     if (changed) {
         Q_EMIT eventsByCalendarChanged();
@@ -206,7 +209,11 @@ void AppModel::setEventsByCalendar(QMap<QString, QList<CalEvent>> events)
 
 void AppModel::editEvents(const QString& calendarId, const std::function<void(QList<CalEvent>&)>& edit)
 {
-    edit(m_eventsByCalendar[calendarId]);
+    QList<CalEvent>& events = m_eventsByCalendar[calendarId];
+    edit(events);
+    if (m_loadedWeek) {
+        m_loadedWeek->insert(calendarId, events);
+    }
     ++m_dataVersion;
     Q_EMIT eventsByCalendarChanged();
 }

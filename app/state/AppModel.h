@@ -12,6 +12,7 @@
 #include "core/model/records/CalendarInfo.h"
 #include "core/model/records/RecurrenceScope.h"
 #include "core/model/records/ResponseStatus.h"
+#include "core/model/records/WeekEvents.h"
 #include "core/model/store/CacheStore.h"
 #include "core/model/store/GroupsFile.h"
 #include "core/model/store/JSONFileStore.h"
@@ -277,6 +278,7 @@ private:
         EventDraft draft;
     };
     bool mayEdit(const CalEvent& event) const;
+    const WeekEvents& loadedWeek() const;
     // A change the service refused: the event as it was, and the error reported.
     void undoFailedEdit(const CalEvent& event, std::exception_ptr error);
     bool notifiesGuests(const CalEvent& event) const;
@@ -314,6 +316,7 @@ private:
     qint64 m_dataVersion = 0;
     QHash<QString, CalendarInfo> m_calendarIndex;
     std::optional<DerivedWeek> m_derived;
+    mutable std::optional<WeekEvents> m_loadedWeek; // m_eventsByCalendar read in m_week's calendar, made when asked
     std::function<void()> m_openMainWindowAction;
     QMap<QString, QString> m_calendarErrors;
     QSet<QString> m_busyOnlyIds;

@@ -13,12 +13,21 @@ namespace nivlet {
 namespace {
 
 // A shared meeting is one event however many shown calendars hold it; busy blocks repeat their ids and never merge.
-QString identity(const CalEvent& event)
+const QString& identity(const WeekEvents::Pick& pick)
 {
-    return event.isBusyBlock ? event.key() : event.id;
+    const CalEvent& event = pick.calendar->events[pick.index];
+    return event.isBusyBlock ? pick.calendar->keys[pick.index] : event.id;
 }
 
 } // namespace
+
+const WeekEvents& AppModel::loadedWeek() const
+{
+    if (!m_loadedWeek) {
+        m_loadedWeek.emplace(m_eventsByCalendar, m_week.calendar);
+    }
+    return *m_loadedWeek;
+}
 
 const DerivedWeek& AppModel::derivedWeek()
 {
@@ -28,40 +37,45 @@ const DerivedWeek& AppModel::derivedWeek()
     DerivedWeek derived;
     derived.version = m_dataVersion;
 
-    qsizetype loaded = 0;
-    for (const auto& list : m_eventsByCalendar) {
-        loaded += list.size();
-    }
-    derived.events.reserve(loaded);
-    derived.index.reserve(loaded);
-    QHash<QString, qsizetype> positions;
-    positions.reserve(loaded);
+    const WeekEvents& loaded = loadedWeek();
+    const qsizetype count = loaded.eventCount();
+    std::vector<WeekEvents::Pick> shown;
+    shown.reserve(size_t(count));
+    QHash<QString, size_t> positions;
+    positions.reserve(count);
     for (const auto& id : visibleCalendarIds()) {
-        const auto list = m_eventsByCalendar.constFind(id);
-        if (list == m_eventsByCalendar.cend()) {
+        const auto* calendar = loaded.find(id);
+        if (!calendar) {
             continue;
         }
-        for (const auto& event : *list) {
-            const QString key = identity(event);
-            const auto seen = positions.constFind(key);
+        for (qsizetype i = 0; i < calendar->events.size(); ++i) {
+            const WeekEvents::Pick pick { calendar, i };
+            const auto seen = positions.constFind(identity(pick));
             if (seen == positions.cend()) {
-                positions.insert(key, derived.events.size());
-                derived.events.append(event);
+                positions.insert(identity(pick), shown.size());
+                shown.push_back(pick);
                 continue;
             }
             // Shown through the first copy the user can edit, else through the first copy.
-            CalEvent& kept = derived.events[*seen];
-            if (calendarInfo(event.calendarId).isWritable() && !calendarInfo(kept.calendarId).isWritable()) {
-                kept = event;
+            WeekEvents::Pick& kept = shown[*seen];
+            if (calendarInfo(calendar->events[i].calendarId).isWritable()
+                && !calendarInfo(kept.calendar->events[kept.index].calendarId).isWritable()) {
+                kept = pick;
             }
         }
     }
-    for (const auto& list : m_eventsByCalendar) {
-        for (const auto& event : list) {
-            derived.index.insert(event.key(), event);
+    derived.events.reserve(qsizetype(shown.size()));
+    for (const auto& [calendar, i] : shown) {
+        derived.events.append(calendar->events[i]);
+    }
+    derived.index.reserve(count);
+    for (const auto& id : loaded.calendarIds()) {
+        const auto* calendar = loaded.find(id);
+        for (qsizetype i = 0; i < calendar->events.size(); ++i) {
+            derived.index.insert(calendar->keys[i], calendar->events[i]);
         }
     }
-    derived.layout = WeekLayout::layout(derived.events, m_weekStart, m_week);
+    derived.layout = WeekLayout::layout(shown, m_weekStart, m_week);
     m_derived = std::move(derived);
     return *m_derived;
 }
@@ -163,8 +177,7 @@ QList<Interval> AppModel::weekFreeSlots() const
         return {};
     }
     const Interval window { m_weekStart, m_week.addDays(m_weekStart, 7) };
-    const auto free
-        = Availability::common(m_eventsByCalendar, people, window, m_week.calendar, m_prefs->availabilityRules());
+    const auto free = Availability::common(loadedWeek(), people, window, m_prefs->availabilityRules());
     return Availability::clip(free, m_prefs->workingHours(), m_week, std::nullopt);
 }
 

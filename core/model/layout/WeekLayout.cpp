@@ -676,8 +676,8 @@ Lanes layoutLanes(QList<AllDaySegment> segments)
 WeekLayoutResult layout(
     const WeekEvents& events, const QList<QString>& calendarIds, Instant weekStart, const WeekCalendar& week)
 {
-    std::vector<Entry> entries;
-    entries.reserve(size_t(events.eventCount()));
+    std::vector<WeekEvents::Pick> picks;
+    picks.reserve(size_t(events.eventCount()));
     QSet<QString> seen;
     for (const auto& calendarId : calendarIds) {
         const auto* calendar = events.find(calendarId);
@@ -686,10 +686,20 @@ WeekLayoutResult layout(
         }
         seen.insert(calendarId);
         for (qsizetype i = 0; i < calendar->events.size(); ++i) {
-            const CalEvent& event = calendar->events[i];
-            entries.push_back({ &event, &calendar->keys[i], &calendar->times[size_t(i)],
-                calendar->oneCalendarId ? &calendar->events.front().calendarId : &event.calendarId });
+            picks.push_back({ calendar, i });
         }
+    }
+    return layout(picks, weekStart, week);
+}
+
+WeekLayoutResult layout(const std::vector<WeekEvents::Pick>& events, Instant weekStart, const WeekCalendar& week)
+{
+    std::vector<Entry> entries;
+    entries.reserve(events.size());
+    for (const auto& [calendar, i] : events) {
+        const CalEvent& event = calendar->events[i];
+        entries.push_back({ &event, &calendar->keys[i], &calendar->times[size_t(i)],
+            calendar->oneCalendarId ? &calendar->events.front().calendarId : &event.calendarId });
     }
     return layoutEntries(entries, weekStart, week);
 }

@@ -10,6 +10,8 @@
 
 #include <QList>
 
+#include <vector>
+
 // Places a week's events: all-day and day-long events as bars in lanes, every other event as one piece per day,
 // side by side with the pieces it overlaps.
 namespace nivlet::WeekLayout {
@@ -18,6 +20,8 @@ namespace nivlet::WeekLayout {
 // the week's calendar must be the one the events were read in.
 WeekLayoutResult layout(
     const WeekEvents& events, const QList<QString>& calendarIds, Instant weekStart, const WeekCalendar& week);
+// The picked events of a loaded week, in list order.
+WeekLayoutResult layout(const std::vector<WeekEvents::Pick>& events, Instant weekStart, const WeekCalendar& week);
 // The same for events not yet read, in list order.
 WeekLayoutResult layout(const QList<CalEvent>& events, Instant weekStart, const WeekCalendar& week);
 

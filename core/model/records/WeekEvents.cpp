@@ -38,7 +38,7 @@ void WeekEvents::insert(const QString& calendarId, QList<CalEvent> events)
         entry.oneCalendarId = entry.oneCalendarId && event.calendarId == events.front().calendarId;
     }
     entry.events = std::move(events);
-    m_calendars.insert(calendarId, entry);
+    m_calendars.insert(calendarId, std::move(entry));
 }
 
 void WeekEvents::remove(const QString& calendarId)

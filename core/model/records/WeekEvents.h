@@ -36,6 +36,11 @@ public:
         QList<QString> keys; // events[i].key()
         bool oneCalendarId = true; // every event names the same calendar id
     };
+    // One event held here: the calendar's entry and the event's place in it.
+    struct Pick {
+        const Calendar* calendar;
+        qsizetype index;
+    };
 
     explicit WeekEvents(const GregorianCalendar& calendar);
     WeekEvents(const QMap<QString, QList<CalEvent>>& eventsByCalendar, const GregorianCalendar& calendar);

@@ -1,4 +1,5 @@
 #include "app/state/AppModel.h"
+#include "core/model/layout/WeekLayout.h"
 #include "tests/app/state/AppModelTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -162,4 +163,31 @@ TEST_F(DerivedWeekTest, FreeTimeIsCommonToTheLoadedPeopleWithinWorkingHours)
     model->setEventsByCalendar({});
     EXPECT_TRUE(model->weekFreeSlots().isEmpty());
     EXPECT_TRUE(model->upcomingFreeSlots().isEmpty());
+}
+
+// The week's events are read once and kept; an edit of one calendar and a new week calendar must reach what is
+// derived from them, as a fresh reading of the shown events finds it.
+TEST_F(DerivedWeekTest, LayoutAndFreeTimeFollowEditsAndTheWeekCalendar)
+{
+    CalEvent x = timed(me, QStringLiteral("x"), "2026-12-16T09:00:00+09:00", "2026-12-16T10:00:00+09:00");
+    x.attendees = { Attendee { .email = me }, Attendee { .email = bob } };
+    show({ { me, { x } } });
+    const auto freshLayout
+        = [this] { return WeekLayout::layout(model->derivedWeek().events, model->weekStart(), model->week()); };
+    const auto before = model->derivedWeek().layout;
+    EXPECT_EQ(before, freshLayout());
+    const auto freeBefore = model->weekFreeSlots();
+
+    model->editEvents(me, [](QList<CalEvent>& events) {
+        events[0].start.dateTime = QStringLiteral("2026-12-16T13:00:00+09:00");
+        events[0].end.dateTime = QStringLiteral("2026-12-16T14:30:00+09:00");
+    });
+    EXPECT_NE(model->derivedWeek().layout, before);
+    EXPECT_EQ(model->derivedWeek().layout, freshLayout());
+    EXPECT_NE(model->weekFreeSlots(), freeBefore);
+
+    const auto edited = model->derivedWeek().layout;
+    model->setWeek(WeekCalendar(QTimeZone("Europe/Berlin"), QLocale()));
+    EXPECT_NE(model->derivedWeek().layout, edited);
+    EXPECT_EQ(model->derivedWeek().layout, freshLayout());
 }
