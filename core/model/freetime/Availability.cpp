@@ -13,7 +13,6 @@ QList<Interval> common(
     if (calendarIds.isEmpty() || !(range.duration() > 0)) {
         return {};
     }
-    const TitleMarks marks(rules.unavailableTitleMarks);
     QList<Interval> busy;
     for (const auto& calendarId : calendarIds) {
         const auto* calendar = events.find(calendarId);
@@ -26,7 +25,8 @@ QList<Interval> common(
                 || !(times.start < range.end && times.end > range.start)) {
                 continue; // cheaper than the busy rule, and independent of it
             }
-            if (rules.blocksOwner(calendar->busy[size_t(i)], calendar->events[i].summary, marks)) {
+            const auto decided = rules.blocksOwner(calendar->busy[size_t(i)]);
+            if (decided ? *decided : events.titleHoldsMark(*calendar, i, rules.unavailableTitleMarks)) {
                 busy.append({ std::max(times.start, range.start), std::min(times.end, range.end) });
             }
         }

@@ -66,12 +66,9 @@ bool AvailabilityRules::isIgnoredCalendar(const std::optional<QString>& name) co
     return false;
 }
 
-namespace {
-
 // The ordered tests, the title last: any test before it that applies decides without reading the title, and an
 // event with guests is busy whatever its title says.
-template <typename TitleTest>
-bool blocksOwnerWith(const BusyFacts& facts, bool countPersonalEventsAsBusy, const TitleTest& titleIsMarked)
+std::optional<bool> AvailabilityRules::blocksOwner(const BusyFacts& facts) const
 {
     if (facts.isBusyBlock) {
         return true;
@@ -91,26 +88,19 @@ bool blocksOwnerWith(const BusyFacts& facts, bool countPersonalEventsAsBusy, con
     if (countPersonalEventsAsBusy || facts.hasGuests) {
         return true;
     }
-    return titleIsMarked();
+    return std::nullopt;
 }
-
-} // namespace
 
 bool AvailabilityRules::blocksOwner(const CalEvent& event) const
 {
-    return blocksOwnerWith(BusyFacts::of(event), countPersonalEventsAsBusy,
-        [this, &event] { return isUnavailableByTitle(event.summary); });
+    const auto decided = blocksOwner(BusyFacts::of(event));
+    return decided ? *decided : isUnavailableByTitle(event.summary);
 }
 
 bool AvailabilityRules::blocksOwner(const CalEvent& event, const TitleMarks& preparedMarks) const
 {
-    return blocksOwner(BusyFacts::of(event), event.summary, preparedMarks);
-}
-
-bool AvailabilityRules::blocksOwner(const BusyFacts& facts, const QString& title, const TitleMarks& preparedMarks) const
-{
-    return blocksOwnerWith(
-        facts, countPersonalEventsAsBusy, [&preparedMarks, &title] { return preparedMarks.occursIn(title); });
+    const auto decided = blocksOwner(BusyFacts::of(event));
+    return decided ? *decided : preparedMarks.occursIn(event.summary);
 }
 
 size_t qHash(const AvailabilityRules& rules, size_t seed)

@@ -31,8 +31,8 @@ struct AvailabilityRules {
     bool blocksOwner(const CalEvent& event) const;
     // The same with this record's marks prepared once, for callers that test many events.
     bool blocksOwner(const CalEvent& event, const TitleMarks& preparedMarks) const;
-    // The same from the event's facts found beforehand and its title.
-    bool blocksOwner(const BusyFacts& facts, const QString& title, const TitleMarks& preparedMarks) const;
+    // The same from the event's facts found beforehand, where they decide; nothing where the title decides.
+    std::optional<bool> blocksOwner(const BusyFacts& facts) const;
 
     friend bool operator==(const AvailabilityRules&, const AvailabilityRules&) = default;
 };

@@ -1,5 +1,7 @@
 #include "core/model/records/WeekEvents.h"
 
+#include <algorithm>
+
 namespace nivlet {
 
 EventTimes EventTimes::of(const CalEvent& event, const GregorianCalendar& calendar)
@@ -37,6 +39,7 @@ void WeekEvents::insert(const QString& calendarId, QList<CalEvent> events)
         entry.keys.append(event.key());
         entry.oneCalendarId = entry.oneCalendarId && event.calendarId == events.front().calendarId;
     }
+    entry.titleMarked.assign(size_t(events.size()), -1);
     entry.events = std::move(events);
     m_calendars.insert(calendarId, std::move(entry));
 }
@@ -64,6 +67,24 @@ qsizetype WeekEvents::eventCount() const
         count += entry.events.size();
     }
     return count;
+}
+
+bool WeekEvents::titleHoldsMark(const Calendar& calendar, qsizetype index, const QList<QString>& marks) const
+{
+    if (!m_preparedMarks || m_marks.constData() != marks.constData()) {
+        if (!m_preparedMarks || m_marks != marks) {
+            for (const auto& entry : m_calendars) {
+                std::fill(entry.titleMarked.begin(), entry.titleMarked.end(), qint8(-1));
+            }
+            m_preparedMarks.emplace(marks);
+        }
+        m_marks = marks; // shared with the caller's list: the next call compares no texts
+    }
+    qint8& verdict = calendar.titleMarked[size_t(index)];
+    if (verdict < 0) {
+        verdict = qint8(m_preparedMarks->occursIn(calendar.events[index].summary));
+    }
+    return verdict != 0;
 }
 
 } // namespace nivlet

@@ -2,6 +2,7 @@
 
 #include "core/model/records/BusyFacts.h"
 #include "core/model/records/CalEvent.h"
+#include "core/model/rules/TitleMarks.h"
 #include "core/model/time/GregorianCalendar.h"
 #include "core/model/time/Instant.h"
 
@@ -9,6 +10,7 @@
 #include <QMap>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace nivlet {
@@ -35,6 +37,8 @@ public:
         std::vector<BusyFacts> busy; // of events[i]
         QList<QString> keys; // events[i].key()
         bool oneCalendarId = true; // every event names the same calendar id
+        // Whether events[i]'s title holds one of the marks last asked for: -1 while not yet read.
+        mutable std::vector<qint8> titleMarked;
     };
     // One event held here: the calendar's entry and the event's place in it.
     struct Pick {
@@ -55,9 +59,15 @@ public:
     QList<QString> calendarIds() const; // in id order
     qsizetype eventCount() const;
 
+    // Whether the title of the calendar's event holds one of the marks, ignoring case. Each title is read once for
+    // one list of marks: asking with another list forgets what was found.
+    bool titleHoldsMark(const Calendar& calendar, qsizetype index, const QList<QString>& marks) const;
+
 private:
     GregorianCalendar m_calendar;
     QMap<QString, Calendar> m_calendars;
+    mutable QList<QString> m_marks; // what the calendars' verdicts were found for
+    mutable std::optional<TitleMarks> m_preparedMarks;
 };
 
 } // namespace nivlet

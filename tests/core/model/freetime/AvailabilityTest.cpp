@@ -259,6 +259,18 @@ TEST(AvailabilityCommon, AgreesWithAPlainReadingOnRandomWeeks)
         const WeekEvents loaded(byCalendar, calendar);
         ASSERT_EQ(Availability::common(loaded, ids, range, rules), plainCommon(byCalendar, ids, range, calendar, rules))
             << "round " << round;
+        // The loaded week keeps what it found in its titles: asked again with other marks, then with an equal but
+        // separate list of the first ones, it answers as a fresh reading.
+        AvailabilityRules otherMarks = rules;
+        otherMarks.unavailableTitleMarks = { u"休暇"_s, u"SYNC"_s };
+        ASSERT_EQ(Availability::common(loaded, ids, range, otherMarks),
+            plainCommon(byCalendar, ids, range, calendar, otherMarks))
+            << "round " << round;
+        AvailabilityRules again = rules;
+        again.unavailableTitleMarks
+            = QList<QString>(rules.unavailableTitleMarks.cbegin(), rules.unavailableTitleMarks.cend());
+        ASSERT_EQ(Availability::common(loaded, ids, range, again), plainCommon(byCalendar, ids, range, calendar, again))
+            << "round " << round;
     }
 }
 
