@@ -8,6 +8,7 @@
 #endif
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -128,6 +129,12 @@ int main(int argc, char** argv)
 #else
     QCoreApplication app(argc, argv);
 #endif
+    // Freed memory stays with the process, as in a program that has run a while. Otherwise glibc maps large blocks
+    // afresh or gives the top of its heap back whenever enough of it is free, and whether it does so between two
+    // iterations decides a large figure: a fresh page costs about 20 µs on the virtual machines that run these, a
+    // hundred times what it costs on a desktop.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

@@ -1,5 +1,6 @@
 #include "core/model/freetime/Availability.h"
 
+#include "core/model/base/BucketSort.h"
 #include "core/model/records/ResponseStatus.h"
 
 #include <algorithm>
@@ -59,7 +60,20 @@ QList<Interval> gaps(Interval in, QList<Interval> busy)
         })) {
         std::stable_sort(busy.begin(), busy.end(), earlier);
     } else {
-        std::sort(busy.begin(), busy.end(), earlier);
+        // A long list is spread by the minute of the window each interval starts in (those before it and after it
+        // together at the ends) when the window is not much longer than the list.
+        const double minutes = std::ceil(in.duration() / 60);
+        if (busy.size() >= 512 && minutes > 0 && minutes <= 4 * double(busy.size())) {
+            const auto last = size_t(minutes);
+            const auto minute = [&in, last](const Interval& interval) -> size_t {
+                const double elapsed = interval.start.secondsSince(in.start) / 60;
+                return elapsed <= 0 ? 0 : (elapsed >= double(last) ? last : size_t(elapsed));
+            };
+            BucketScratch<Interval, QList<Interval>> scratch;
+            bucketSort(busy, last + 1, minute, earlier, scratch);
+        } else {
+            std::sort(busy.begin(), busy.end(), earlier);
+        }
     }
     QList<Interval> merged;
     for (const auto& interval : busy) {

@@ -1,5 +1,7 @@
 #include "core/model/layout/WeekLayout.h"
 
+#include "core/model/base/BucketSort.h"
+
 #include <QSet>
 
 #include <algorithm>
@@ -147,12 +149,15 @@ bool columnOverlaps(const ColumnOverlaps::Piece* begin, const ColumnOverlaps::Pi
     return startsBeforeEnd != begin && (startsBeforeEnd - 1)->maxEnd > from;
 }
 
-// One day's piece of a timed event while its day is laid out; `item` says which piece of the day it was made as.
+// One day's piece of a timed event while its day is laid out. `item` says which event (or segment) it belongs to;
+// a day's pieces are made in its order.
 struct Piece {
     double start;
     double end;
     quint32 item;
-    quint32 rank = 0; // of the event's calendar, the first tie-break after the times
+    quint32 rank : 30 = 0; // of the event's calendar, the first tie-break after the times
+    quint32 continuesFromPreviousDay : 1 = 0;
+    quint32 continuesToNextDay : 1 = 0;
 };
 
 // Where a piece went, kept apart from the pieces so that sorting moves less.
@@ -221,8 +226,7 @@ private:
 
 // What placing clusters needs, kept from one cluster to the next so that a day allocates it once.
 struct ClusterScratch {
-    std::vector<size_t> minuteOffsets;
-    std::vector<Piece> spread;
+    BucketScratch<Piece> byMinute;
     FreeColumns freeColumns;
     std::vector<ColumnOverlaps::Piece> byColumn; // a cluster's pieces column by column, each column in start order
     std::vector<size_t> columnOffsets; // column c at [columnOffsets[c], columnOffsets[c + 1])
@@ -279,39 +283,17 @@ void closeCluster(const Piece* pieces, Placement* placements, size_t count, Clus
     }
 }
 
-// Sorts pieces whose minutes are all numbers. A crowded day is first spread by the whole minute of each start,
-// which keeps start order, and then each minute's few pieces are sorted on their own.
+// Sorts pieces whose minutes are all numbers; a crowded day by the whole minute of each start first.
 template <typename Less> void sortByMinute(std::vector<Piece>& pieces, const Less& less, ClusterScratch& scratch)
 {
     if (pieces.size() < 512) {
         std::sort(pieces.begin(), pieces.end(), less);
         return;
     }
-    const auto minute = [](double start) -> size_t {
-        return start <= 0 ? 0 : (start >= dayMinutes ? size_t(dayMinutes) : size_t(start));
+    const auto minute = [](const Piece& piece) -> size_t {
+        return piece.start <= 0 ? 0 : (piece.start >= dayMinutes ? size_t(dayMinutes) : size_t(piece.start));
     };
-    auto& offsets = scratch.minuteOffsets; // where each minute's pieces begin, then where they end
-    offsets.assign(size_t(dayMinutes) + 2, 0);
-    for (const auto& piece : pieces) {
-        ++offsets[minute(piece.start) + 1];
-    }
-    for (size_t i = 1; i < offsets.size(); ++i) {
-        offsets[i] += offsets[i - 1];
-    }
-    auto& spread = scratch.spread;
-    spread.resize(pieces.size());
-    for (const auto& piece : pieces) {
-        spread[offsets[minute(piece.start)]++] = piece;
-    }
-    size_t begin = 0;
-    for (size_t i = 0; i + 1 < offsets.size(); ++i) {
-        const size_t end = offsets[i];
-        if (end - begin > 1) {
-            std::sort(spread.begin() + ptrdiff_t(begin), spread.begin() + ptrdiff_t(end), less);
-        }
-        begin = end;
-    }
-    pieces.swap(spread);
+    bucketSort(pieces, size_t(dayMinutes) + 1, minute, less, scratch.byMinute);
 }
 
 // Sorts one day's pieces (start, then the longer first, then rank, then `tieLess`, then the order in which they
@@ -473,18 +455,8 @@ WeekLayoutResult layoutEntries(std::vector<Entry>& entries, Instant weekStart, c
 
     const KeyOrder keyOrder(entries);
     std::array<std::vector<Piece>, 7> piecesByDay;
-    // Made in the order of the events, where their keys lie in memory in order too, and moved into place later.
-    struct Made {
-        QString key;
-        quint32 entry;
-        bool continuesFromPreviousDay;
-        bool continuesToNextDay;
-    };
-    std::array<std::vector<Made>, 7> segmentsByDay;
-    for (size_t day = 0; day < 7; ++day) {
-        // Most events are shorter than a day: about a seventh of them fall on each day.
-        piecesByDay[day].reserve(entries.size() / 6 + 8);
-        segmentsByDay[day].reserve(entries.size() / 6 + 8);
+    for (auto& pieces : piecesByDay) {
+        pieces.reserve(entries.size() / 6 + 8); // most events are shorter than a day: about a seventh on each
     }
     QList<AllDaySegment> allDay;
     for (qsizetype index = 0; index < qsizetype(entries.size()); ++index) {
@@ -561,45 +533,50 @@ WeekLayoutResult layoutEntries(std::vector<Entry>& entries, Instant weekStart, c
             endMinutes = std::min(std::max(endMinutes, startMinutes + shortestMinutes), dayMinutes);
             piecesByDay[day].push_back({ .start = startMinutes,
                 .end = endMinutes,
-                .item = quint32(segmentsByDay[day].size()),
-                .rank = quint32(entry.calendarRank) });
-            segmentsByDay[day].push_back({
-                .key = *entry.key,
-                .entry = quint32(index),
-                .continuesFromPreviousDay = start<dayStart, .continuesToNextDay = end> dayEnd,
-            });
+                .item = quint32(index),
+                .rank = quint32(entry.calendarRank),
+                .continuesFromPreviousDay = start<dayStart, .continuesToNextDay = end> dayEnd });
         }
     }
 
     WeekLayoutResult result;
-    qsizetype total = 0;
+    size_t total = 0;
     for (const auto& pieces : piecesByDay) {
-        total += qsizetype(pieces.size());
+        total += pieces.size();
     }
-    result.timed.reserve(total);
+    result.timed.resize(qsizetype(total));
+    auto* timed = result.timed.data();
+    // Each event's pieces, linked from the event, so that the keys are copied in the order of the events, where
+    // they lie in memory in that order, rather than reached at random in the pieces' sorted order.
+    constexpr quint32 none = std::numeric_limits<quint32>::max();
+    std::vector<quint32> firstPiece(entries.size(), none);
+    std::vector<quint32> nextPiece(total, none);
     ClusterScratch scratch;
     std::vector<Placement> placements;
+    size_t slot = 0;
     for (size_t day = 0; day < 7; ++day) {
         auto& pieces = piecesByDay[day];
-        auto& made = segmentsByDay[day];
         placeColumns(
-            pieces, placements,
-            [&keyOrder, &made](
-                const Piece& a, const Piece& b) { return keyOrder(made[a.item].entry, made[b.item].entry); },
+            pieces, placements, [&keyOrder](const Piece& a, const Piece& b) { return keyOrder(a.item, b.item); },
             scratch);
-        for (size_t i = 0; i < pieces.size(); ++i) {
-            auto& segment = made[pieces[i].item];
-            result.timed.append({
-                .eventKey = std::move(segment.key),
-                .dayIndex = int(day),
-                .startMinutes = pieces[i].start,
-                .endMinutes = pieces[i].end,
-                .column = placements[i].column,
-                .columns = placements[i].columns,
-                .span = placements[i].span,
-                .continuesFromPreviousDay = segment.continuesFromPreviousDay,
-                .continuesToNextDay = segment.continuesToNextDay,
-            });
+        for (size_t i = 0; i < pieces.size(); ++i, ++slot) {
+            const Piece& piece = pieces[i];
+            TimedSegment& segment = timed[slot];
+            segment.dayIndex = int(day);
+            segment.startMinutes = piece.start;
+            segment.endMinutes = piece.end;
+            segment.column = placements[i].column;
+            segment.columns = placements[i].columns;
+            segment.span = placements[i].span;
+            segment.continuesFromPreviousDay = piece.continuesFromPreviousDay;
+            segment.continuesToNextDay = piece.continuesToNextDay;
+            nextPiece[slot] = firstPiece[piece.item];
+            firstPiece[piece.item] = quint32(slot);
+        }
+    }
+    for (size_t entry = 0; entry < entries.size(); ++entry) {
+        for (quint32 piece = firstPiece[entry]; piece != none; piece = nextPiece[piece]) {
+            timed[piece].eventKey = *entries[entry].key;
         }
     }
     auto lanes = layoutLanes(std::move(allDay));

@@ -295,6 +295,41 @@ TEST(AvailabilityGaps, SortsMergesAndComplements)
         }));
 }
 
+// Long lists are sorted by the minute they start in; the free time is that of a second-by-second reading, also for
+// intervals that start before the window or after it, or within a minute of one another.
+TEST(AvailabilityGaps, LongListsAgreeWithASecondBySecondReading)
+{
+    const Interval window = span("2026-12-16T09:00:00Z", "2026-12-16T12:00:00Z");
+    const int seconds = int(window.duration());
+    QRandomGenerator random(20261217);
+    for (int round = 0; round < 20; ++round) {
+        const int count = int(random.bounded(512, 1500));
+        std::vector<bool> busy(size_t(seconds), false);
+        QList<Interval> intervals;
+        for (int n = 0; n < count; ++n) {
+            const int start = int(random.bounded(-600, seconds + 600));
+            const int end = start + int(random.bounded(1, round < 10 ? 90 : 20));
+            intervals.append({ window.start.addingSeconds(start), window.start.addingSeconds(end) });
+            for (int second = std::max(start, 0); second < std::min(end, seconds); ++second) {
+                busy[size_t(second)] = true;
+            }
+        }
+        QList<Interval> expected;
+        for (int second = 0; second < seconds; ++second) {
+            if (busy[size_t(second)]) {
+                continue;
+            }
+            const Instant at = window.start.addingSeconds(second);
+            if (!expected.isEmpty() && expected.last().end == at) {
+                expected.last().end = at.addingSeconds(1);
+            } else {
+                expected.append({ at, at.addingSeconds(1) });
+            }
+        }
+        ASSERT_EQ(Availability::gaps(window, intervals), expected) << "round " << round;
+    }
+}
+
 TEST_F(AvailabilityTest, ClipCutsToWorkingDaysAndHours)
 {
     const WorkingHours office;
