@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/model/base/TitleMarks.h"
 #include "core/model/json/JSONValue.h"
 #include "core/model/records/BusyFacts.h"
 #include "core/model/records/CalEvent.h"
-#include "core/model/rules/TitleMarks.h"
 
 #include <QList>
 #include <QString>

@@ -41,7 +41,7 @@ void WeekEvents::insert(const QString& calendarId, QList<CalEvent> events)
     }
     entry.titleMarked.assign(size_t(events.size()), -1);
     entry.events = std::move(events);
-    m_calendars.insert(calendarId, std::move(entry));
+    m_calendars[calendarId] = std::move(entry); // QMap::insert would copy it
 }
 
 void WeekEvents::remove(const QString& calendarId)

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/model/base/TitleMarks.h"
 #include "core/model/records/BusyFacts.h"
 #include "core/model/records/CalEvent.h"
-#include "core/model/rules/TitleMarks.h"
 #include "core/model/time/GregorianCalendar.h"
 #include "core/model/time/Instant.h"
 

@@ -18,10 +18,6 @@ using Content = AvailabilityListing::Content;
 
 namespace {
 
-const QString me = u"me@example.com"_s;
-const QString bob = u"bob@example.com"_s;
-const QString carol = u"carol@example.com"_s;
-
 CalendarInfo calendar(const QString& id, const QString& summary, bool primary = false)
 {
     return { id, summary, u"#039be5"_s, u"#ffffff"_s, primary, u"owner"_s, true };

@@ -9,10 +9,6 @@ using namespace nivlet::test;
 
 namespace {
 
-const QString me = QStringLiteral("me@example.com");
-const QString bob = QStringLiteral("bob@example.com");
-const QString carol = QStringLiteral("carol@example.com");
-
 CalEvent timed(const QString& calendarId, const QString& id, const char* start, const char* end)
 {
     CalEvent event { .id = id, .calendarId = calendarId, .summary = id };

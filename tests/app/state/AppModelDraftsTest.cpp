@@ -14,37 +14,20 @@ using Answer = FakeCalendarServer::Answer;
 
 namespace {
 
-const QString me = QStringLiteral("me@example.com");
-const QString bob = QStringLiteral("bob@example.com");
 const QString team = QStringLiteral("team@example.com");
 const QString roomId = QStringLiteral("example.com_room-a@resource.calendar.google.com");
-
-JSONValue parsed(const char* json)
-{
-    return JSONValue::decode(QByteArrayView(json));
-}
 
 JSONValue bodyOf(const FakeCalendarServer::Request& request)
 {
     return JSONValue::decode(request.body);
 }
 
-CalEvent timed(const QString& id, const QString& calendarId, const char* start, const char* end)
+CalEvent timedEvent(const QString& id, const QString& calendarId, const char* start, const char* end)
 {
     CalEvent event { .id = id, .calendarId = calendarId, .summary = id };
     event.start.dateTime = QString::fromLatin1(start);
     event.end.dateTime = QString::fromLatin1(end);
     return event;
-}
-
-std::optional<CalEvent> findEvent(const AppModel& model, const QString& calendarId, const QString& id)
-{
-    for (const auto& event : model.eventsByCalendar().value(calendarId)) {
-        if (event.id == id) {
-            return event;
-        }
-    }
-    return std::nullopt;
 }
 
 } // namespace
@@ -131,7 +114,7 @@ TEST_F(AppModelTest, OpeningAnEventSplitsGuestsFromTheRoomAndDropsThePlaceholder
     waitForLoad(*model);
     prefs.setSendInvitesByDefault(true);
     const QString room = model->roomCalendars().first().id;
-    CalEvent event = timed(
+    CalEvent event = timedEvent(
         QStringLiteral("x1"), DemoCalendarService::me, "2026-12-17T10:00:00+09:00", "2026-12-17T11:00:00+09:00");
     event.summary = localized("(タイトルなし)");
     event.colorId = QStringLiteral("5");
@@ -183,15 +166,16 @@ TEST_F(AppModelTest, EventsThatMayNotBeEditedDoNotOpen)
     waitForLoad(*model);
     const QString reader = DemoData::calendars().at(2).id;
     ASSERT_EQ(model->calendarInfo(reader).accessRole, QStringLiteral("reader"));
-    CalEvent busy
-        = timed(QStringLiteral("b"), DemoCalendarService::me, "2026-12-17T10:00:00+09:00", "2026-12-17T11:00:00+09:00");
+    CalEvent busy = timedEvent(
+        QStringLiteral("b"), DemoCalendarService::me, "2026-12-17T10:00:00+09:00", "2026-12-17T11:00:00+09:00");
     busy.isBusyBlock = true;
-    CalEvent unreadable = timed(QStringLiteral("u"), DemoCalendarService::me, "tomorrow", "2026-12-17T11:00:00+09:00");
-    CalEvent noEnd = timed(QStringLiteral("n"), DemoCalendarService::me, "2026-12-17T10:00:00+09:00", "");
+    CalEvent unreadable
+        = timedEvent(QStringLiteral("u"), DemoCalendarService::me, "tomorrow", "2026-12-17T11:00:00+09:00");
+    CalEvent noEnd = timedEvent(QStringLiteral("n"), DemoCalendarService::me, "2026-12-17T10:00:00+09:00", "");
     noEnd.end.dateTime.reset();
     const CalEvent cases[] = {
-        timed(QStringLiteral("r"), reader, "2026-12-17T10:00:00+09:00", "2026-12-17T11:00:00+09:00"),
-        timed(QStringLiteral("s"), QStringLiteral("stranger@example.com"), "2026-12-17T10:00:00+09:00",
+        timedEvent(QStringLiteral("r"), reader, "2026-12-17T10:00:00+09:00", "2026-12-17T11:00:00+09:00"),
+        timedEvent(QStringLiteral("s"), QStringLiteral("stranger@example.com"), "2026-12-17T10:00:00+09:00",
             "2026-12-17T11:00:00+09:00"),
         busy,
         unreadable,
@@ -249,7 +233,7 @@ TEST_F(AppModelTest, UnchangedGuestsOfAnExistingEventAreLeftAlone)
     await(model->start());
     waitForLoad(*model);
     const QString room = model->roomCalendars().first().id;
-    CalEvent event = timed(
+    CalEvent event = timedEvent(
         QStringLiteral("x1"), DemoCalendarService::me, "2026-12-17T10:00:00+09:00", "2026-12-17T11:00:00+09:00");
     event.attendees = { Attendee { .email = DemoCalendarService::me, .isSelf = true },
         Attendee { .email = QStringLiteral("ann@example.com"), .responseStatus = QStringLiteral("accepted") },

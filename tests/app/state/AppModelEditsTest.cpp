@@ -14,33 +14,6 @@ using Answer = FakeCalendarServer::Answer;
 
 namespace {
 
-const QString me = QStringLiteral("me@example.com");
-const QString bob = QStringLiteral("bob@example.com");
-
-JSONValue parsed(const char* json)
-{
-    return JSONValue::decode(QByteArrayView(json));
-}
-
-std::optional<CalEvent> findEvent(const AppModel& model, const QString& calendarId, const QString& id)
-{
-    for (const auto& event : model.eventsByCalendar().value(calendarId)) {
-        if (event.id == id) {
-            return event;
-        }
-    }
-    return std::nullopt;
-}
-
-QList<QString> eventIds(const QList<CalEvent>& events)
-{
-    QList<QString> ids;
-    for (const auto& event : events) {
-        ids.append(event.id);
-    }
-    return ids;
-}
-
 QJsonObject time(const char* dateTime)
 {
     return { { QStringLiteral("dateTime"), QString::fromLatin1(dateTime) },

@@ -15,9 +15,6 @@ using namespace nivlet::test;
 
 namespace {
 
-const QString me = QStringLiteral("me@example.com");
-const QString bob = QStringLiteral("bob@example.com");
-const QString carol = QStringLiteral("carol@example.com");
 const QString dave = QStringLiteral("dave@example.com");
 const QString unreadableToast
     = QStringLiteral("グループの保存ファイルを読めませんでした。上書きしないよう、グループの保存を止めています");
@@ -47,17 +44,8 @@ QByteArray groupsJSON(const QList<CalGroup>& groups)
     return NivletJSON::encode(toJSON(GroupsFile { groups }));
 }
 
-QList<QString> ids(const QList<CalendarInfo>& calendars)
-{
-    QList<QString> result;
-    for (const auto& calendar : calendars) {
-        result.append(calendar.id);
-    }
-    return result;
-}
-
 // Requests for one calendar's events, found by the calendar id in the path.
-qsizetype eventReads(const FakeCalendarServer& server, const QString& calendarId)
+qsizetype eventReadCount(const FakeCalendarServer& server, const QString& calendarId)
 {
     qsizetype count = 0;
     for (const auto& request : server.requests()) {
@@ -247,8 +235,8 @@ TEST_F(GroupsFileTest, ChangesOfTheShownPeopleLoadExactlyTheirCalendars)
     server.clearRequests();
     model->addPerson(QStringLiteral(" Carol@Example.com "));
     waitForLoad(*model);
-    EXPECT_EQ(eventReads(server, carol), 1);
-    EXPECT_EQ(eventReads(server, me), 1);
+    EXPECT_EQ(eventReadCount(server, carol), 1);
+    EXPECT_EQ(eventReadCount(server, me), 1);
     EXPECT_EQ(prefs.extraCalendarIds(), QList<QString> { carol });
 
     server.clearRequests();
@@ -256,9 +244,9 @@ TEST_F(GroupsFileTest, ChangesOfTheShownPeopleLoadExactlyTheirCalendars)
     EXPECT_TRUE(server.requests().isEmpty()); // an inactive group loads nothing
     model->toggleGroup(QStringLiteral("g"), false);
     waitForLoad(*model);
-    EXPECT_EQ(eventReads(server, bob), 1);
-    EXPECT_EQ(eventReads(server, me), 0);
-    EXPECT_EQ(eventReads(server, carol), 0);
+    EXPECT_EQ(eventReadCount(server, bob), 1);
+    EXPECT_EQ(eventReadCount(server, me), 0);
+    EXPECT_EQ(eventReadCount(server, carol), 0);
     EXPECT_EQ(model->eventsByCalendar().keys(), QList<QString> { bob });
     EXPECT_EQ(fileBytes(groupsPath()), groupsJSON({ group("g", { bob }) }));
     EXPECT_EQ(prefs.activeGroupIds(), QList<QString> { QStringLiteral("g") });

@@ -13,28 +13,6 @@ using Answer = FakeCalendarServer::Answer;
 
 namespace {
 
-const QString me = QStringLiteral("me@example.com");
-const QString bob = QStringLiteral("bob@example.com");
-
-QList<QString> eventIds(const QList<CalEvent>& events)
-{
-    QList<QString> ids;
-    for (const auto& event : events) {
-        ids.append(event.id);
-    }
-    return ids;
-}
-
-std::optional<CalEvent> findEvent(const AppModel& model, const QString& calendarId, const QString& id)
-{
-    for (const auto& event : model.eventsByCalendar().value(calendarId)) {
-        if (event.id == id) {
-            return event;
-        }
-    }
-    return std::nullopt;
-}
-
 std::optional<QString> ownAnswer(const std::optional<CalEvent>& event)
 {
     if (!event || !event->selfAttendee()) {

@@ -28,15 +28,6 @@ Interval window(const char* start, const char* end)
     return { instantAt(start), instantAt(end) };
 }
 
-QList<QString> ids(const QList<CalendarInfo>& calendars)
-{
-    QList<QString> result;
-    for (const auto& calendar : calendars) {
-        result.append(calendar.id);
-    }
-    return result;
-}
-
 QList<FakeCalendarServer::Request> eventReads(const FakeCalendarServer& server, const QString& calendarId)
 {
     QList<FakeCalendarServer::Request> reads;

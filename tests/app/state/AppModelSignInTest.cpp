@@ -12,19 +12,6 @@
 using namespace nivlet;
 using namespace nivlet::test;
 
-namespace {
-
-QList<QString> ids(const QList<CalendarInfo>& calendars)
-{
-    QList<QString> result;
-    for (const auto& calendar : calendars) {
-        result.append(calendar.id);
-    }
-    return result;
-}
-
-} // namespace
-
 TEST_F(AppModelTest, DemoStartIsReadyWithTheDemoAccountGroupsAndWeek)
 {
     const auto model = demoModel();

@@ -4,6 +4,9 @@
 #include "app/state/AppModel.h"
 #include "app/state/Preferences.h"
 #include "app/state/UserDefaults.h"
+#include "core/model/json/JSONValue.h"
+#include "core/model/records/CalEvent.h"
+#include "core/model/records/CalendarInfo.h"
 #include "core/service/auth/AuthManager.h"
 #include "core/service/auth/OAuthTokens.h"
 #include "core/service/google/GoogleCalendarAPI.h"
@@ -23,8 +26,48 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace nivlet::test {
+
+// People of the tests' weeks.
+inline const QString me = QStringLiteral("me@example.com");
+inline const QString bob = QStringLiteral("bob@example.com");
+inline const QString carol = QStringLiteral("carol@example.com");
+
+inline JSONValue parsed(const char* json)
+{
+    return JSONValue::decode(QByteArrayView(json));
+}
+
+// The event of the loaded week with this calendar and id.
+inline std::optional<CalEvent> findEvent(const AppModel& model, const QString& calendarId, const QString& id)
+{
+    for (const auto& event : model.eventsByCalendar().value(calendarId)) {
+        if (event.id == id) {
+            return event;
+        }
+    }
+    return std::nullopt;
+}
+
+inline QList<QString> eventIds(const QList<CalEvent>& events)
+{
+    QList<QString> ids;
+    for (const auto& event : events) {
+        ids.append(event.id);
+    }
+    return ids;
+}
+
+inline QList<QString> ids(const QList<CalendarInfo>& calendars)
+{
+    QList<QString> result;
+    for (const auto& calendar : calendars) {
+        result.append(calendar.id);
+    }
+    return result;
+}
 
 // Settings, a data folder and a clock of their own for every test; the state over the demo service.
 class AppModelTest : public ::testing::Test {

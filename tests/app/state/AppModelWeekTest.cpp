@@ -14,23 +14,6 @@
 using namespace nivlet;
 using namespace nivlet::test;
 
-namespace {
-
-const QString me = QStringLiteral("me@example.com");
-const QString bob = QStringLiteral("bob@example.com");
-const QString carol = QStringLiteral("carol@example.com");
-
-QList<QString> eventIds(const QList<CalEvent>& events)
-{
-    QList<QString> ids;
-    for (const auto& event : events) {
-        ids.append(event.id);
-    }
-    return ids;
-}
-
-} // namespace
-
 TEST_F(GoogleAppModelTest, UnreadableColleagueIsShownAsBusyBlocks)
 {
     server.addCalendar({ carol, carol, QStringLiteral("none"), {}, false, true });

@@ -3,6 +3,7 @@
 #include "app/ui/SymbolIcon.h"
 #include "app/ui/ThemeColor.h"
 #include "core/model/time/ISO8601.h"
+#include "tests/core/model/TimeTestSupport.h"
 
 #include <QPalette>
 
@@ -11,21 +12,18 @@
 namespace nivlet {
 namespace {
 
-Instant at(const char* text)
-{
-    return *ISO8601::parse(QString::fromLatin1(text));
-}
+using test::at;
 
-const GregorianCalendar tokyo(QTimeZone("Asia/Tokyo"));
+const GregorianCalendar inTokyo(QTimeZone("Asia/Tokyo"));
 
 TEST(ViewFormatting, ClockAndRangeLabelsUseTheCalendarsZone)
 {
-    EXPECT_EQ(clockLabel(at("2025-05-11T15:05:00Z"), tokyo), u"0:05");
-    EXPECT_EQ(clockLabel(at("2025-05-12T14:59:00Z"), tokyo), u"23:59");
-    EXPECT_EQ(clockLabel(at("2025-05-12T05:30:00Z"), tokyo), u"14:30");
+    EXPECT_EQ(clockLabel(at("2025-05-11T15:05:00Z"), inTokyo), u"0:05");
+    EXPECT_EQ(clockLabel(at("2025-05-12T14:59:00Z"), inTokyo), u"23:59");
+    EXPECT_EQ(clockLabel(at("2025-05-12T05:30:00Z"), inTokyo), u"14:30");
     // With no preferred language set (the test runs in the C locale) the range reads as Japanese.
-    EXPECT_EQ(timeRangeLabel(at("2025-05-12T00:00:00Z"), at("2025-05-12T01:30:00Z"), tokyo), u"9:00〜10:30");
-    EXPECT_EQ(timeRangeLabel(at("2025-05-12T14:00:00Z"), at("2025-05-12T15:00:00Z"), tokyo), u"23:00〜0:00");
+    EXPECT_EQ(timeRangeLabel(at("2025-05-12T00:00:00Z"), at("2025-05-12T01:30:00Z"), inTokyo), u"9:00〜10:30");
+    EXPECT_EQ(timeRangeLabel(at("2025-05-12T14:00:00Z"), at("2025-05-12T15:00:00Z"), inTokyo), u"23:00〜0:00");
 }
 
 TEST(ViewFormatting, DurationLabels)
@@ -49,9 +47,9 @@ TEST(ViewFormatting, FormattedDateIsJapaneseInTheCalendarsZone)
 {
     // 2025-05-11 20:00 UTC is Monday 12 May in Tokyo, still Sunday in UTC.
     const Instant instant = at("2025-05-11T20:00:00Z");
-    EXPECT_EQ(formattedDate(instant, QStringLiteral("MMMdEEE"), tokyo), u"5月12日(月)");
-    EXPECT_EQ(formattedDate(instant, QStringLiteral("MMMdEEEE"), tokyo), u"5月12日月曜日");
-    EXPECT_EQ(formattedDate(instant, QStringLiteral("EEEE"), tokyo), u"月曜日");
+    EXPECT_EQ(formattedDate(instant, QStringLiteral("MMMdEEE"), inTokyo), u"5月12日(月)");
+    EXPECT_EQ(formattedDate(instant, QStringLiteral("MMMdEEEE"), inTokyo), u"5月12日月曜日");
+    EXPECT_EQ(formattedDate(instant, QStringLiteral("EEEE"), inTokyo), u"月曜日");
     EXPECT_EQ(formattedDate(instant, QStringLiteral("EEEE"), GregorianCalendar(QTimeZone::utc())), u"日曜日");
 }
 

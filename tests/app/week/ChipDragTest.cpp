@@ -9,7 +9,7 @@ using namespace nivlet::test;
 
 namespace {
 
-const GridGeometry geometry { 100, 48 };
+const GridGeometry dragGrid { 100, 48 };
 
 CalEvent timed(const char* start, const char* end)
 {
@@ -24,10 +24,10 @@ CalEvent timed(const char* start, const char* end)
 TEST(ChipDragTest, MoveKeepsTheChipInsideTheWeekAndSnapsToQuarterHours)
 {
     const QString key = QStringLiteral("k");
-    EXPECT_EQ(ChipDrag::moved(key, { -900, 24 }, 0, geometry), (DragState { key, DragState::Mode::move, 0, 30 }));
-    EXPECT_EQ(ChipDrag::moved(key, { 300, -6 }, 5, geometry), (DragState { key, DragState::Mode::move, 1, -15 }));
-    EXPECT_EQ(ChipDrag::moved(key, { -50, 5 }, 3, geometry), (DragState { key, DragState::Mode::move, -1, 0 }));
-    EXPECT_EQ(ChipDrag::resized(key, 6, geometry), (DragState { key, DragState::Mode::resize, 0, 15 }));
+    EXPECT_EQ(ChipDrag::moved(key, { -900, 24 }, 0, dragGrid), (DragState { key, DragState::Mode::move, 0, 30 }));
+    EXPECT_EQ(ChipDrag::moved(key, { 300, -6 }, 5, dragGrid), (DragState { key, DragState::Mode::move, 1, -15 }));
+    EXPECT_EQ(ChipDrag::moved(key, { -50, 5 }, 3, dragGrid), (DragState { key, DragState::Mode::move, -1, 0 }));
+    EXPECT_EQ(ChipDrag::resized(key, 6, dragGrid), (DragState { key, DragState::Mode::resize, 0, 15 }));
 }
 
 TEST(ChipDragTest, MoveShiftsByDaysInTheCalendarThenByMinutes)

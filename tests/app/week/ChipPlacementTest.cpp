@@ -6,7 +6,7 @@ using namespace nivlet;
 
 namespace {
 
-const GridGeometry geometry { 120, 48 };
+const GridGeometry placementGrid { 120, 48 };
 const int workStart = 540;
 
 TimedSegment segment(int day, double start, double end, int column = 0, int columns = 1, int span = 1)
@@ -26,23 +26,23 @@ TimedSegment segment(int day, double start, double end, int column = 0, int colu
 
 TEST(ChipPlacementTest, ClusterColumnsShareTheDayColumn)
 {
-    const auto third = ChipPlacement::place(segment(2, 600, 660, 1, 3), geometry, std::nullopt, workStart);
+    const auto third = ChipPlacement::place(segment(2, 600, 660, 1, 3), placementGrid, std::nullopt, workStart);
     EXPECT_DOUBLE_EQ(third.frame.x(), 59 + 2 * 120 + 38);
     EXPECT_DOUBLE_EQ(third.frame.width(), 37);
     EXPECT_DOUBLE_EQ(third.frame.y(), 480);
     EXPECT_DOUBLE_EQ(third.frame.height(), 47);
 
-    const auto alone = ChipPlacement::place(segment(2, 600, 660), geometry, std::nullopt, workStart);
+    const auto alone = ChipPlacement::place(segment(2, 600, 660), placementGrid, std::nullopt, workStart);
     EXPECT_DOUBLE_EQ(alone.frame.x(), 59 + 2 * 120);
     EXPECT_DOUBLE_EQ(alone.frame.width(), 114);
 
-    const auto spanning = ChipPlacement::place(segment(0, 600, 660, 1, 3, 2), geometry, std::nullopt, workStart);
+    const auto spanning = ChipPlacement::place(segment(0, 600, 660, 1, 3, 2), placementGrid, std::nullopt, workStart);
     EXPECT_DOUBLE_EQ(spanning.frame.width(), 75);
 
     // Too many side by side: never narrower than 8, and a layout with no columns counts as one.
-    const auto crowded = ChipPlacement::place(segment(0, 600, 660, 299, 300), geometry, std::nullopt, workStart);
+    const auto crowded = ChipPlacement::place(segment(0, 600, 660, 299, 300), placementGrid, std::nullopt, workStart);
     EXPECT_DOUBLE_EQ(crowded.frame.width(), 8);
-    const auto broken = ChipPlacement::place(segment(0, 600, 660, 0, 0), geometry, std::nullopt, workStart);
+    const auto broken = ChipPlacement::place(segment(0, 600, 660, 0, 0), placementGrid, std::nullopt, workStart);
     EXPECT_DOUBLE_EQ(broken.frame.width(), 114);
 }
 
@@ -62,7 +62,7 @@ TEST(ChipPlacementTest, ShortChipsKeepAMinimumHeightAndNoHandle)
         { 600, 626.25, 20, false },
     };
     for (const auto& c : cases) {
-        const auto chip = ChipPlacement::place(segment(1, c.start, c.end), geometry, std::nullopt, workStart);
+        const auto chip = ChipPlacement::place(segment(1, c.start, c.end), placementGrid, std::nullopt, workStart);
         EXPECT_DOUBLE_EQ(chip.frame.height(), c.height) << c.end;
         EXPECT_EQ(chip.hasHandleRoom(), c.handle) << c.end;
     }
@@ -72,7 +72,7 @@ TEST(ChipPlacementTest, DraggedChipShowsThePreviewOverItsWholeColumn)
 {
     const TimedSegment s = segment(2, 600, 660, 1, 3);
     const auto moved
-        = ChipPlacement::place(s, geometry, DragState { s.eventKey, DragState::Mode::move, 1, -30 }, workStart);
+        = ChipPlacement::place(s, placementGrid, DragState { s.eventKey, DragState::Mode::move, 1, -30 }, workStart);
     EXPECT_TRUE(moved.dragged);
     EXPECT_EQ(moved.day, 3);
     EXPECT_DOUBLE_EQ(moved.startMinutes, 570);
@@ -82,14 +82,14 @@ TEST(ChipPlacementTest, DraggedChipShowsThePreviewOverItsWholeColumn)
     EXPECT_EQ(moved.stacking(false), 10);
 
     const auto shrunk
-        = ChipPlacement::place(s, geometry, DragState { s.eventKey, DragState::Mode::resize, 0, -120 }, workStart);
+        = ChipPlacement::place(s, placementGrid, DragState { s.eventKey, DragState::Mode::resize, 0, -120 }, workStart);
     EXPECT_DOUBLE_EQ(shrunk.startMinutes, 600);
     EXPECT_DOUBLE_EQ(shrunk.endMinutes, 615);
     EXPECT_EQ(shrunk.day, 2);
 
     // Another chip's drag leaves this one where it is.
     const auto other = ChipPlacement::place(
-        s, geometry, DragState { QStringLiteral("other"), DragState::Mode::move, 1, 60 }, workStart);
+        s, placementGrid, DragState { QStringLiteral("other"), DragState::Mode::move, 1, 60 }, workStart);
     EXPECT_FALSE(other.dragged);
     EXPECT_DOUBLE_EQ(other.frame.x(), 59 + 2 * 120 + 38);
     EXPECT_EQ(other.stacking(true), 5);
@@ -98,14 +98,14 @@ TEST(ChipPlacementTest, DraggedChipShowsThePreviewOverItsWholeColumn)
 
 TEST(ChipPlacementTest, LongChipsRepeatTheirTitleAtTheStartOfTheWorkingDay)
 {
-    EXPECT_EQ(ChipPlacement::place(segment(0, 420, 720), geometry, std::nullopt, 540).repeatTitleAt, 2 * 48.0);
-    EXPECT_EQ(ChipPlacement::place(segment(0, 510, 720), geometry, std::nullopt, 540).repeatTitleAt, std::nullopt);
-    EXPECT_EQ(ChipPlacement::place(segment(0, 420, 600), geometry, std::nullopt, 540).repeatTitleAt, std::nullopt);
+    EXPECT_EQ(ChipPlacement::place(segment(0, 420, 720), placementGrid, std::nullopt, 540).repeatTitleAt, 2 * 48.0);
+    EXPECT_EQ(ChipPlacement::place(segment(0, 510, 720), placementGrid, std::nullopt, 540).repeatTitleAt, std::nullopt);
+    EXPECT_EQ(ChipPlacement::place(segment(0, 420, 600), placementGrid, std::nullopt, 540).repeatTitleAt, std::nullopt);
 }
 
 TEST(ChipPlacementTest, HandleSitsInAStripAtTheBottomEdge)
 {
-    const auto chip = ChipPlacement::place(segment(0, 600, 660), geometry, std::nullopt, workStart);
+    const auto chip = ChipPlacement::place(segment(0, 600, 660), placementGrid, std::nullopt, workStart);
     EXPECT_EQ(chip.handleStrip(), QRectF(59, 480 + 47 - 8, 114, 8));
     EXPECT_EQ(chip.handleCapsule(), QRectF(59 + 57 - 9, 480 + 47 - 5, 18, 3));
 }

@@ -9,16 +9,16 @@ using namespace nivlet::test;
 
 namespace {
 
-const GridGeometry geometry { 100, 48 };
+const GridGeometry createGrid { 100, 48 };
 
 double x(int day)
 {
-    return geometry.columnX(day) + 50;
+    return createGrid.columnX(day) + 50;
 }
 
 double y(int hour, int minute)
 {
-    return geometry.y(hour * 60 + minute);
+    return createGrid.y(hour * 60 + minute);
 }
 
 } // namespace
@@ -39,7 +39,7 @@ TEST(CreateDragTest, RangeCoversTheQuarterUnderThePressAndUnderThePointerInTheSt
         { { 55, y(9, 0) }, { 80, y(9, 0) }, std::nullopt }, // in the gutter
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(CreateDrag::fromDrag(c.start, c.location, geometry), c.create) << c.start.x() << "," << c.start.y();
+        EXPECT_EQ(CreateDrag::fromDrag(c.start, c.location, createGrid), c.create) << c.start.x() << "," << c.start.y();
     }
 }
 

@@ -9,7 +9,7 @@ using namespace nivlet::test;
 
 namespace {
 
-const GridGeometry geometry { 120, 48 };
+const GridGeometry bandGrid { 120, 48 };
 const WeekCalendar week = weekIn("Asia/Tokyo");
 const Instant early = instantAt("2026-12-14T06:00:00+09:00"); // Monday morning: every band still ahead
 
@@ -33,20 +33,20 @@ TimedSegment chip(int day, double start, double end)
 
 TEST(FreeBandLayoutTest, BandSitsInTheColumnOfItsDay)
 {
-    const auto band = FreeBandLayout::place(wednesday("13:00", "15:00"), {}, geometry, week, early);
+    const auto band = FreeBandLayout::place(wednesday("13:00", "15:00"), {}, bandGrid, week, early);
     EXPECT_EQ(band.column, 2);
     EXPECT_EQ(band.frame, QRectF(56 + 2 * 120 + 3, 13 * 48, 114, 2 * 48));
     EXPECT_FALSE(band.ended);
 
     // Into the next day: drawn to the bottom of its start day.
     const Interval overnight { instantAt("2026-12-16T22:00:00+09:00"), instantAt("2026-12-17T02:00:00+09:00") };
-    const auto late = FreeBandLayout::place(overnight, {}, geometry, week, early);
+    const auto late = FreeBandLayout::place(overnight, {}, bandGrid, week, early);
     EXPECT_DOUBLE_EQ(late.endMinutes, 1440);
     EXPECT_DOUBLE_EQ(late.frame.bottom(), 24 * 48);
 
     // A sliver is still 2 points tall, and has no label.
     const Interval sliver { instantAt("2026-12-16T10:00:00+09:00"), instantAt("2026-12-16T10:01:00+09:00") };
-    const auto thin = FreeBandLayout::place(sliver, {}, geometry, week, early);
+    const auto thin = FreeBandLayout::place(sliver, {}, bandGrid, week, early);
     EXPECT_DOUBLE_EQ(thin.frame.height(), 2);
     EXPECT_FALSE(thin.labelEndMinute);
 }
@@ -54,22 +54,22 @@ TEST(FreeBandLayoutTest, BandSitsInTheColumnOfItsDay)
 TEST(FreeBandLayoutTest, LabelGoesInTheLowestGapBetweenChipsTallEnoughForIt)
 {
     const Interval band = wednesday("13:00", "15:00");
-    const auto clear = FreeBandLayout::place(band, { chip(2, 780, 810) }, geometry, week, early);
+    const auto clear = FreeBandLayout::place(band, { chip(2, 780, 810) }, bandGrid, week, early);
     EXPECT_EQ(clear.labelEndMinute, 900.0);
-    const QRectF atBottom = clear.labelRect({ 60, 12 }, geometry);
+    const QRectF atBottom = clear.labelRect({ 60, 12 }, bandGrid);
     EXPECT_DOUBLE_EQ(atBottom.right(), clear.frame.right() - 3);
     EXPECT_DOUBLE_EQ(atBottom.bottom(), 15 * 48 - 3);
     EXPECT_DOUBLE_EQ(atBottom.width(), 70);
     EXPECT_DOUBLE_EQ(atBottom.height(), 15);
 
-    const auto raised = FreeBandLayout::place(band, { chip(2, 780, 810), chip(2, 885, 900) }, geometry, week, early);
+    const auto raised = FreeBandLayout::place(band, { chip(2, 780, 810), chip(2, 885, 900) }, bandGrid, week, early);
     EXPECT_EQ(raised.labelEndMinute, 885.0);
-    EXPECT_DOUBLE_EQ(raised.labelRect({ 60, 12 }, geometry).bottom(), 15 * 48 - 3 - 12);
+    EXPECT_DOUBLE_EQ(raised.labelRect({ 60, 12 }, bandGrid).bottom(), 15 * 48 - 3 - 12);
 
     // A chip on another day takes no room; a 5-minute chip takes its drawn 14 points (17.5 minutes).
-    EXPECT_EQ(FreeBandLayout::place(band, { chip(3, 780, 900) }, geometry, week, early).labelEndMinute, 900.0);
+    EXPECT_EQ(FreeBandLayout::place(band, { chip(3, 780, 900) }, bandGrid, week, early).labelEndMinute, 900.0);
     EXPECT_EQ(
-        FreeBandLayout::place(wednesday("13:00", "14:00"), { chip(2, 810, 815) }, geometry, week, early).labelEndMinute,
+        FreeBandLayout::place(wednesday("13:00", "14:00"), { chip(2, 810, 815) }, bandGrid, week, early).labelEndMinute,
         810.0);
 }
 
@@ -78,10 +78,10 @@ TEST(FreeBandLayoutTest, NoLabelOnShortNarrowOrEndedBands)
     const Interval band = wednesday("13:00", "15:00");
     EXPECT_FALSE(FreeBandLayout::place(band, {}, GridGeometry { 83, 48 }, week, early).labelEndMinute);
     EXPECT_TRUE(FreeBandLayout::place(band, {}, GridGeometry { 84, 48 }, week, early).labelEndMinute);
-    EXPECT_FALSE(FreeBandLayout::place(wednesday("13:00", "13:27"), {}, geometry, week, early).labelEndMinute);
-    EXPECT_TRUE(FreeBandLayout::place(wednesday("13:00", "13:28"), {}, geometry, week, early).labelEndMinute);
+    EXPECT_FALSE(FreeBandLayout::place(wednesday("13:00", "13:27"), {}, bandGrid, week, early).labelEndMinute);
+    EXPECT_TRUE(FreeBandLayout::place(wednesday("13:00", "13:28"), {}, bandGrid, week, early).labelEndMinute);
 
-    const auto ended = FreeBandLayout::place(band, {}, geometry, week, band.end);
+    const auto ended = FreeBandLayout::place(band, {}, bandGrid, week, band.end);
     EXPECT_TRUE(ended.ended);
     EXPECT_FALSE(ended.labelEndMinute);
 }

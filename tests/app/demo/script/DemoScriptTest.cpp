@@ -23,7 +23,7 @@ using namespace nivlet::test;
 namespace {
 
 // Short pauses, so a script of many steps runs in a moment; the loads themselves are as real as ever.
-constexpr DemoScript::Timing quick {
+constexpr DemoScript::Timing quickScript {
     .poll = std::chrono::milliseconds(10), .pollLimit = 300, .settle = std::chrono::milliseconds(150)
 };
 
@@ -60,8 +60,8 @@ Played playFile(const QString& path, AppModel& model, int shotCode = 0)
     ShotLog shots { .requests = {}, .code = shotCode };
     currentShots = &shots;
     testing::internal::CaptureStderr();
-    const int code
-        = await(DemoScript::play(path, DemoScript::Host { .model = &model, .shoot = recordShot, .timing = quick }));
+    const int code = await(
+        DemoScript::play(path, DemoScript::Host { .model = &model, .shoot = recordShot, .timing = quickScript }));
     currentShots = nullptr;
     return { code, QString::fromStdString(testing::internal::GetCapturedStderr()), shots.requests };
 }

@@ -1,10 +1,12 @@
 #include "core/model/rules/RoomRules.h"
 
 #include "core/model/json/JSONError.h"
+#include "tests/core/model/TextList.h"
 
 #include <gtest/gtest.h>
 
 using namespace nivlet;
+using namespace nivlet::test;
 
 namespace {
 
@@ -18,15 +20,6 @@ QList<QString> titles(const QList<CalendarInfo>& calendars)
     QList<QString> result;
     for (const auto& c : calendars) {
         result.append(c.summary);
-    }
-    return result;
-}
-
-QList<QString> texts(std::initializer_list<const char*> list)
-{
-    QList<QString> result;
-    for (const char* text : list) {
-        result.append(QString::fromUtf8(text));
     }
     return result;
 }

@@ -1,21 +1,14 @@
 #include "core/model/rules/Visibility.h"
 
 #include "core/model/rules/WeekActions.h"
+#include "tests/core/model/TextList.h"
 
 #include <gtest/gtest.h>
 
 using namespace nivlet;
+using namespace nivlet::test;
 
 namespace {
-
-QList<QString> texts(std::initializer_list<const char*> list)
-{
-    QList<QString> result;
-    for (const char* text : list) {
-        result.append(QString::fromUtf8(text));
-    }
-    return result;
-}
 
 CalGroup group(const char* id, std::initializer_list<const char*> members)
 {

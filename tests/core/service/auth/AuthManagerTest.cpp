@@ -35,7 +35,7 @@ public:
     }
 };
 
-template <typename T> OAuthError::Code oauthErrorOf(QCoro::Task<T> task)
+template <typename T> OAuthError::Code oauthCodeOf(QCoro::Task<T> task)
 {
     try {
         await(std::move(task));
@@ -118,7 +118,7 @@ TEST_F(AuthManagerTest, SignsInThroughTheBrowserAndOutAgain)
     EXPECT_TRUE(await(manager->signOut()));
     EXPECT_EQ(provider.revokedTokens(), QList<QString>({ QStringLiteral("refresh-1") }));
     EXPECT_FALSE(storedTokens());
-    EXPECT_EQ(oauthErrorOf(manager->accessToken(false)), OAuthError::Code::notSignedIn);
+    EXPECT_EQ(oauthCodeOf(manager->accessToken(false)), OAuthError::Code::notSignedIn);
 }
 
 TEST_F(AuthManagerTest, SignOutRevokesWhenItCan)
@@ -213,7 +213,7 @@ TEST_F(AuthManagerTest, SignOutDuringARefreshKeepsItsResultOut)
     EXPECT_THROW(await(std::move(joiner)), NetworkError);
     EXPECT_FALSE(storedTokens());
     EXPECT_FALSE(await(manager->isSignedIn()));
-    EXPECT_EQ(oauthErrorOf(manager->accessToken(false)), OAuthError::Code::notSignedIn);
+    EXPECT_EQ(oauthCodeOf(manager->accessToken(false)), OAuthError::Code::notSignedIn);
 }
 
 TEST_F(AuthManagerTest, SignOutDuringTheBrowserSignInCancelsIt)
@@ -226,7 +226,7 @@ TEST_F(AuthManagerTest, SignOutDuringTheBrowserSignInCancelsIt)
 
     test::CurlBrowser browser; // the user finishes in the browser after all
     browser.open(authorization);
-    EXPECT_EQ(oauthErrorOf(std::move(signIn)), OAuthError::Code::cancelled);
+    EXPECT_EQ(oauthCodeOf(std::move(signIn)), OAuthError::Code::cancelled);
     EXPECT_EQ(provider.tokenRequests().size(), 1);
     EXPECT_FALSE(storedTokens());
     EXPECT_FALSE(await(manager->isSignedIn()));
@@ -237,15 +237,15 @@ TEST_F(AuthManagerTest, RejectedRefreshEndsTheSession)
     storeTokens(10);
     provider.setTokenAnswer(std::pair { 400, QByteArray(R"({"error":"invalid_grant"})") });
     const auto manager = makeManager();
-    EXPECT_EQ(oauthErrorOf(manager->accessToken(false)), OAuthError::Code::sessionExpired);
+    EXPECT_EQ(oauthCodeOf(manager->accessToken(false)), OAuthError::Code::sessionExpired);
     EXPECT_FALSE(storedTokens());
-    EXPECT_EQ(oauthErrorOf(manager->accessToken(false)), OAuthError::Code::notSignedIn);
+    EXPECT_EQ(oauthCodeOf(manager->accessToken(false)), OAuthError::Code::notSignedIn);
 
     // Any other failure leaves the tokens for the next try.
     storeTokens(10);
     provider.setTokenAnswer(std::pair { 503, QByteArray("<html>unavailable</html>") });
     const auto retrying = makeManager();
-    EXPECT_EQ(oauthErrorOf(retrying->accessToken(false)), OAuthError::Code::server);
+    EXPECT_EQ(oauthCodeOf(retrying->accessToken(false)), OAuthError::Code::server);
     provider.setTokenAnswer(std::nullopt);
     EXPECT_NE(await(retrying->accessToken(false)), QStringLiteral("stored-access"));
 }
@@ -257,10 +257,10 @@ TEST_F(AuthManagerTest, ChangingTheClient)
     EXPECT_FALSE(manager->usesBundledConfig());
     EXPECT_EQ(await(manager->clientConfig()), std::nullopt);
     EXPECT_TRUE(await(manager->isSignedIn())); // tokens without any client are kept
-    EXPECT_EQ(oauthErrorOf(manager->accessToken(true)), OAuthError::Code::notConfigured);
-    EXPECT_EQ(oauthErrorOf(manager->signIn([](const QUrl&) { })), OAuthError::Code::notConfigured);
+    EXPECT_EQ(oauthCodeOf(manager->accessToken(true)), OAuthError::Code::notConfigured);
+    EXPECT_EQ(oauthCodeOf(manager->signIn([](const QUrl&) { })), OAuthError::Code::notConfigured);
 
-    EXPECT_EQ(oauthErrorOf(manager->setClientConfig(OAuthClientConfig(client.clientId, QStringLiteral(" ")))),
+    EXPECT_EQ(oauthCodeOf(manager->setClientConfig(OAuthClientConfig(client.clientId, QStringLiteral(" ")))),
         OAuthError::Code::notConfigured);
     // The first client differs from none: the tokens go.
     await(manager->setClientConfig(client));

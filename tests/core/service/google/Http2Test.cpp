@@ -13,11 +13,6 @@ using Answer = FakeCalendarServer::Answer;
 
 namespace {
 
-Instant at(const char* text)
-{
-    return Instant::fromDateTime(QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate));
-}
-
 QJsonObject meeting(const QString& id)
 {
     return {

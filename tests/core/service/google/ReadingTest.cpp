@@ -11,11 +11,6 @@ using Answer = FakeCalendarServer::Answer;
 
 namespace {
 
-Instant at(const char* text)
-{
-    return Instant::fromDateTime(QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate));
-}
-
 const Interval week { at("2024-04-28T15:00:00Z"), at("2024-05-05T15:00:00Z") };
 const QTimeZone tokyo("Asia/Tokyo");
 

@@ -13,11 +13,6 @@ using Answer = FakeCalendarServer::Answer;
 
 namespace {
 
-Instant at(const char* text)
-{
-    return Instant::fromDateTime(QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate));
-}
-
 const Interval day { at("2024-04-30T15:00:00Z"), at("2024-05-01T15:00:00Z") };
 
 JSONValue parsed(const char* json)

@@ -1,4 +1,4 @@
-#include "core/model/rules/TitleMarks.h"
+#include "core/model/base/TitleMarks.h"
 
 #include <algorithm>
 
