@@ -11,6 +11,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <queue>
 #include <utility>
@@ -420,6 +421,30 @@ private:
     bool m_byKey = false; // some calendar id holds the separator: only whole keys give the keys' order
 };
 
+// Lanes of bars in their order (start day, then the longer first, then event key): the lowest-numbered lane whose
+// last bar ends by the bar's first day, as for the columns of a day. Returns the number of lanes.
+int placeLanes(QList<AllDaySegment>& segments)
+{
+    using Ending = std::pair<qint64, int>;
+    std::priority_queue<Ending, std::vector<Ending>, std::greater<>> taken;
+    std::priority_queue<int, std::vector<int>, std::greater<>> free;
+    int lanes = 0;
+    for (auto& segment : segments) {
+        while (!taken.empty() && taken.top().first <= segment.startDay) {
+            free.push(taken.top().second);
+            taken.pop();
+        }
+        if (free.empty()) {
+            segment.lane = lanes++;
+        } else {
+            segment.lane = free.top();
+            free.pop();
+        }
+        taken.push({ qint64(segment.startDay) + segment.dayCount, segment.lane });
+    }
+    return lanes;
+}
+
 // Whole seconds from the start of a day that starts at its midnight, as minutes of the wall clock.
 double minutesAfter(Instant dayStart, Instant instant)
 {
@@ -459,6 +484,7 @@ WeekLayoutResult layoutEntries(std::vector<Entry>& entries, Instant weekStart, c
         pieces.reserve(entries.size() / 6 + 8); // most events are shorter than a day: about a seventh on each
     }
     QList<AllDaySegment> allDay;
+    std::vector<quint32> allDayEntries; // the entry of each bar
     for (qsizetype index = 0; index < qsizetype(entries.size()); ++index) {
         const Entry& entry = entries[size_t(index)];
         if (!entry.times->readable) {
@@ -510,6 +536,7 @@ WeekLayoutResult layoutEntries(std::vector<Entry>& entries, Instant weekStart, c
                 .continuesBefore = start < weekStart,
                 .continuesAfter = lastDay >= 7,
             });
+            allDayEntries.push_back(quint32(index));
             continue;
         }
 
@@ -576,12 +603,34 @@ WeekLayoutResult layoutEntries(std::vector<Entry>& entries, Instant weekStart, c
     }
     for (size_t entry = 0; entry < entries.size(); ++entry) {
         for (quint32 piece = firstPiece[entry]; piece != none; piece = nextPiece[piece]) {
-            timed[piece].eventKey = *entries[entry].key;
+            timed[piece].eventKey = QString(*entries[entry].key); // copied inline; the copy assignment is Qt's own call
         }
     }
-    auto lanes = layoutLanes(std::move(allDay));
-    result.allDay = std::move(lanes.segments);
-    result.allDayLaneCount = lanes.count;
+    // The bars in lane order; equal bars are ordered as their keys would order them, as the pieces are.
+    std::vector<quint32> barOrder(size_t(allDay.size()));
+    std::iota(barOrder.begin(), barOrder.end(), 0U);
+    std::sort(barOrder.begin(), barOrder.end(), [&](quint32 a, quint32 b) {
+        const AllDaySegment& left = std::as_const(allDay)[a];
+        const AllDaySegment& right = std::as_const(allDay)[b];
+        if (left.startDay != right.startDay) {
+            return left.startDay < right.startDay;
+        }
+        if (left.dayCount != right.dayCount) {
+            return left.dayCount > right.dayCount;
+        }
+        if (keyOrder(allDayEntries[a], allDayEntries[b])) {
+            return true;
+        }
+        if (keyOrder(allDayEntries[b], allDayEntries[a])) {
+            return false;
+        }
+        return a < b;
+    });
+    result.allDay.reserve(allDay.size());
+    for (const quint32 bar : barOrder) {
+        result.allDay.append(std::move(allDay[bar]));
+    }
+    result.allDayLaneCount = placeLanes(result.allDay);
     return result;
 }
 
@@ -629,25 +678,8 @@ Lanes layoutLanes(QList<AllDaySegment> segments)
         }
         return codePointLess(a.eventKey, b.eventKey);
     });
-    // The lowest-numbered lane whose last bar ends by the bar's first day, as for the columns of a day.
-    using Ending = std::pair<qint64, int>;
-    std::priority_queue<Ending, std::vector<Ending>, std::greater<>> taken;
-    std::priority_queue<int, std::vector<int>, std::greater<>> free;
-    int lanes = 0;
-    for (auto& segment : segments) {
-        while (!taken.empty() && taken.top().first <= segment.startDay) {
-            free.push(taken.top().second);
-            taken.pop();
-        }
-        if (free.empty()) {
-            segment.lane = lanes++;
-        } else {
-            segment.lane = free.top();
-            free.pop();
-        }
-        taken.push({ qint64(segment.startDay) + segment.dayCount, segment.lane });
-    }
-    return { std::move(segments), lanes };
+    const int count = placeLanes(segments);
+    return { std::move(segments), count };
 }
 
 WeekLayoutResult layout(
