@@ -15,7 +15,8 @@ template <typename T, typename List = std::vector<T>> struct BucketScratch {
 
 // Sorts a long list whose keys fall in a known range in about linear time: the items are spread into buckets by a
 // number that never decreases along `less` (the whole minute of a start, say), which keeps their order, and then
-// each bucket's few items are sorted on their own. The result is what std::sort gives with `less`.
+// each bucket's few items are sorted on their own when they are not in order already. The result is what std::sort
+// gives with `less`.
 // `bucketOf` must give a number below `buckets` for every item.
 template <typename List, typename BucketOf, typename Less, typename Scratch>
 void bucketSort(List& items, size_t buckets, const BucketOf& bucketOf, const Less& less, Scratch& scratch)
@@ -37,7 +38,7 @@ void bucketSort(List& items, size_t buckets, const BucketOf& bucketOf, const Les
     size_t begin = 0;
     for (size_t bucket = 0; bucket < buckets; ++bucket) {
         const size_t end = offsets[bucket];
-        if (end - begin > 1) {
+        if (end - begin > 1 && !std::is_sorted(out + begin, out + end, less)) {
             std::sort(out + begin, out + end, less);
         }
         begin = end;

@@ -50,11 +50,13 @@ QList<Interval> common(const QMap<QString, QList<CalEvent>>& eventsByCalendar, c
 
 QList<Interval> gaps(Interval in, QList<Interval> busy)
 {
+    // Instants that are not numbers give no strict order, where std::sort may run past the list and a merge sort
+    // never does. With numbers only the starts need to be in order: intervals that start together merge into one
+    // whatever their order.
     const auto earlier = [](const Interval& a, const Interval& b) {
         return a.start < b.start || (a.start == b.start && a.end < b.end);
     };
-    // Intervals that compare equal are equal, so any sort gives the same list; but instants that are not numbers
-    // give no strict order, where std::sort may run past the list and a merge sort never does.
+    const auto startsEarlier = [](const Interval& a, const Interval& b) { return a.start < b.start; };
     if (std::any_of(busy.cbegin(), busy.cend(), [](const Interval& interval) {
             return std::isnan(interval.start.secondsSince1970) || std::isnan(interval.end.secondsSince1970);
         })) {
@@ -70,9 +72,9 @@ QList<Interval> gaps(Interval in, QList<Interval> busy)
                 return elapsed <= 0 ? 0 : (elapsed >= double(last) ? last : size_t(elapsed));
             };
             BucketScratch<Interval, QList<Interval>> scratch;
-            bucketSort(busy, last + 1, minute, earlier, scratch);
+            bucketSort(busy, last + 1, minute, startsEarlier, scratch);
         } else {
-            std::sort(busy.begin(), busy.end(), earlier);
+            std::sort(busy.begin(), busy.end(), startsEarlier);
         }
     }
     QList<Interval> merged;

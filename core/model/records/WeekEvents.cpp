@@ -41,29 +41,35 @@ void WeekEvents::insert(const QString& calendarId, QList<CalEvent> events)
     }
     entry.titleMarked.assign(size_t(events.size()), -1);
     entry.events = std::move(events);
-    m_calendars[calendarId] = std::move(entry); // QMap::insert would copy it
+    m_calendars.insert_or_assign(calendarId, std::move(entry));
 }
 
 void WeekEvents::remove(const QString& calendarId)
 {
-    m_calendars.remove(calendarId);
+    m_calendars.erase(calendarId);
 }
 
 const WeekEvents::Calendar* WeekEvents::find(const QString& calendarId) const
 {
-    const auto found = m_calendars.constFind(calendarId);
-    return found == m_calendars.cend() ? nullptr : &*found;
+    const auto found = m_calendars.find(calendarId);
+    return found == m_calendars.end() ? nullptr : &found->second;
 }
 
 QList<QString> WeekEvents::calendarIds() const
 {
-    return m_calendars.keys();
+    QList<QString> ids;
+    ids.reserve(qsizetype(m_calendars.size()));
+    for (const auto& entry : m_calendars) {
+        ids.append(entry.first);
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
 }
 
 qsizetype WeekEvents::eventCount() const
 {
     qsizetype count = 0;
-    for (const auto& entry : m_calendars) {
+    for (const auto& [id, entry] : m_calendars) {
         count += entry.events.size();
     }
     return count;
@@ -73,7 +79,7 @@ bool WeekEvents::titleHoldsMark(const Calendar& calendar, qsizetype index, const
 {
     if (!m_preparedMarks || m_marks.constData() != marks.constData()) {
         if (!m_preparedMarks || m_marks != marks) {
-            for (const auto& entry : m_calendars) {
+            for (const auto& [id, entry] : m_calendars) {
                 std::fill(entry.titleMarked.begin(), entry.titleMarked.end(), qint8(-1));
             }
             m_preparedMarks.emplace(marks);

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace nivlet {
@@ -65,7 +66,8 @@ public:
 
 private:
     GregorianCalendar m_calendar;
-    QMap<QString, Calendar> m_calendars;
+    // Looked up for every shown calendar at every change; its elements stay where they are as others come and go.
+    std::unordered_map<QString, Calendar> m_calendars;
     mutable QList<QString> m_marks; // what the calendars' verdicts were found for
     mutable std::optional<TitleMarks> m_preparedMarks;
 };
