@@ -2,6 +2,7 @@
 
 #include "app/shell/GroupEditorView.h"
 #include "tests/app/shell/ShellTestSupport.h"
+#include "tests/core/model/TextList.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -15,15 +16,7 @@ namespace nivlet {
 namespace {
 
 using GroupEditor = test::ShellTest;
-
-QList<QString> texts(std::initializer_list<const char*> list)
-{
-    QList<QString> out;
-    for (const char* text : list) {
-        out.append(QString::fromUtf8(text));
-    }
-    return out;
-}
+using test::texts;
 
 TEST(GroupEditingSplit, CutsAtTheFourSeparatorsOnly)
 {
