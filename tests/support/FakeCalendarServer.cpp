@@ -187,6 +187,9 @@ void FakeCalendarServer::Impl::handle(const httplib::Request& raw, httplib::Resp
     request.authorization = bytes(raw.get_header_value("Authorization"));
     request.contentType = bytes(raw.get_header_value("Content-Type"));
 
+    // The latency runs from the request's arrival: counted after the lock, it would also hold the time other
+    // requests' answers took to make, and answers that came together would go out one after another.
+    auto arrival = std::chrono::steady_clock::now();
     std::optional<Answer> scripted;
     std::chrono::milliseconds wait;
     {
@@ -198,6 +201,7 @@ void FakeCalendarServer::Impl::handle(const httplib::Request& raw, httplib::Resp
             if (!arrivals.wait_for(lock, std::chrono::seconds(5), [this] { return gate == 0; })) {
                 gateTimedOut = true;
             }
+            arrival = std::chrono::steady_clock::now(); // a held request is answered as if it came now
         }
         wait = latency;
         const auto it = std::find_if(script.begin(), script.end(), [&](const Scripted& entry) {
@@ -212,7 +216,7 @@ void FakeCalendarServer::Impl::handle(const httplib::Request& raw, httplib::Resp
     if (scripted) {
         wait += scripted->delay;
     }
-    const auto due = std::chrono::steady_clock::now() + wait;
+    const auto due = arrival + wait;
     // The service's own answer is made while it waits, as a server answering many requests at once does; made
     // after the wait, it would queue behind the one lock and add up over every request that came together.
     Reply reply;

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
+#include <utility>
 
 namespace nivlet::test {
 
@@ -165,10 +167,19 @@ FakeCalendarStore::Reply FakeCalendarStore::listEvents(const Stored& stored, con
     QList<QJsonObject> items;
     std::copy_if(events.cbegin(), events.cend(), std::back_inserter(items), overlaps);
     if (single && request.query.value(QStringLiteral("orderBy")) == QStringLiteral("startTime")) {
-        std::stable_sort(items.begin(), items.end(), [&](const QJsonObject& a, const QJsonObject& b) {
-            return FakeRecurrence::instant(a.value(QStringLiteral("start")), listZone).value_or(QDateTime())
-                < FakeRecurrence::instant(b.value(QStringLiteral("start")), listZone).value_or(QDateTime());
-        });
+        // Each start read once: reading it in every comparison made a long list cost milliseconds under the lock.
+        QList<std::pair<qint64, QJsonObject>> byStart;
+        byStart.reserve(items.size());
+        for (auto& item : items) {
+            const auto start = FakeRecurrence::instant(item.value(QStringLiteral("start")), listZone);
+            byStart.append(
+                { start ? start->toMSecsSinceEpoch() : std::numeric_limits<qint64>::min(), std::move(item) });
+        }
+        std::stable_sort(
+            byStart.begin(), byStart.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            items[i] = std::move(byStart[i].second);
+        }
     }
     const QString& role = stored.calendar.accessRole;
     if (role == QStringLiteral("freeBusyReader")) {
