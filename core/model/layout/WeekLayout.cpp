@@ -374,32 +374,49 @@ public:
     explicit KeyOrder(std::vector<Entry>& entries)
         : m_entries(entries)
     {
-        std::vector<const QString*> ids;
+        // The events of one calendar come together: each run of them is ranked once.
+        struct Run {
+            const QString* id;
+            size_t begin;
+        };
+        std::vector<Run> runs;
+        bool plain = true; // Qt's code-unit comparison of the ids gives their keys' order
         const QString* previous = nullptr;
-        for (const auto& entry : entries) {
-            const QString* id = entry.calendarId;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const QString* id = entries[i].calendarId;
             if (id != previous && (!previous || *previous != *id)) {
-                ids.push_back(id);
+                runs.push_back({ id, i });
                 m_byKey = m_byKey || id->contains(CalEvent::keySeparator);
+                plain = plain && std::all_of(id->begin(), id->end(), [](QChar c) {
+                    return c.unicode() > CalEvent::keySeparator.unicode() && c.unicode() < 0xD800;
+                });
             }
             previous = id;
         }
         if (m_byKey) {
             return;
         }
-        const auto less = [](const QString* a, const QString* b) { return calendarLess(*a, *b); };
-        std::sort(ids.begin(), ids.end(), less);
-        ids.erase(std::unique(ids.begin(), ids.end(), [](const QString* a, const QString* b) { return *a == *b; }),
-            ids.end());
-        previous = nullptr;
-        int rank = 0;
-        for (auto& entry : entries) {
-            const QString* id = entry.calendarId;
-            if (id != previous && (!previous || *previous != *id)) {
-                rank = int(std::lower_bound(ids.begin(), ids.end(), id, less) - ids.begin());
+        std::vector<quint32> order(runs.size());
+        std::iota(order.begin(), order.end(), 0U);
+        std::sort(order.begin(), order.end(), [&runs, plain](quint32 a, quint32 b) {
+            return plain ? *runs[a].id < *runs[b].id : calendarLess(*runs[a].id, *runs[b].id);
+        });
+        // Equal ids share a rank.
+        std::vector<int> rankOfRun(runs.size());
+        int rank = -1;
+        const QString* last = nullptr;
+        for (const quint32 run : order) {
+            if (!last || *last != *runs[run].id) {
+                ++rank;
             }
-            previous = id;
-            entry.calendarRank = rank;
+            last = runs[run].id;
+            rankOfRun[run] = rank;
+        }
+        for (size_t run = 0; run < runs.size(); ++run) {
+            const size_t end = run + 1 < runs.size() ? runs[run + 1].begin : entries.size();
+            for (size_t i = runs[run].begin; i < end; ++i) {
+                entries[i].calendarRank = rankOfRun[run];
+            }
         }
     }
 

@@ -298,6 +298,9 @@ TEST(WeekLayout, AgreesWithAPlainReadingOnRandomWeeks)
     };
     // Ids that share beginnings, sort differently by code unit and code point, and repeat.
     const QString calendars[] = { u"a"_s, u"ab"_s, u"a.b"_s, u"b\U0001F600"_s, u"b\uFF5E"_s, u"a\u00E9"_s };
+    // Ids whose keys sort as the ids themselves do by code unit, and ids with control characters, whose keys do not.
+    const QString plainCalendars[] = { u"a"_s, u"ab"_s, u"a.b"_s, u"a\u00E9"_s, u"b"_s, u"ba"_s };
+    const QString controlCalendars[] = { u"a"_s, u"a\u0001"_s, u"a\u0001b"_s, u"ab"_s, u"b"_s, u"\u0002"_s };
     const QString ids[] = { u"e1"_s, u"e2"_s, u"E"_s, u"\U0001D4B3"_s, u"\uFF5E"_s, u"e10"_s };
     QRandomGenerator random(20261216);
     for (const auto& w : weeks) {
@@ -305,15 +308,17 @@ TEST(WeekLayout, AgreesWithAPlainReadingOnRandomWeeks)
         const auto& calendar = week.calendar;
         const Instant monday = at(w.monday);
         ASSERT_EQ(week.monday(monday), monday) << w.zone;
-        // In the first week, with its clock change, a last round crowds the days, which are sorted another way.
-        for (int round = 0; round < (&w == weeks ? 41 : 40); ++round) {
+        // In the first week, with its clock change, last rounds crowd the days, which are sorted another way, with
+        // each kind of calendar id.
+        for (int round = 0; round < (&w == weeks ? 43 : 40); ++round) {
             QMap<QString, QList<CalEvent>> byCalendar;
             QList<CalEvent> events;
-            const bool crowded = round == 40;
+            const bool crowded = round >= 40;
+            const QString* pool = round == 41 ? plainCalendars : (round == 42 ? controlCalendars : calendars);
             const int count = crowded ? 8000 : int(random.bounded(1, 60));
             for (int n = 0; n < count; ++n) {
                 CalEvent event;
-                event.calendarId = calendars[random.bounded(6)];
+                event.calendarId = pool[random.bounded(6)];
                 event.id = ids[random.bounded(6)];
                 const int day = crowded ? int(random.bounded(7)) : int(random.bounded(-2, 10));
                 if (random.bounded(5) == 0) {
@@ -343,7 +348,7 @@ TEST(WeekLayout, AgreesWithAPlainReadingOnRandomWeeks)
                 << w.zone << " round " << round;
             const WeekEvents loaded(byCalendar, calendar);
             QList<CalEvent> inCalendarOrder;
-            QList<QString> order { calendars, calendars + 6 };
+            QList<QString> order { pool, pool + 6 };
             std::reverse(order.begin(), order.end());
             for (const auto& id : order) {
                 inCalendarOrder.append(byCalendar.value(id));
@@ -429,19 +434,23 @@ TEST(WeekLayoutColumns, AgreesWithAPlainScanOnRandomDays)
         return sorted;
     };
     QRandomGenerator random(20261216);
-    for (int round = 0; round < 206; ++round) {
+    for (int round = 0; round < 208; ++round) {
         QList<TimedSegment> day;
         // The last rounds are crowded days, which are sorted another way, with minutes off the quarter hours and
-        // outside the day.
+        // outside the day; the very last crowd two minutes, one of them with a start off its whole minute.
         const bool crowded = round >= 200;
+        const bool crowdedMinutes = round >= 206;
         const int count = crowded ? random.bounded(600, 900) : random.bounded(1, round < 150 ? 12 : 120);
         for (int i = 0; i < count; ++i) {
             double start = random.bounded(0, 96) * 15;
-            if (crowded && random.bounded(3) == 0) {
+            if (crowdedMinutes) {
+                start = round == 207 && i % 100 == 0 ? 555.5 : (random.bounded(2) ? 540 : 555);
+            } else if (crowded && random.bounded(3) == 0) {
                 const double odd[] = { start + random.bounded(60) / 60.0, -30, -0.5, 1439.5, 1500 };
                 start = odd[random.bounded(5)];
             }
-            const double end = std::min(start + 15 * random.bounded(1, 16), 1440.0);
+            const double end = crowdedMinutes ? start + random.bounded(15, 360) + random.bounded(60) / 60.0
+                                              : std::min(start + 15 * random.bounded(1, 16), 1440.0);
             day.append(piece(QByteArray::number(i).constData(), start, end));
         }
         const auto laidOut = WeekLayout::layoutColumns(day);
