@@ -358,6 +358,14 @@ bool calendarLess(QStringView a, QStringView b)
     return codePointRank(leftUnit) < codePointRank(rightUnit);
 }
 
+// Whether Qt's code-unit comparison orders the id as calendarLess does: below the surrogates, and above the
+// separator, which ends a shorter id and must sort before whatever follows it in a longer one.
+bool comparesAsItsKeys(QStringView id)
+{
+    return isBelowSurrogates(id)
+        && std::all_of(id.begin(), id.end(), [](QChar c) { return c.unicode() > CalEvent::keySeparator.unicode(); });
+}
+
 // An event to place: its record, its key and its instants.
 struct Entry {
     const CalEvent* event;
@@ -387,9 +395,7 @@ public:
             if (id != previous && (!previous || *previous != *id)) {
                 runs.push_back({ id, i });
                 m_byKey = m_byKey || id->contains(CalEvent::keySeparator);
-                plain = plain && std::all_of(id->begin(), id->end(), [](QChar c) {
-                    return c.unicode() > CalEvent::keySeparator.unicode() && c.unicode() < 0xD800;
-                });
+                plain = plain && comparesAsItsKeys(*id);
             }
             previous = id;
         }
@@ -438,8 +444,20 @@ private:
     bool m_byKey = false; // some calendar id holds the separator: only whole keys give the keys' order
 };
 
-// Lanes of bars in their order (start day, then the longer first, then event key): the lowest-numbered lane whose
-// last bar ends by the bar's first day, as for the columns of a day. Returns the number of lanes.
+// The order of bars in their lanes: the earlier first day first, then the longer; `tieLess()` decides the rest.
+template <typename TieLess> bool laneLess(const AllDaySegment& a, const AllDaySegment& b, const TieLess& tieLess)
+{
+    if (a.startDay != b.startDay) {
+        return a.startDay < b.startDay;
+    }
+    if (a.dayCount != b.dayCount) {
+        return a.dayCount > b.dayCount;
+    }
+    return tieLess();
+}
+
+// Lanes of bars in lane order: the lowest-numbered lane whose last bar ends by the bar's first day, as for the
+// columns of a day. Returns the number of lanes.
 int placeLanes(QList<AllDaySegment>& segments)
 {
     using Ending = std::pair<qint64, int>;
@@ -627,21 +645,15 @@ WeekLayoutResult layoutEntries(std::vector<Entry>& entries, Instant weekStart, c
     std::vector<quint32> barOrder(size_t(allDay.size()));
     std::iota(barOrder.begin(), barOrder.end(), 0U);
     std::sort(barOrder.begin(), barOrder.end(), [&](quint32 a, quint32 b) {
-        const AllDaySegment& left = std::as_const(allDay)[a];
-        const AllDaySegment& right = std::as_const(allDay)[b];
-        if (left.startDay != right.startDay) {
-            return left.startDay < right.startDay;
-        }
-        if (left.dayCount != right.dayCount) {
-            return left.dayCount > right.dayCount;
-        }
-        if (keyOrder(allDayEntries[a], allDayEntries[b])) {
-            return true;
-        }
-        if (keyOrder(allDayEntries[b], allDayEntries[a])) {
-            return false;
-        }
-        return a < b;
+        return laneLess(std::as_const(allDay)[a], std::as_const(allDay)[b], [&] {
+            if (keyOrder(allDayEntries[a], allDayEntries[b])) {
+                return true;
+            }
+            if (keyOrder(allDayEntries[b], allDayEntries[a])) {
+                return false;
+            }
+            return a < b;
+        });
     });
     result.allDay.reserve(allDay.size());
     for (const quint32 bar : barOrder) {
@@ -687,13 +699,7 @@ QList<TimedSegment> layoutColumns(QList<TimedSegment> segments)
 Lanes layoutLanes(QList<AllDaySegment> segments)
 {
     std::stable_sort(segments.begin(), segments.end(), [](const AllDaySegment& a, const AllDaySegment& b) {
-        if (a.startDay != b.startDay) {
-            return a.startDay < b.startDay;
-        }
-        if (a.dayCount != b.dayCount) {
-            return a.dayCount > b.dayCount;
-        }
-        return codePointLess(a.eventKey, b.eventKey);
+        return laneLess(a, b, [&] { return codePointLess(a.eventKey, b.eventKey); });
     });
     const int count = placeLanes(segments);
     return { std::move(segments), count };

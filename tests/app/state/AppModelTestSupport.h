@@ -4,7 +4,6 @@
 #include "app/state/AppModel.h"
 #include "app/state/Preferences.h"
 #include "app/state/UserDefaults.h"
-#include "core/model/json/JSONValue.h"
 #include "core/model/records/CalEvent.h"
 #include "core/model/records/CalendarInfo.h"
 #include "core/service/auth/AuthManager.h"
@@ -13,6 +12,7 @@
 #include "core/service/secrets/MemorySecretStore.h"
 #include "tests/app/demo/service/DemoTestSupport.h"
 #include "tests/app/state/ManualClock.h"
+#include "tests/core/model/ParsedJSON.h"
 #include "tests/support/Await.h"
 #include "tests/support/FakeCalendarServer.h"
 #include "tests/support/FakeOAuthProvider.h"
@@ -34,11 +34,6 @@ namespace nivlet::test {
 inline const QString me = QStringLiteral("me@example.com");
 inline const QString bob = QStringLiteral("bob@example.com");
 inline const QString carol = QStringLiteral("carol@example.com");
-
-inline JSONValue parsed(const char* json)
-{
-    return JSONValue::decode(QByteArrayView(json));
-}
 
 // The event of the loaded week with this calendar and id.
 inline std::optional<CalEvent> findEvent(const AppModel& model, const QString& calendarId, const QString& id)

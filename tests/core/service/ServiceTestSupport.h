@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/service/google/GoogleCalendarAPI.h"
+#include "tests/core/model/ParsedJSON.h"
 #include "tests/core/model/TimeTestSupport.h"
 #include "tests/support/Await.h"
 #include "tests/support/CalendarFailurePrinter.h"

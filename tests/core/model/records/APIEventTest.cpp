@@ -1,19 +1,16 @@
 #include "core/model/records/APIEvent.h"
 
 #include "core/model/base/Localized.h"
+#include "tests/core/model/ParsedJSON.h"
 
 #include <QUuid>
 
 #include <gtest/gtest.h>
 
 using namespace nivlet;
+using nivlet::test::parsed;
 
 namespace {
-
-JSONValue parsed(const char* json)
-{
-    return JSONValue::decode(QByteArrayView(json));
-}
 
 } // namespace
 

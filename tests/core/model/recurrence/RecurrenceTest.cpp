@@ -1,27 +1,18 @@
 #include "core/model/recurrence/Recurrence.h"
 
+#include "tests/core/model/TextList.h"
+#include "tests/core/model/TimeTestSupport.h"
+
 #include <gtest/gtest.h>
 
 using namespace nivlet;
+using nivlet::test::at;
+using nivlet::test::texts;
 using Recurrence::Lines;
 
 namespace {
 
-Instant at(const char* utc)
-{
-    return Instant::fromDateTime(QDateTime::fromString(QString::fromLatin1(utc), Qt::ISODate));
-}
-
 const QTimeZone tokyo("Asia/Tokyo");
-
-QList<QString> lines(std::initializer_list<const char*> texts)
-{
-    QList<QString> result;
-    for (const char* text : texts) {
-        result.append(QString::fromUtf8(text));
-    }
-    return result;
-}
 
 } // namespace
 
@@ -53,13 +44,13 @@ TEST(Recurrence, UsesCountAndExdatesBefore)
 {
     EXPECT_FALSE(Recurrence::usesCount(std::nullopt));
     EXPECT_FALSE(Recurrence::usesCount(QList<QString> {}));
-    EXPECT_TRUE(Recurrence::usesCount(lines({ "EXRULE:FREQ=DAILY;COUNT=x" })));
-    EXPECT_FALSE(Recurrence::usesCount(lines({ "RDATE;COUNT=3:20250101", "RRULE:FREQ=DAILY" })));
+    EXPECT_TRUE(Recurrence::usesCount(texts({ "EXRULE:FREQ=DAILY;COUNT=x" })));
+    EXPECT_FALSE(Recurrence::usesCount(texts({ "RDATE;COUNT=3:20250101", "RRULE:FREQ=DAILY" })));
 
     const Instant split = at("2025-01-14T00:30:00Z");
     EXPECT_EQ(Recurrence::exdatesBefore(std::nullopt, split, tokyo), 0);
     // Tokyo wall clock at the split is 20250114T093000; date-only and Z values compare in UTC.
-    const auto recurrence = lines({
+    const auto recurrence = texts({
         "RRULE:FREQ=DAILY",
         "EXDATE;TZID=Asia/Tokyo:20250113T093000,20250114T093000,,20250113",
         "EXDATE;TZID=Asia/Tokyo:20250114T003000Z,20250114T002959Z",
@@ -68,7 +59,7 @@ TEST(Recurrence, UsesCountAndExdatesBefore)
     EXPECT_EQ(Recurrence::exdatesBefore(recurrence, split, tokyo), 3);
     // An unknown TZID falls back to the default zone (UTC here), where 20250114T003000 is not before.
     EXPECT_EQ(Recurrence::exdatesBefore(
-                  lines({ "EXDATE;TZID=Mars/Olympus:20250114T002900,20250114T003000" }), split, QTimeZone::utc()),
+                  texts({ "EXDATE;TZID=Mars/Olympus:20250114T002900,20250114T003000" }), split, QTimeZone::utc()),
         1);
 }
 
@@ -95,15 +86,15 @@ TEST(Recurrence, SplitRules)
     };
     for (const auto& c : cases) {
         const auto result
-            = Recurrence::split(lines({ c.rule }), at("2025-01-14T00:00:00Z"), false, c.countBefore, QTimeZone::utc());
-        EXPECT_EQ(result.head, lines({ c.head })) << c.rule;
-        EXPECT_EQ(result.tail, lines({ c.tail })) << c.rule;
+            = Recurrence::split(texts({ c.rule }), at("2025-01-14T00:00:00Z"), false, c.countBefore, QTimeZone::utc());
+        EXPECT_EQ(result.head, texts({ c.head })) << c.rule;
+        EXPECT_EQ(result.tail, texts({ c.tail })) << c.rule;
     }
 }
 
 TEST(Recurrence, SplitDividesDatedLinesAndCopiesOthers)
 {
-    const auto result = Recurrence::split(lines({
+    const auto result = Recurrence::split(texts({
                                               "RRULE:FREQ=DAILY",
                                               "EXDATE;TZID=Asia/Tokyo:20250113T093000,20250114T093000",
                                               "EXDATE:20250120",
@@ -113,7 +104,7 @@ TEST(Recurrence, SplitDividesDatedLinesAndCopiesOthers)
                                           }),
         at("2025-01-14T00:30:00Z"), false, 0, tokyo);
     EXPECT_EQ(result.head,
-        lines({
+        texts({
             "RRULE:FREQ=DAILY;UNTIL=20250114T002959Z",
             "EXDATE;TZID=Asia/Tokyo:20250113T093000",
             "RDATE;TZID=Asia/Tokyo:20250101T093000",
@@ -121,7 +112,7 @@ TEST(Recurrence, SplitDividesDatedLinesAndCopiesOthers)
             "garbage",
         }));
     EXPECT_EQ(result.tail,
-        lines({
+        texts({
             "RRULE:FREQ=DAILY",
             "EXDATE;TZID=Asia/Tokyo:20250114T093000",
             "EXDATE:20250120",
@@ -131,7 +122,7 @@ TEST(Recurrence, SplitDividesDatedLinesAndCopiesOthers)
 
     // Empty value lists leave no line on either side.
     const auto emptyLists = Recurrence::split(
-        lines({ "EXDATE:", "RDATE;TZID=Asia/Tokyo:,,", "EXDATE" }), at("2025-01-14T00:30:00Z"), false, 0, tokyo);
+        texts({ "EXDATE:", "RDATE;TZID=Asia/Tokyo:,,", "EXDATE" }), at("2025-01-14T00:30:00Z"), false, 0, tokyo);
     EXPECT_TRUE(emptyLists.head.isEmpty());
     EXPECT_TRUE(emptyLists.tail.isEmpty());
 
@@ -139,8 +130,8 @@ TEST(Recurrence, SplitDividesDatedLinesAndCopiesOthers)
     EXPECT_TRUE(empty.head.isEmpty());
     EXPECT_TRUE(empty.tail.isEmpty());
 
-    const auto allDay = Recurrence::split(lines({ "RRULE:FREQ=WEEKLY" }), at("2025-01-14T00:00:00Z"), true, 0, tokyo);
-    EXPECT_EQ(allDay.head, lines({ "RRULE:FREQ=WEEKLY;UNTIL=20250113" }));
+    const auto allDay = Recurrence::split(texts({ "RRULE:FREQ=WEEKLY" }), at("2025-01-14T00:00:00Z"), true, 0, tokyo);
+    EXPECT_EQ(allDay.head, texts({ "RRULE:FREQ=WEEKLY;UNTIL=20250113" }));
 }
 
 TEST(Recurrence, ShiftWeekdays)
@@ -161,11 +152,11 @@ TEST(Recurrence, ShiftWeekdays)
         { "EXRULE:FREQ=WEEKLY;BYDAY=MO", 1, "EXRULE:FREQ=WEEKLY;BYDAY=MO" },
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Recurrence::shiftWeekdays(lines({ c.rule }), c.delta), Lines(lines({ c.shifted }))) << c.rule;
+        EXPECT_EQ(Recurrence::shiftWeekdays(texts({ c.rule }), c.delta), Lines(texts({ c.shifted }))) << c.rule;
     }
     EXPECT_EQ(Recurrence::shiftWeekdays(std::nullopt, 3), std::nullopt);
-    EXPECT_EQ(Recurrence::shiftWeekdays(lines({ "rrule:freq=WEEKLY;byday=mo" }), 0),
-        Lines(lines({ "rrule:freq=WEEKLY;byday=mo" })));
+    EXPECT_EQ(Recurrence::shiftWeekdays(texts({ "rrule:freq=WEEKLY;byday=mo" }), 0),
+        Lines(texts({ "rrule:freq=WEEKLY;byday=mo" })));
 }
 
 TEST(Recurrence, ShiftDatesMovesEachValueOnTheSeriesClockInItsOwnForm)
@@ -211,11 +202,11 @@ TEST(Recurrence, ShiftDatesMovesEachValueOnTheSeriesClockInItsOwnForm)
             "EXDATE;TZID=Asia/Tokyo:20240514T100000" },
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Recurrence::shiftDates(lines({ c.line }), c.days, c.seconds, c.zone), Lines(lines({ c.shifted })))
+        EXPECT_EQ(Recurrence::shiftDates(texts({ c.line }), c.days, c.seconds, c.zone), Lines(texts({ c.shifted })))
             << c.name;
     }
     EXPECT_EQ(Recurrence::shiftDates(std::nullopt, 1, 0, tokyo), std::nullopt);
-    const auto unmoved = lines({ "exdate:20240513T100000" });
+    const auto unmoved = texts({ "exdate:20240513T100000" });
     EXPECT_EQ(Recurrence::shiftDates(unmoved, 0, 0, tokyo), Lines(unmoved));
 }
 
@@ -239,11 +230,11 @@ TEST(Recurrence, Describe)
         { "RRULE:INTERVAL=2", "繰り返し", "Repeats" },
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Recurrence::describe(lines({ "EXDATE:20250101", c.rule }), true), QString::fromUtf8(c.japanese));
-        EXPECT_EQ(Recurrence::describe(lines({ c.rule }), false), QString::fromUtf8(c.english));
+        EXPECT_EQ(Recurrence::describe(texts({ "EXDATE:20250101", c.rule }), true), QString::fromUtf8(c.japanese));
+        EXPECT_EQ(Recurrence::describe(texts({ c.rule }), false), QString::fromUtf8(c.english));
     }
     EXPECT_EQ(Recurrence::describe(std::nullopt, true), std::nullopt);
-    EXPECT_EQ(Recurrence::describe(lines({ "EXRULE:FREQ=DAILY" }), true), std::nullopt);
+    EXPECT_EQ(Recurrence::describe(texts({ "EXRULE:FREQ=DAILY" }), true), std::nullopt);
 }
 
 TEST(Recurrence, IntegersAreExactlyDigitsWithASign)

@@ -25,11 +25,6 @@ QJsonObject object(const char* json)
     return QJsonDocument::fromJson(QByteArray(json)).object();
 }
 
-JSONValue parsed(const char* json)
-{
-    return JSONValue::decode(QByteArrayView(json));
-}
-
 // An endless weekly series with members the program does not model.
 QJsonObject weeklyMaster()
 {

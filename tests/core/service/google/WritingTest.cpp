@@ -15,11 +15,6 @@ namespace {
 
 const Interval day { at("2024-04-30T15:00:00Z"), at("2024-05-01T15:00:00Z") };
 
-JSONValue parsed(const char* json)
-{
-    return JSONValue::decode(QByteArrayView(json));
-}
-
 QJsonObject sentBody(const FakeCalendarServer::Request& request)
 {
     return QJsonDocument::fromJson(request.body).object();
