@@ -1,6 +1,5 @@
 #include "app/state/AppModel.h"
 
-#include "app/demo/service/DemoCalendarService.h"
 #include "app/state/SystemClock.h"
 #include "core/model/base/Localized.h"
 #include "core/model/base/NivletError.h"
@@ -8,6 +7,7 @@
 #include "core/service/OAuthError.h"
 #include "core/service/auth/AuthManager.h"
 #include "core/service/auth/OAuthClientConfig.h"
+#include "core/service/demo/DemoCalendarService.h"
 #include "core/service/google/GoogleCalendarAPI.h"
 #include "core/service/secrets/KeychainStore.h"
 

@@ -1,8 +1,8 @@
 #include "app/demo/snapshot/SnapshotParts.h"
 
 #include "app/event/EventEditor.h"
-#include "app/shell/GroupEditorView.h"
 #include "app/shell/MainWindowParts.h"
+#include "app/sidebar/GroupEditorView.h"
 #include "app/state/AppModel.h"
 
 #include <QVBoxLayout>

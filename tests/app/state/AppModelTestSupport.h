@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/demo/service/DemoCalendarService.h"
 #include "app/state/AppModel.h"
 #include "app/state/Preferences.h"
 #include "app/state/UserDefaults.h"
@@ -8,11 +7,12 @@
 #include "core/model/records/CalendarInfo.h"
 #include "core/service/auth/AuthManager.h"
 #include "core/service/auth/OAuthTokens.h"
+#include "core/service/demo/DemoCalendarService.h"
 #include "core/service/google/GoogleCalendarAPI.h"
 #include "core/service/secrets/MemorySecretStore.h"
-#include "tests/app/demo/service/DemoTestSupport.h"
 #include "tests/app/state/ManualClock.h"
 #include "tests/core/model/ParsedJSON.h"
+#include "tests/core/service/demo/DemoTestSupport.h"
 #include "tests/support/Await.h"
 #include "tests/support/FakeCalendarServer.h"
 #include "tests/support/FakeOAuthProvider.h"

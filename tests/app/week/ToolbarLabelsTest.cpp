@@ -2,7 +2,7 @@
 
 #include "app/week/DayHeaderStyle.h"
 #include "app/week/WeekColumns.h"
-#include "tests/app/demo/service/DemoTestSupport.h"
+#include "tests/core/service/demo/DemoTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,6 @@ using Answer = FakeCalendarServer::Answer;
 namespace {
 
 const Interval week { at("2024-04-28T15:00:00Z"), at("2024-05-05T15:00:00Z") };
-const QTimeZone tokyo("Asia/Tokyo");
 
 QJsonObject timed(const char* id, const char* summary, const char* start, const char* end)
 {

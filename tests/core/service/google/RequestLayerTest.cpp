@@ -13,8 +13,6 @@ using Answer = FakeCalendarServer::Answer;
 
 namespace {
 
-const QString listPath = QStringLiteral("/users/me/calendarList");
-
 Answer okBody(const char* json)
 {
     return Answer::raw(200, json, "application/json");
