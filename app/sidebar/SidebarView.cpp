@@ -1,5 +1,6 @@
 #include "app/sidebar/SidebarView.h"
 
+#include "app/sidebar/AccountFooter.h"
 #include "app/sidebar/SidebarContent.h"
 #include "app/state/AppModel.h"
 #include "app/ui/SymbolIcon.h"
@@ -249,39 +250,6 @@ void setSecondary(QWidget* widget)
     widget->setPalette(palette);
 }
 
-// One line of text shortened in the middle to the width it is given.
-class MiddleElidedLabel : public QLabel {
-public:
-    using QLabel::QLabel;
-
-    QSize minimumSizeHint() const override { return QSize(20, QLabel::minimumSizeHint().height()); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setPen(palette().color(QPalette::WindowText));
-        p.drawText(
-            rect(), Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(text(), Qt::ElideMiddle, width()));
-    }
-};
-
-class Footer : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        // The bar material: the window's colour a shade off the list, with a hairline above.
-        QPainter p(this);
-        p.fillRect(rect(), palette().color(QPalette::Window));
-        QColor line = palette().color(QPalette::WindowText);
-        line.setAlphaF(0.12F);
-        p.fillRect(QRect(0, 0, width(), 1), line);
-    }
-};
-
 } // namespace
 
 SidebarView::SidebarView(AppModel& model, QWidget* parent)
@@ -325,7 +293,7 @@ SidebarView::SidebarView(AppModel& model, QWidget* parent)
     addLayout->addWidget(m_addField, 1);
     connect(m_addField, &QLineEdit::returnPressed, this, &SidebarView::addPerson);
 
-    m_footer = new Footer(this);
+    m_footer = new AccountFooter(this);
     m_footer->setObjectName(QStringLiteral("accountFooter"));
     outer->addWidget(m_footer);
 
@@ -393,46 +361,7 @@ void SidebarView::rebuild()
     }
     m_listLayout->addStretch(1);
 
-    // The footer: the signed-in address, the demo badge and the settings button.
-    delete m_footer->layout();
-    const QList<QWidget*> old = m_footer->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    for (QWidget* child : old) {
-        child->hide();
-        child->deleteLater();
-    }
-    auto* footer = new QHBoxLayout(m_footer);
-    footer->setContentsMargins(14, 10, 14, 10);
-    footer->setSpacing(8);
-    auto* person = new QLabel(m_footer);
-    person->setPixmap(
-        symbolPixmap(QStringLiteral("person.crop.circle"), Foreground::secondary(palette()), 16, devicePixelRatioF()));
-    footer->addWidget(person);
-    auto* email = new MiddleElidedLabel(m_footer);
-    email->setObjectName(QStringLiteral("email"));
-    email->setFont(textFont(TextStyle::caption));
-    const QString address = m_model.email().value_or(QString());
-    email->setToolTip(address);
-    email->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    email->setText(address);
-    footer->addWidget(email, 1);
-    if (m_model.isDemo()) {
-        auto* badge = new QLabel(localized("デモ"), m_footer);
-        badge->setObjectName(QStringLiteral("demoBadge"));
-        badge->setFont(textFont(TextStyle::caption2, QFont::DemiBold));
-        const int radius = (QFontMetrics(badge->font()).height() + 4) / 2;
-        badge->setStyleSheet(QStringLiteral("QLabel { background: rgba(255, 149, 0, 51); border-radius: %1px;"
-                                            " padding: 2px 6px; }")
-                .arg(radius));
-        footer->addWidget(badge);
-    }
-    auto* gear = new QToolButton(m_footer);
-    gear->setObjectName(QStringLiteral("settings"));
-    gear->setAutoRaise(true);
-    gear->setIcon(QIcon(symbolPixmap(QStringLiteral("gearshape"), Foreground::secondary(palette()), 16, 2)));
-    gear->setIconSize(QSize(16, 16));
-    gear->setToolTip(localized("設定（Ctrl+,）"));
-    connect(gear, &QToolButton::clicked, this, &SidebarView::settingsRequested);
-    footer->addWidget(gear);
+    m_footer->fill(m_model, [this] { Q_EMIT settingsRequested(); });
 }
 
 void SidebarView::addPerson()

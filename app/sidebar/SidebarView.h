@@ -7,6 +7,7 @@ class QVBoxLayout;
 
 namespace nivlet {
 
+class AccountFooter;
 class AppModel;
 
 // The first column of the main window: groups, own calendars, people (with adding by address) and the remaining
@@ -36,7 +37,7 @@ private:
     QVBoxLayout* m_listLayout = nullptr;
     QWidget* m_addRow = nullptr;
     QLineEdit* m_addField = nullptr;
-    QWidget* m_footer = nullptr;
+    AccountFooter* m_footer = nullptr;
     bool m_rebuildPending = false;
 };
 

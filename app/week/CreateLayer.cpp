@@ -1,9 +1,9 @@
-#include "app/week/CreateDrag.h"
+#include "app/week/CreateLayer.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace nivlet {
+namespace nivlet::CreateLayer {
 
 namespace {
 
@@ -11,7 +11,7 @@ constexpr double clickSlop = 4; // points of vertical movement that still count 
 
 } // namespace
 
-std::optional<CreateDrag> CreateDrag::fromDrag(QPointF startLocation, QPointF location, const GridGeometry& geometry)
+std::optional<CreateDrag> dragChanged(QPointF startLocation, QPointF location, const GridGeometry& geometry)
 {
     // The gutter takes no part in drawing an event.
     if (!(startLocation.x() >= GridGeometry::gutterWidth)) {
@@ -26,14 +26,15 @@ std::optional<CreateDrag> CreateDrag::fromDrag(QPointF startLocation, QPointF lo
     return CreateDrag { day, std::min(s, c), std::max(s, c) + GridGeometry::quarter };
 }
 
-CreateDrag::Times CreateDrag::draftTimes(double verticalTranslation, Instant weekStart, const WeekCalendar& week) const
+CreateDrag::Times draftTimes(
+    const CreateDrag& create, double verticalTranslation, Instant weekStart, const WeekCalendar& week)
 {
-    const Instant dayDate = week.addDays(weekStart, day);
-    Times times { week.date(dayDate, startMinute), std::nullopt };
+    const Instant dayDate = week.addDays(weekStart, create.day);
+    CreateDrag::Times times { week.date(dayDate, create.startMinute), std::nullopt };
     if (std::abs(verticalTranslation) > clickSlop) {
-        times.end = week.date(dayDate, endMinute);
+        times.end = week.date(dayDate, create.endMinute);
     }
     return times;
 }
 
-} // namespace nivlet
+} // namespace nivlet::CreateLayer

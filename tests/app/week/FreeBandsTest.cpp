@@ -1,4 +1,4 @@
-#include "app/week/FreeBandLayout.h"
+#include "app/week/FreeBands.h"
 
 #include "tests/core/service/demo/DemoTestSupport.h"
 
@@ -31,30 +31,30 @@ TimedSegment chip(int day, double start, double end)
 
 } // namespace
 
-TEST(FreeBandLayoutTest, BandSitsInTheColumnOfItsDay)
+TEST(FreeBandsTest, BandSitsInTheColumnOfItsDay)
 {
-    const auto band = FreeBandLayout::place(wednesday("13:00", "15:00"), {}, bandGrid, week, early);
+    const auto band = FreeBands::place(wednesday("13:00", "15:00"), {}, bandGrid, week, early);
     EXPECT_EQ(band.column, 2);
     EXPECT_EQ(band.frame, QRectF(56 + 2 * 120 + 3, 13 * 48, 114, 2 * 48));
     EXPECT_FALSE(band.ended);
 
     // Into the next day: drawn to the bottom of its start day.
     const Interval overnight { instantAt("2026-12-16T22:00:00+09:00"), instantAt("2026-12-17T02:00:00+09:00") };
-    const auto late = FreeBandLayout::place(overnight, {}, bandGrid, week, early);
+    const auto late = FreeBands::place(overnight, {}, bandGrid, week, early);
     EXPECT_DOUBLE_EQ(late.endMinutes, 1440);
     EXPECT_DOUBLE_EQ(late.frame.bottom(), 24 * 48);
 
     // A sliver is still 2 points tall, and has no label.
     const Interval sliver { instantAt("2026-12-16T10:00:00+09:00"), instantAt("2026-12-16T10:01:00+09:00") };
-    const auto thin = FreeBandLayout::place(sliver, {}, bandGrid, week, early);
+    const auto thin = FreeBands::place(sliver, {}, bandGrid, week, early);
     EXPECT_DOUBLE_EQ(thin.frame.height(), 2);
     EXPECT_FALSE(thin.labelEndMinute);
 }
 
-TEST(FreeBandLayoutTest, LabelGoesInTheLowestGapBetweenChipsTallEnoughForIt)
+TEST(FreeBandsTest, LabelGoesInTheLowestGapBetweenChipsTallEnoughForIt)
 {
     const Interval band = wednesday("13:00", "15:00");
-    const auto clear = FreeBandLayout::place(band, { chip(2, 780, 810) }, bandGrid, week, early);
+    const auto clear = FreeBands::place(band, { chip(2, 780, 810) }, bandGrid, week, early);
     EXPECT_EQ(clear.labelEndMinute, 900.0);
     const QRectF atBottom = clear.labelRect({ 60, 12 }, bandGrid);
     EXPECT_DOUBLE_EQ(atBottom.right(), clear.frame.right() - 3);
@@ -62,31 +62,31 @@ TEST(FreeBandLayoutTest, LabelGoesInTheLowestGapBetweenChipsTallEnoughForIt)
     EXPECT_DOUBLE_EQ(atBottom.width(), 70);
     EXPECT_DOUBLE_EQ(atBottom.height(), 15);
 
-    const auto raised = FreeBandLayout::place(band, { chip(2, 780, 810), chip(2, 885, 900) }, bandGrid, week, early);
+    const auto raised = FreeBands::place(band, { chip(2, 780, 810), chip(2, 885, 900) }, bandGrid, week, early);
     EXPECT_EQ(raised.labelEndMinute, 885.0);
     EXPECT_DOUBLE_EQ(raised.labelRect({ 60, 12 }, bandGrid).bottom(), 15 * 48 - 3 - 12);
 
     // A chip on another day takes no room; a 5-minute chip takes its drawn 14 points (17.5 minutes).
-    EXPECT_EQ(FreeBandLayout::place(band, { chip(3, 780, 900) }, bandGrid, week, early).labelEndMinute, 900.0);
+    EXPECT_EQ(FreeBands::place(band, { chip(3, 780, 900) }, bandGrid, week, early).labelEndMinute, 900.0);
     EXPECT_EQ(
-        FreeBandLayout::place(wednesday("13:00", "14:00"), { chip(2, 810, 815) }, bandGrid, week, early).labelEndMinute,
+        FreeBands::place(wednesday("13:00", "14:00"), { chip(2, 810, 815) }, bandGrid, week, early).labelEndMinute,
         810.0);
 }
 
-TEST(FreeBandLayoutTest, NoLabelOnShortNarrowOrEndedBands)
+TEST(FreeBandsTest, NoLabelOnShortNarrowOrEndedBands)
 {
     const Interval band = wednesday("13:00", "15:00");
-    EXPECT_FALSE(FreeBandLayout::place(band, {}, GridGeometry { 83, 48 }, week, early).labelEndMinute);
-    EXPECT_TRUE(FreeBandLayout::place(band, {}, GridGeometry { 84, 48 }, week, early).labelEndMinute);
-    EXPECT_FALSE(FreeBandLayout::place(wednesday("13:00", "13:27"), {}, bandGrid, week, early).labelEndMinute);
-    EXPECT_TRUE(FreeBandLayout::place(wednesday("13:00", "13:28"), {}, bandGrid, week, early).labelEndMinute);
+    EXPECT_FALSE(FreeBands::place(band, {}, GridGeometry { 83, 48 }, week, early).labelEndMinute);
+    EXPECT_TRUE(FreeBands::place(band, {}, GridGeometry { 84, 48 }, week, early).labelEndMinute);
+    EXPECT_FALSE(FreeBands::place(wednesday("13:00", "13:27"), {}, bandGrid, week, early).labelEndMinute);
+    EXPECT_TRUE(FreeBands::place(wednesday("13:00", "13:28"), {}, bandGrid, week, early).labelEndMinute);
 
-    const auto ended = FreeBandLayout::place(band, {}, bandGrid, week, band.end);
+    const auto ended = FreeBands::place(band, {}, bandGrid, week, band.end);
     EXPECT_TRUE(ended.ended);
     EXPECT_FALSE(ended.labelEndMinute);
 }
 
-TEST(FreeBandLayoutTest, ClickStartsAtTheNearestQuarterHourWithinTheBand)
+TEST(FreeBandsTest, ClickStartsAtTheNearestQuarterHourWithinTheBand)
 {
     const struct {
         const char* bandStart;
@@ -106,7 +106,7 @@ TEST(FreeBandLayoutTest, ClickStartsAtTheNearestQuarterHourWithinTheBand)
     for (const auto& c : cases) {
         const Interval band = wednesday(c.bandStart, c.bandEnd);
         const Instant now = wednesday(c.now, c.now).start;
-        const auto draft = FreeBandLayout::clickDraft(band, now, week, 60);
+        const auto draft = FreeBands::clickDraft(band, now, week, 60);
         if (!c.draft) {
             EXPECT_FALSE(draft) << c.now;
             continue;

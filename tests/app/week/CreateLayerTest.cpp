@@ -1,4 +1,4 @@
-#include "app/week/CreateDrag.h"
+#include "app/week/CreateLayer.h"
 
 #include "tests/core/service/demo/DemoTestSupport.h"
 
@@ -23,7 +23,7 @@ double y(int hour, int minute)
 
 } // namespace
 
-TEST(CreateDragTest, RangeCoversTheQuarterUnderThePressAndUnderThePointerInTheStartingColumn)
+TEST(CreateLayerTest, RangeCoversTheQuarterUnderThePressAndUnderThePointerInTheStartingColumn)
 {
     const struct {
         QPointF start;
@@ -39,26 +39,27 @@ TEST(CreateDragTest, RangeCoversTheQuarterUnderThePressAndUnderThePointerInTheSt
         { { 55, y(9, 0) }, { 80, y(9, 0) }, std::nullopt }, // in the gutter
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(CreateDrag::fromDrag(c.start, c.location, createGrid), c.create) << c.start.x() << "," << c.start.y();
+        EXPECT_EQ(CreateLayer::dragChanged(c.start, c.location, createGrid), c.create)
+            << c.start.x() << "," << c.start.y();
     }
 }
 
-TEST(CreateDragTest, ReleaseGivesAnEndOnlyAfterMoreThanFourPointsOfVerticalTravel)
+TEST(CreateLayerTest, ReleaseGivesAnEndOnlyAfterMoreThanFourPointsOfVerticalTravel)
 {
     const WeekCalendar week = weekIn("Asia/Tokyo");
     const Instant monday = demoMonday();
     const CreateDrag friday { 4, 540, 615 };
 
-    const auto dragged = friday.draftTimes(-50, monday, week);
+    const auto dragged = CreateLayer::draftTimes(friday, -50, monday, week);
     EXPECT_EQ(dragged.start, instantAt("2026-12-18T09:00:00+09:00"));
     EXPECT_EQ(dragged.end, instantAt("2026-12-18T10:15:00+09:00"));
 
-    EXPECT_EQ(friday.draftTimes(4, monday, week).end, std::nullopt); // a click: the default length
-    EXPECT_EQ(friday.draftTimes(-4, monday, week).end, std::nullopt);
-    EXPECT_NE(friday.draftTimes(4.5, monday, week).end, std::nullopt);
+    EXPECT_EQ(CreateLayer::draftTimes(friday, 4, monday, week).end, std::nullopt); // a click: the default length
+    EXPECT_EQ(CreateLayer::draftTimes(friday, -4, monday, week).end, std::nullopt);
+    EXPECT_NE(CreateLayer::draftTimes(friday, 4.5, monday, week).end, std::nullopt);
 
     // The last quarter of the day ends at the next midnight.
-    const auto late = CreateDrag { 6, 1425, 1440 }.draftTimes(30, monday, week);
+    const auto late = CreateLayer::draftTimes(CreateDrag { 6, 1425, 1440 }, 30, monday, week);
     EXPECT_EQ(late.start, instantAt("2026-12-20T23:45:00+09:00"));
     EXPECT_EQ(late.end, instantAt("2026-12-21T00:00:00+09:00"));
 }

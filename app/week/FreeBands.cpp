@@ -1,27 +1,40 @@
-#include "app/week/FreeBandLayout.h"
+#include "app/week/FreeBands.h"
 
 #include "app/week/ChipPlacement.h"
 #include "core/model/freetime/FreeLabel.h"
 
 #include <algorithm>
 
-namespace nivlet {
+namespace nivlet::FreeBands {
 
-FreeBandLayout FreeBandLayout::place(const Interval& interval, const QList<TimedSegment>& timed,
-    const GridGeometry& geometry, const WeekCalendar& week, Instant now)
+QList<FreeBand> bands(const QList<Interval>& free, const QList<TimedSegment>& timed, const GridGeometry& geometry,
+    const WeekCalendar& week, Instant now)
 {
-    FreeBandLayout band;
+    QList<FreeBand> out;
+    out.reserve(free.size());
+    for (const auto& interval : free) {
+        out.append(place(interval, timed, geometry, week, now));
+    }
+    return out;
+}
+
+FreeBand place(const Interval& interval, const QList<TimedSegment>& timed, const GridGeometry& geometry,
+    const WeekCalendar& week, Instant now)
+{
+    FreeBand band;
     band.interval = interval;
     band.column = week.weekdayIndex(interval.start);
     band.startMinutes = week.minutesFromMidnight(interval.start);
     band.endMinutes = week.isSameDay(interval.start, interval.end) ? week.minutesFromMidnight(interval.end) : 1440;
     band.ended = interval.end <= now;
 
-    const double height = std::max(geometry.y(band.endMinutes) - geometry.y(band.startMinutes), minimumHeight);
+    const double height
+        = std::max(geometry.y(band.endMinutes) - geometry.y(band.startMinutes), FreeBand::minimumHeight);
     band.frame = QRectF(geometry.columnX(band.column) + GridGeometry::columnInset, geometry.y(band.startMinutes),
         geometry.colWidth - 2 * GridGeometry::columnInset, height);
 
-    if (height < labelMinimumBandHeight || band.ended || geometry.colWidth < labelMinimumColumnWidth) {
+    if (height < FreeBand::labelMinimumBandHeight || band.ended
+        || geometry.colWidth < FreeBand::labelMinimumColumnWidth) {
         return band;
     }
     const double minChipMinutes = ChipPlacement::minimumHeight / geometry.hourHeight * 60;
@@ -33,20 +46,11 @@ FreeBandLayout FreeBandLayout::place(const Interval& interval, const QList<Timed
         }
     }
     band.labelEndMinute = FreeLabel::bottom(
-        { band.startMinutes, band.endMinutes }, occupied, labelGapHeight / geometry.hourHeight * 60);
+        { band.startMinutes, band.endMinutes }, occupied, FreeBand::labelGapHeight / geometry.hourHeight * 60);
     return band;
 }
 
-QRectF FreeBandLayout::labelRect(QSizeF textSize, const GridGeometry& geometry) const
-{
-    const double raise = labelEndMinute ? geometry.y(endMinutes) - geometry.y(*labelEndMinute) : 0;
-    const QSizeF size(textSize.width() + 10, textSize.height() + 3);
-    const QPointF bottomRight(frame.right() - labelMargin, frame.bottom() - labelMargin - raise);
-    return QRectF(bottomRight - QPointF(size.width(), size.height()), size);
-}
-
-std::optional<Interval> FreeBandLayout::clickDraft(
-    const Interval& band, Instant now, const WeekCalendar& week, int defaultEventMinutes)
+std::optional<Interval> clickDraft(const Interval& band, Instant now, const WeekCalendar& week, int defaultEventMinutes)
 {
     if (band.end <= now) {
         return std::nullopt;
@@ -60,4 +64,4 @@ std::optional<Interval> FreeBandLayout::clickDraft(
     return Interval { start, end };
 }
 
-} // namespace nivlet
+} // namespace nivlet::FreeBands
