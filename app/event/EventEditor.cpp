@@ -21,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -44,6 +45,30 @@ QLabel* fadedLabel(const QString& text, const QFont& font, QWidget* parent)
     label->setPalette(palette);
     return label;
 }
+
+// A form row: its symbol is drawn in the 18-point column beside the content, not made a widget, so that
+// assistive technology finds no element in it.
+class FormRow : public QWidget {
+public:
+    static constexpr int symbolColumn = 18;
+    static constexpr int symbolSize = 15;
+    static constexpr int symbolTop = 5; // the symbol sits on the first line of text
+
+    explicit FormRow(QPixmap symbol)
+        : m_symbol(std::move(symbol))
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent* /*event*/) override
+    {
+        // Centred in its column, the odd point on the left.
+        QPainter(this).drawPixmap(QPoint((symbolColumn - symbolSize + 1) / 2, symbolTop), m_symbol);
+    }
+
+private:
+    QPixmap m_symbol;
+};
 
 QVBoxLayout* stack(QWidget* owner, int spacing)
 {
@@ -133,17 +158,13 @@ EventEditor::EventEditor(AppModel& model, EventDraft draft, QWidget* parent)
 
 QWidget* EventEditor::row(const char* symbol, QWidget* content)
 {
-    auto* line = new QWidget;
+    auto* line = new FormRow(symbolPixmap(
+        QString::fromLatin1(symbol), Foreground::secondary(palette()), FormRow::symbolSize, devicePixelRatioF()));
     auto* layout = new QHBoxLayout(line);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
-    auto* icon = new QLabel(line);
-    icon->setFixedWidth(18);
-    icon->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    icon->setContentsMargins(0, 5, 0, 0);
-    icon->setPixmap(
-        symbolPixmap(QString::fromLatin1(symbol), Foreground::secondary(palette()), 15, devicePixelRatioF()));
-    layout->addWidget(icon, 0, Qt::AlignTop);
+    // The symbol's column and the space after it; the row is never lower than the symbol.
+    layout->addItem(new QSpacerItem(
+        FormRow::symbolColumn + 12, FormRow::symbolTop + FormRow::symbolSize, QSizePolicy::Fixed, QSizePolicy::Fixed));
     layout->addWidget(content, 1);
     return line;
 }

@@ -1,6 +1,7 @@
 #include "app/event/RSVPBar.h"
 
 #include "app/state/AppModel.h"
+#include "app/ui/SelectableButton.h"
 #include "app/ui/TextStyle.h"
 #include "core/model/base/Localized.h"
 
@@ -30,10 +31,9 @@ RSVPBar::RSVPBar(AppModel& model, const CalEvent& event, QWidget* parent)
     row->addStretch(1);
     const char* titles[] = { "はい", "いいえ", "未定" };
     for (int i = 0; i < 3; ++i) {
-        auto* button = new QPushButton(localized(titles[i]), this);
+        auto* button = new SelectableButton(localized(titles[i]), this);
         button->setFont(textFont(TextStyle::callout));
         button->setMinimumWidth(36);
-        button->setCheckable(true);
         button->setFocusPolicy(Qt::NoFocus);
         const ResponseStatus status = answers[i];
         connect(button, &QPushButton::clicked, this, [this, status] {

@@ -3,6 +3,7 @@
 #include "app/event/FlowLayout.h"
 #include "app/state/AppModel.h"
 #include "app/ui/CalendarDisplayName.h"
+#include "app/ui/SelectableButton.h"
 #include "app/ui/SymbolIcon.h"
 #include "app/ui/TextStyle.h"
 #include "core/model/base/Localized.h"
@@ -109,9 +110,8 @@ void RoomPicker::refresh(const EventDraft& draft)
     const QColor accent = Foreground::accent(palette());
     const QColor text = palette().color(QPalette::ButtonText);
     for (const Chip& room : std::as_const(m_content.chips)) {
-        auto* chip = new QPushButton(room.title, m_chipArea);
+        auto* chip = new SelectableButton(room.title, m_chipArea);
         chip->setFont(textFont(TextStyle::callout));
-        chip->setCheckable(true);
         chip->setAutoDefault(false); // Return in the editor saves, whatever has focus
         chip->setChecked(room.selected);
         chip->setIcon(

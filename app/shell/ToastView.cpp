@@ -14,7 +14,6 @@ ToastView::ToastView(AppModel* model, QWidget* parent)
     , m_model(model)
 {
     setFont(textFont(TextStyle::callout));
-    setAccessibleDescription(QStringLiteral("static text"));
     connect(model, &AppModel::toastChanged, this, &ToastView::follow);
     follow();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ui/CustomAccessible.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -9,7 +11,7 @@ class AppModel;
 
 // The transient message over the bottom edge of the window: white text on a dark capsule. It takes no space while
 // the state holds no message; a click removes the message at once. Its parent places it (`placeIn`).
-class ToastView : public QWidget {
+class ToastView : public QWidget, public CustomAccessible {
     Q_OBJECT
 
 public:
@@ -22,6 +24,9 @@ public:
     QSize sizeHint() const override;
     // Centres the capsule on the bottom edge of a rectangle of that size, 18 points above it.
     void placeIn(const QSize& area);
+
+    // Read as a static text.
+    QAccessible::Role accessibleRole() const override { return QAccessible::StaticText; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -3,6 +3,7 @@
 #include "app/sidebar/AccountFooter.h"
 #include "app/sidebar/SidebarContent.h"
 #include "app/state/AppModel.h"
+#include "app/ui/CustomAccessible.h"
 #include "app/ui/SymbolIcon.h"
 #include "app/ui/TextStyle.h"
 #include "app/ui/ViewFormatting.h"
@@ -50,7 +51,7 @@ void showMenu(QWidget* owner, const QList<SidebarMenuEntry>& entries, const QPoi
     }
 }
 
-class GroupRow : public QWidget {
+class GroupRow : public QWidget, public CustomAccessible {
 public:
     GroupRow(AppModel& model, SidebarGroupRow row, QWidget* parent)
         : QWidget(parent)
@@ -64,6 +65,12 @@ public:
         const QFontMetrics name(nameFont());
         const QFontMetrics count(textFont(TextStyle::caption2));
         setFixedHeight(2 + std::max(22, name.height() + 1 + count.height()) + 2 + 4);
+    }
+
+    QAccessible::Role accessibleRole() const override { return QAccessible::Button; }
+    std::function<void()> accessiblePress() override
+    {
+        return [this] { m_model.toggleGroup(m_row.group.id, false); };
     }
 
 protected:
@@ -128,7 +135,7 @@ private:
     SidebarGroupRow m_row;
 };
 
-class CalendarRow : public QWidget {
+class CalendarRow : public QWidget, public CustomAccessible {
 public:
     CalendarRow(AppModel& model, SidebarCalendarRow row, QWidget* parent)
         : QWidget(parent)
@@ -147,6 +154,27 @@ public:
     QRect warningRect() const
     {
         return m_row.error ? QRect(width() - sideInset - 14, height() / 2 - 7, 14, 14) : QRect();
+    }
+
+    // The row and its check box do the same; the name, the note and the warning are read as drawn.
+    QAccessible::Role accessibleRole() const override { return QAccessible::Button; }
+    std::function<void()> accessiblePress() override
+    {
+        return [this] { m_model.togglePerson(m_row.calendar.id); };
+    }
+    QList<Part> accessibleParts() const override
+    {
+        QList<Part> parts;
+        parts.append({ QAccessible::Button, accessibleDescription(), checkBoxRect(),
+            [this] { m_model.togglePerson(m_row.calendar.id); } });
+        if (m_row.busyOnly) {
+            parts.append({ QAccessible::StaticText, busyOnlyNote(), noteRect(), {} });
+        }
+        if (m_row.error) {
+            parts.append(
+                { QAccessible::Graphic, localized("読み込めません: %1").arg(*m_row.error), warningRect(), {} });
+        }
+        return parts;
     }
 
 protected:
@@ -171,32 +199,41 @@ protected:
                 symbolPixmap(QStringLiteral("checkmark"), mark, size, devicePixelRatioF()));
         }
 
-        const int textLeft = checkBoxRect().right() + 1 + 8;
-        int right = width() - sideInset;
         if (m_row.error) {
             const QRect warning = warningRect();
             p.drawPixmap(warning.topLeft(),
                 symbolPixmap(QStringLiteral("exclamationmark.triangle.fill"), Foreground::orange(), warning.width(),
                     devicePixelRatioF()));
-            right = warning.left() - 8;
         }
-        const QFont nf = textFont(TextStyle::body);
-        const QFont cf = textFont(TextStyle::caption2);
-        const QFontMetrics nm(nf);
-        const QFontMetrics cm(cf);
-        const int textHeight = nm.height() + (m_row.busyOnly ? cm.height() : 0);
-        const int top = (height() - textHeight) / 2;
-        p.setFont(nf);
+        const QRect name = nameRect();
+        const QFont nameFont = textFont(TextStyle::body);
+        p.setFont(nameFont);
         p.setPen(palette().color(QPalette::WindowText));
-        p.drawText(QRect(textLeft, top, right - textLeft, nm.height()), Qt::AlignLeft | Qt::AlignVCenter,
-            nm.elidedText(m_row.name, Qt::ElideRight, right - textLeft));
+        p.drawText(name, Qt::AlignLeft | Qt::AlignVCenter,
+            QFontMetrics(nameFont).elidedText(m_row.name, Qt::ElideRight, name.width()));
         if (m_row.busyOnly) {
-            p.setFont(cf);
+            const QRect note = noteRect();
+            const QFont noteFont = textFont(TextStyle::caption2);
+            p.setFont(noteFont);
             p.setPen(Foreground::secondary(palette()));
-            p.drawText(QRect(textLeft, top + nm.height(), right - textLeft, cm.height()),
-                Qt::AlignLeft | Qt::AlignVCenter,
-                cm.elidedText(localized("予定ありの時間だけ見えます"), Qt::ElideRight, right - textLeft));
+            p.drawText(note, Qt::AlignLeft | Qt::AlignVCenter,
+                QFontMetrics(noteFont).elidedText(busyOnlyNote(), Qt::ElideRight, note.width()));
         }
+    }
+
+    // The name's line, and the busy-only note's below it, between the check box and the warning.
+    QRect nameRect() const
+    {
+        const int textLeft = checkBoxRect().right() + 1 + 8;
+        const int right = m_row.error ? warningRect().left() - 8 : width() - sideInset;
+        const int nameHeight = QFontMetrics(textFont(TextStyle::body)).height();
+        const int noteHeight = m_row.busyOnly ? QFontMetrics(textFont(TextStyle::caption2)).height() : 0;
+        return { textLeft, (height() - nameHeight - noteHeight) / 2, right - textLeft, nameHeight };
+    }
+    QRect noteRect() const
+    {
+        const QRect name = nameRect();
+        return { name.left(), name.bottom() + 1, name.width(), QFontMetrics(textFont(TextStyle::caption2)).height() };
     }
 
     bool event(QEvent* event) override
@@ -226,6 +263,8 @@ protected:
     }
 
 private:
+    static QString busyOnlyNote() { return localized("予定ありの時間だけ見えます"); }
+
     AppModel& m_model;
     SidebarCalendarRow m_row;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ui/CustomAccessible.h"
 #include "core/model/time/Instant.h"
 
 #include <QPointer>
@@ -11,7 +12,7 @@ class AppModel;
 
 // One day's column head: weekday name and day number, today's mark and the weekend tint. A double-click starts an
 // all-day event on the day.
-class DayHeader : public QWidget {
+class DayHeader : public QWidget, public CustomAccessible {
     Q_OBJECT
 
 public:
@@ -21,6 +22,9 @@ public:
     int index() const { return m_index; }
     void setDay(Instant day);
     bool isToday() const;
+
+    // One element, named with its full date.
+    QAccessible::Role accessibleRole() const override { return QAccessible::ColumnHeader; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

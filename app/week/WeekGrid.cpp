@@ -10,6 +10,7 @@
 #include "app/week/FreeBands.h"
 #include "app/week/GridBackground.h"
 #include "app/week/NowLine.h"
+#include "app/week/WeekGridAccessible.h"
 
 #include <QContextMenuEvent>
 #include <QFontMetricsF>
@@ -53,6 +54,7 @@ WeekGrid::WeekGrid(AppModel& model, QWidget* parent)
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    installWeekGridAccessibility();
 
     m_shownSelection = model.selectedEventKey();
     connect(&model, &AppModel::selectedEventKeyChanged, this, &WeekGrid::selectionChanged);
@@ -92,6 +94,7 @@ void WeekGrid::updateHeight()
 void WeekGrid::dataChanged()
 {
     update();
+    WeekGridAccessible::layoutChanged(*this);
     Q_EMIT popoverAnchorChanged();
 }
 
@@ -150,6 +153,7 @@ void WeekGrid::selectionChanged()
     m_shownSelection = m_model.selectedEventKey();
     dirty += chipRegion(m_shownSelection);
     update(dirty);
+    WeekGridAccessible::selectionChanged(*this); // before the popover takes the keyboard focus
     Q_EMIT popoverAnchorChanged();
 }
 

@@ -29,12 +29,15 @@ class WeekGrid : public QWidget {
 public:
     explicit WeekGrid(AppModel& model, QWidget* parent = nullptr);
 
+    AppModel& model() const { return m_model; }
     GridGeometry gridGeometry() const;
     const std::optional<DragState>& drag() const { return m_drag; }
     const std::optional<CreateDrag>& create() const { return m_create; }
 
     // The chips in drawing order (the last is on top).
     QList<TimedChip> chips();
+    // The free bands in availability mode, in the order of the free intervals; none otherwise.
+    QList<FreeBand> bands();
     // The topmost chip under a point.
     std::optional<TimedChip> chipAt(QPointF point);
     // Where the selected chip's detail popover is anchored: its frame, while it is selected and no chip is being
@@ -82,7 +85,6 @@ private:
         QList<TimedChip> chips;
     };
 
-    QList<FreeBand> bands();
     QRegion chipRegion(const std::optional<QString>& key);
     void selectionChanged();
     std::optional<FreeBand> bandAt(QPointF point);

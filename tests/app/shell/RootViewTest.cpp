@@ -7,6 +7,7 @@
 #include "app/state/AppModel.h"
 #include "tests/app/state/AppModelTestSupport.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QTest>
 
@@ -62,6 +63,9 @@ TEST_F(RootViewTest, ToastOverEveryPhaseAndAClickClearsIt)
     model->showToast(u"予定を作成しました"_s);
     ASSERT_TRUE(toast->isVisible());
     EXPECT_EQ(toast->accessibleName(), u"予定を作成しました");
+    QAccessibleInterface* text = QAccessible::queryAccessibleInterface(toast);
+    EXPECT_EQ(text->role(), QAccessible::StaticText);
+    EXPECT_EQ(text->text(QAccessible::Name), u"予定を作成しました");
     // Centred on the bottom edge, 18 points above it.
     EXPECT_EQ(toast->geometry().bottom() + 1, root.height() - ToastView::bottomMargin);
     EXPECT_NEAR(toast->geometry().center().x(), root.width() / 2.0, 1);

@@ -3,6 +3,7 @@
 #include "app/tray/TodayEvents.h"
 #include "tests/app/shell/ShellTestSupport.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -161,6 +162,7 @@ TEST_F(MenuBarModel, ListsTheFirstFiveOfTheOwnCalendarsInStartOrder)
     // Only the event with a link on the service's domain has the button; it opens the checked URL.
     const QList<QToolButton*> joins = view.findChildren<QToolButton*>(u"joinVideo"_qs);
     ASSERT_EQ(joins.size(), 1);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(joins.at(0))->text(QAccessible::Name), u"Meet に参加");
     QTest::mouseClick(joins.at(0), Qt::LeftButton);
     EXPECT_EQ(opened, QList<QUrl> { QUrl(u"https://meet.google.com/abc-defg-hij"_qs) });
     EXPECT_TRUE(labels(view).contains(u"12:00〜13:00"_qs));

@@ -3,6 +3,7 @@
 #include "app/week/DayHeader.h"
 #include "tests/app/state/AppModelTestSupport.h"
 
+#include <QAccessible>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -109,4 +110,28 @@ TEST_F(AppModelTest, DayHeadersAcrossAClockChange)
     ASSERT_TRUE(model.draft());
     EXPECT_EQ(model.draft()->end, instantAt("2026-03-09T00:00:00-04:00"));
     EXPECT_EQ(model.draft()->end.secondsSince(model.draft()->start), 23 * 3600);
+}
+
+TEST_F(WeekHeaderBarTest, EachDayHeaderIsOneElementNamedWithItsFullDate)
+{
+    WeekHeaderBar bar(*model);
+    bar.resize(756, 100);
+    bar.show();
+    QStringList names;
+    for (DayHeader* day : bar.dayHeaders()) {
+        QAccessibleInterface* header = QAccessible::queryAccessibleInterface(day);
+        ASSERT_NE(header, nullptr);
+        EXPECT_EQ(header->role(), QAccessible::ColumnHeader);
+        EXPECT_EQ(header->childCount(), 0); // the weekday and the number are drawn, not elements
+        EXPECT_EQ(header->rect(), QRect(day->mapToGlobal(QPoint(0, 0)), day->size()));
+        names.append(header->text(QAccessible::Name));
+    }
+    EXPECT_EQ(names,
+        QStringList({ u"12月14日月曜日"_qs, u"12月15日火曜日"_qs, u"12月16日水曜日"_qs, u"12月17日木曜日"_qs,
+            u"12月18日金曜日"_qs, u"12月19日土曜日"_qs, u"12月20日日曜日"_qs }));
+
+    model->shiftWeek(-3); // into November
+    EXPECT_EQ(
+        QAccessible::queryAccessibleInterface(bar.dayHeaders().at(0))->text(QAccessible::Name), u"11月23日月曜日");
+    waitForLoad(*model);
 }

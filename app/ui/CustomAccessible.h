@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QAccessible>
+#include <QList>
+#include <QRect>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace nivlet {
+
+// A widget that tells assistive technology itself what it is: its role, what pressing it does, the states it adds,
+// and the parts it paints that are elements of their own. A widget inherits this beside QWidget; Qt then builds its
+// interface from these answers, and its name from the widget's accessible name (a button's text when it has none).
+class CustomAccessible {
+public:
+    // A painted part that is an element of its own, a child of the widget's.
+    struct Part {
+        QAccessible::Role role = QAccessible::StaticText;
+        QString name;
+        QRect rect; // in the widget's coordinates
+        std::function<void()> press; // none: the part takes no action
+    };
+
+    CustomAccessible(const CustomAccessible&) = delete;
+    CustomAccessible& operator=(const CustomAccessible&) = delete;
+    virtual ~CustomAccessible() = default;
+
+    virtual QAccessible::Role accessibleRole() const = 0;
+    // What pressing the widget's element does; none by default.
+    virtual std::function<void()> accessiblePress() { return {}; }
+    // States beyond those every widget has (visible, focused, enabled).
+    virtual void addAccessibleStates(QAccessible::State& /*state*/) const { }
+    virtual QList<Part> accessibleParts() const { return {}; }
+
+protected:
+    CustomAccessible(); // makes Qt ask these answers, once per process
+};
+
+} // namespace nivlet

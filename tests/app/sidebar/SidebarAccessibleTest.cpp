@@ -1,0 +1,134 @@
+// The sidebar and the group editor as assistive technology reads them, through Qt's accessibility interfaces.
+#include "app/sidebar/GroupEditorView.h"
+#include "app/sidebar/SidebarView.h"
+#include "tests/app/shell/ShellTestSupport.h"
+
+#include <QAccessible>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace nivlet {
+namespace {
+
+using SidebarAccessible = test::ShellTest;
+
+const QString misaki = u"misaki.sato@example.com"_qs;
+const QString holidays = u"ja.japanese#holiday@group.v.calendar.google.com"_qs;
+
+struct AccessibleChild {
+    QAccessible::Role role;
+    QString name;
+
+    friend bool operator==(const AccessibleChild&, const AccessibleChild&) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const AccessibleChild& element)
+{
+    return out << element.role << " " << element.name.toStdString();
+}
+
+QList<AccessibleChild> accessibleChildren(QAccessibleInterface* parent)
+{
+    QList<AccessibleChild> out;
+    for (int i = 0; i < parent->childCount(); ++i) {
+        out.append({ parent->child(i)->role(), parent->child(i)->text(QAccessible::Name) });
+    }
+    return out;
+}
+
+void pressOn(QAccessibleInterface* element)
+{
+    ASSERT_NE(element->actionInterface(), nullptr);
+    element->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+}
+
+TEST_F(SidebarAccessible, GroupRowsAreButtonsNamedWithTheirCountAndState)
+{
+    const auto model = startedDemo();
+    SidebarView view(*model);
+    view.resize(SidebarView::idealWidth, 700);
+    view.show();
+    settle();
+    const auto row = [&](const char* id) {
+        settle();
+        return QAccessible::queryAccessibleInterface(child(view, u"group:"_qs + QString::fromLatin1(id)));
+    };
+
+    QAccessibleInterface* design = row("demo-design");
+    ASSERT_NE(design, nullptr);
+    EXPECT_EQ(design->role(), QAccessible::Button);
+    EXPECT_EQ(design->text(QAccessible::Name), u"デザインチーム、3人");
+    EXPECT_EQ(design->childCount(), 0);
+    pressOn(design); // as a plain click: this group alone
+    EXPECT_EQ(model->activeGroupIds(), QList<QString> { u"demo-design"_qs });
+    EXPECT_EQ(row("demo-design")->text(QAccessible::Name), u"デザインチーム、3人、表示中");
+    pressOn(row("demo-all"));
+    EXPECT_EQ(model->activeGroupIds(), QList<QString> { u"demo-all"_qs });
+    pressOn(row("demo-all"));
+    EXPECT_TRUE(model->activeGroupIds().isEmpty());
+    waitForLoad(*model);
+}
+
+TEST_F(SidebarAccessible, CalendarRowsCarryTheirCheckBoxNoteAndWarning)
+{
+    const auto model = startedDemo();
+    model->setCalendarErrors({ { misaki, u"権限がありません"_qs } });
+    model->setBusyOnlyIds({ misaki });
+    SidebarView view(*model);
+    view.resize(SidebarView::idealWidth, 700);
+    view.show();
+    settle();
+    const auto row = [&](const QString& id) {
+        settle();
+        QWidget* widget = child(view, u"calendar:"_qs + id);
+        EXPECT_NE(widget, nullptr) << id.toStdString();
+        return widget;
+    };
+
+    QWidget* widget = row(misaki);
+    QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(widget);
+    EXPECT_EQ(shown->role(), QAccessible::Button);
+    EXPECT_EQ(shown->text(QAccessible::Name), u"佐藤 美咲");
+    EXPECT_EQ(accessibleChildren(shown),
+        QList<AccessibleChild>(
+            { { QAccessible::Button, u"表示中"_qs }, { QAccessible::StaticText, u"予定ありの時間だけ見えます"_qs },
+                { QAccessible::Graphic, u"読み込めません: 権限がありません"_qs } }));
+    // The check box and the warning are where they are drawn.
+    EXPECT_EQ(shown->child(0)->rect(), QRect(widget->mapToGlobal(QPoint(14, widget->height() / 2 - 8)), QSize(15, 15)));
+    EXPECT_EQ(
+        shown->childAt(shown->child(2)->rect().center().x(), shown->child(2)->rect().center().y()), shown->child(2));
+
+    // Pressing the check box toggles the person once; a hidden calendar shows no warning.
+    pressOn(shown->child(0));
+    EXPECT_FALSE(model->visibleCalendarIds().contains(misaki));
+    QAccessibleInterface* hidden = QAccessible::queryAccessibleInterface(row(misaki));
+    EXPECT_EQ(accessibleChildren(hidden),
+        QList<AccessibleChild>(
+            { { QAccessible::Button, u"非表示"_qs }, { QAccessible::StaticText, u"予定ありの時間だけ見えます"_qs } }));
+    pressOn(hidden); // the row itself does the same
+    EXPECT_TRUE(model->visibleCalendarIds().contains(misaki));
+
+    EXPECT_EQ(accessibleChildren(QAccessible::queryAccessibleInterface(row(holidays))),
+        QList<AccessibleChild>(
+            { { QAccessible::Button, model->visibleCalendarIds().contains(holidays) ? u"表示中"_qs : u"非表示"_qs } }));
+    waitForLoad(*model);
+}
+
+TEST_F(SidebarAccessible, GroupEditorMemberRemoveButtonsAreNamedForTheMember)
+{
+    const auto model = startedDemo();
+    GroupEditorView editor(*model, model->groups().at(0));
+    editor.show();
+    settle();
+    QStringList names;
+    for (QToolButton* remove : editor.findChildren<QToolButton*>(u"remove"_qs)) {
+        QAccessibleInterface* button = QAccessible::queryAccessibleInterface(remove);
+        EXPECT_EQ(button->role(), QAccessible::Button);
+        names.append(button->text(QAccessible::Name));
+    }
+    EXPECT_EQ(names, QStringList({ u"demoを外す"_qs, u"佐藤 美咲を外す"_qs, u"鈴木 健太を外す"_qs }));
+}
+
+} // namespace
+} // namespace nivlet
