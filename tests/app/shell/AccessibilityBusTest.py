@@ -1,10 +1,11 @@
-#!/usr/bin/env python3
-"""The demo program on a real accessibility bus: a client finds the timed chip "週次定例" by its name, invokes its
-"詳細" action and sees the event's popover open.
+#!/usr/bin/python3
+"""The demo program on a real accessibility bus, as a screen reader meets it: the keyboard's step through the week
+moves the focus to a timed chip's element; the client finds the chip "週次定例" by its name, invokes its "詳細" action
+and sees the event's popover open (the focus moves into it).
 
-Usage: AccessibilityBusTest.py <nivlet executable>. Needs the X server that tools/test provides (TEST_X11_DISPLAY);
-exits 77 (skipped) without one. Everything it starts (a session bus, the accessibility bus launcher, the program)
-runs in a folder and on buses of its own, and ends with the test.
+Usage: AccessibilityBusTest.py <nivlet executable>. Everything it starts (an X server, a session bus, the
+accessibility bus launcher with its bus and registry, the program) runs in a folder, on a display and on buses of its
+own, and ends with the test: the focus it moves can be taken by no other test's window.
 """
 
 import os
@@ -14,7 +15,6 @@ import sys
 import tempfile
 import time
 
-SKIP = 77
 CHIP = "週次定例"
 DETAILS = "詳細"
 TIMEOUT = 90  # seconds for each wait; the sanitizer build starts slowly
@@ -69,11 +69,6 @@ def main():
         print(__doc__, file=sys.stderr)
         return 2
     program = sys.argv[1]
-    display = os.environ.get("TEST_X11_DISPLAY")
-    if not display:
-        print("skipped: no X server (TEST_X11_DISPLAY is set by tools/test)")
-        return SKIP
-
     processes = []
     with tempfile.TemporaryDirectory(prefix="nivlet-atspi-") as home:
         log = open(os.path.join(home, "log.txt"), "w+")
@@ -84,6 +79,18 @@ def main():
             os.mkdir(runtime, 0o700)
             base.update(HOME=home, XDG_RUNTIME_DIR=runtime, XDG_CONFIG_HOME=os.path.join(home, "config"),
                         XDG_DATA_HOME=os.path.join(home, "data"), XDG_CACHE_HOME=os.path.join(home, "cache"))
+
+            # An X server of our own; it writes its display number when it is ready.
+            read_end, write_end = os.pipe()
+            processes.append(subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1920x1080x24",
+                                               "-nolisten", "tcp"], env=base, stdin=subprocess.DEVNULL, stdout=log,
+                                              stderr=log, pass_fds=(write_end,), start_new_session=True))
+            os.close(write_end)
+            with os.fdopen(read_end) as numbers:
+                number = numbers.readline().strip()
+            if not number:
+                raise AssertionError("the X server did not start")
+            display = ":" + number
 
             # A session bus of our own, and on it the launcher of the accessibility bus.
             session = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address"], env=base,
@@ -112,6 +119,32 @@ def main():
 
             wait_for("the accessibility bus launcher", a11y_bus_owned)
             import pyatspi
+            from gi.repository import GLib
+
+            # Listening before the program starts: it sends only the events some client listens for.
+            focused = []
+
+            def heard(event):
+                if event.type.startswith("focus") or event.detail1 == 1:
+                    focused.append(event.source)
+
+            pyatspi.Registry.registerEventListener(heard, "focus:", "object:state-changed:focused")
+
+            def pump():
+                while GLib.MainContext.default().iteration(False):
+                    pass
+
+            def focus_on(predicate):
+                def check():
+                    pump()
+                    for source in focused:
+                        try:
+                            if predicate(source):
+                                return source
+                        except Exception:  # gone since
+                            continue
+                    return None
+                return check
 
             nivlet = start([program, "--demo", "--now", "2026-12-16T09:00:00+09:00"],
                            dict(base, DISPLAY=display, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
@@ -138,25 +171,44 @@ def main():
 
             chip = wait_for("the chip " + CHIP, lambda: find(app, is_chip))
             print("found:", chip.name)
+            grid = chip.parent
+            chips = {grid.getChildAtIndex(i).name for i in range(grid.childCount)}
+
+            # The keyboard: the grid's window and the grid take the focus, and the down arrow selects a chip.
+            window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(nivlet.pid)],
+                                    env=dict(base, DISPLAY=display), capture_output=True, text=True,
+                                    timeout=TIMEOUT).stdout.split()[0]
+            subprocess.run(["xdotool", "windowfocus", "--sync", window], env=dict(base, DISPLAY=display), check=True,
+                           timeout=TIMEOUT)
+            if not grid.queryComponent().grabFocus():
+                raise AssertionError("the grid did not take the focus")
+            focused.clear()
+            subprocess.run(["xdotool", "key", "--window", window, "Down"], env=dict(base, DISPLAY=display),
+                           check=True, timeout=TIMEOUT)
+            stepped = wait_for("the focus on a chip", focus_on(
+                lambda source: source.getRole() == pyatspi.ROLE_PUSH_BUTTON and source.name in chips))
+            print("focus on:", stepped.name)
+
             actions = chip.queryAction()
             names = [actions.getName(i) for i in range(actions.nActions)]
             if DETAILS not in names:
                 raise AssertionError("the chip's actions are %r" % names)
-            windows_before = app.childCount
+            focused.clear()
             actions.doAction(names.index(DETAILS))
 
-            # The popover is a window of its own whose title reads the event's name.
-            def popover():
-                for window in app:
-                    if window is None:
-                        continue
-                    title = find(window, lambda node: node.name == CHIP and node.getRole() in (
-                        pyatspi.ROLE_LABEL, pyatspi.ROLE_STATIC, pyatspi.ROLE_TEXT))
-                    if title is not None and window.childCount and app.childCount > windows_before:
-                        return window
-                return None
+            # The popover is a window of its own (not one of the application's listed windows) that takes the focus;
+            # its title reads the event's name.
+            main_windows = {app.getChildAtIndex(i).path for i in range(app.childCount)}
 
-            wait_for("the popover of " + CHIP, popover)
+            def popover_window(source):
+                node = source
+                while node is not None and node.getRole() not in (pyatspi.ROLE_FRAME, pyatspi.ROLE_WINDOW):
+                    node = node.parent
+                return node is not None and node.path not in main_windows and find(
+                    node, lambda n: n.name == CHIP and n.getRole() in (pyatspi.ROLE_LABEL, pyatspi.ROLE_STATIC,
+                                                                        pyatspi.ROLE_TEXT)) is not None
+
+            wait_for("the popover of " + CHIP, focus_on(popover_window))
             print("the popover opened")
             return 0
         except AssertionError as failure:
