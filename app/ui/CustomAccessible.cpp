@@ -1,11 +1,11 @@
 #include "app/ui/CustomAccessible.h"
 
+#include "app/ui/PaintedElementAccessible.h"
+
 #include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QHash>
-#include <QPointer>
 #include <QWidget>
-#include <QWindow>
 
 namespace nivlet {
 
@@ -17,39 +17,25 @@ CustomAccessible* customOf(QObject* object)
 }
 
 // One painted part, found again by its place in the widget's list each time it is asked.
-class PartAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+class PartAccessible : public PaintedElementAccessible {
 public:
     PartAccessible(QWidget* widget, int index)
-        : m_widget(widget)
+        : PaintedElementAccessible(widget)
         , m_index(index)
     {
     }
 
     bool isValid() const override { return part().has_value(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return m_widget ? m_widget->window()->windowHandle() : nullptr; }
-    QList<std::pair<QAccessibleInterface*, QAccessible::Relation>> relations(
-        QAccessible::Relation /*match*/) const override
-    {
-        return {};
-    }
-    QAccessibleInterface* focusChild() const override { return nullptr; }
-    QAccessibleInterface* childAt(int /*x*/, int /*y*/) const override { return nullptr; }
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_widget.data()); }
-    QAccessibleInterface* child(int /*index*/) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface* /*child*/) const override { return -1; }
 
     QString text(QAccessible::Text kind) const override
     {
         const std::optional<CustomAccessible::Part> found = part();
         return found && kind == QAccessible::Name ? found->name : QString();
     }
-    void setText(QAccessible::Text /*kind*/, const QString& /*text*/) override { }
     QRect rect() const override
     {
         const std::optional<CustomAccessible::Part> found = part();
-        return found ? QRect(m_widget->mapToGlobal(found->rect.topLeft()), found->rect.size()) : QRect();
+        return found ? onScreen(found->rect) : QRect();
     }
     QAccessible::Role role() const override
     {
@@ -59,14 +45,10 @@ public:
     QAccessible::State state() const override
     {
         QAccessible::State state;
-        state.invisible = !isValid() || !m_widget->isVisible();
+        state.invisible = !isValid() || !owner()->isVisible();
         return state;
     }
 
-    void* interface_cast(QAccessible::InterfaceType type) override
-    {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
-    }
     QStringList actionNames() const override
     {
         const std::optional<CustomAccessible::Part> found = part();
@@ -79,12 +61,11 @@ public:
             found->press();
         }
     }
-    QStringList keyBindingsForAction(const QString& /*name*/) const override { return {}; }
 
 private:
     std::optional<CustomAccessible::Part> part() const
     {
-        CustomAccessible* custom = customOf(m_widget.data());
+        CustomAccessible* custom = customOf(owner());
         if (!custom) {
             return std::nullopt;
         }
@@ -95,7 +76,6 @@ private:
         return parts.at(m_index);
     }
 
-    QPointer<QWidget> m_widget;
     int m_index;
 };
 

@@ -1,11 +1,11 @@
 #include "app/week/AllDayRowAccessible.h"
 
+#include "app/ui/PaintedElementAccessible.h"
 #include "app/week/AllDayRow.h"
 #include "app/week/AllDayRowLayout.h"
 
 #include <QPointer>
 #include <QWidget>
-#include <QWindow>
 
 #include <optional>
 
@@ -14,10 +14,11 @@ namespace nivlet {
 namespace {
 
 // One chip, found again by its event key each time it is asked, since the row repaints its chips anew.
-class ChipAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+class ChipAccessible : public PaintedElementAccessible {
 public:
     ChipAccessible(AllDayRow* row, QString eventKey)
-        : m_row(row)
+        : PaintedElementAccessible(row)
+        , m_row(row)
         , m_eventKey(std::move(eventKey))
     {
     }
@@ -25,34 +26,16 @@ public:
     const QString& eventKey() const { return m_eventKey; }
 
     bool isValid() const override { return chip().has_value(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return m_row ? m_row->window()->windowHandle() : nullptr; }
-    QList<std::pair<QAccessibleInterface*, QAccessible::Relation>> relations(
-        QAccessible::Relation /*match*/) const override
-    {
-        return {};
-    }
-    QAccessibleInterface* focusChild() const override { return nullptr; }
-    QAccessibleInterface* childAt(int /*x*/, int /*y*/) const override { return nullptr; }
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_row.data()); }
-    QAccessibleInterface* child(int /*index*/) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface* /*child*/) const override { return -1; }
 
     QString text(QAccessible::Text kind) const override
     {
         const std::optional<AllDayRow::Chip> found = chip();
         return found && kind == QAccessible::Name ? AllDayRowLayout::accessibleLabel(found->event) : QString();
     }
-    void setText(QAccessible::Text /*kind*/, const QString& /*text*/) override { }
     QRect rect() const override
     {
         const std::optional<AllDayRow::Chip> found = chip();
-        if (!found || !m_row) {
-            return {};
-        }
-        const QRect local = found->rect.toAlignedRect();
-        return { m_row->mapToGlobal(local.topLeft()), local.size() };
+        return found ? onScreen(found->rect.toAlignedRect()) : QRect();
     }
     QAccessible::Role role() const override { return QAccessible::Button; }
     QAccessible::State state() const override
@@ -62,10 +45,6 @@ public:
         return state;
     }
 
-    void* interface_cast(QAccessible::InterfaceType type) override
-    {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
-    }
     QStringList actionNames() const override { return { pressAction() }; }
     void doAction(const QString& name) override
     {
@@ -75,8 +54,6 @@ public:
             }
         }
     }
-    QStringList keyBindingsForAction(const QString& /*name*/) const override { return {}; }
-
     std::optional<AllDayRow::Chip> chip() const
     {
         if (!m_row) {

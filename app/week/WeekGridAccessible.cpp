@@ -2,13 +2,13 @@
 
 #include "app/state/AppModel.h"
 #include "app/ui/NewEventDraft.h"
+#include "app/ui/PaintedElementAccessible.h"
 #include "app/week/FreeBands.h"
 #include "app/week/WeekGrid.h"
 #include "app/week/WeekGridLabels.h"
 
 #include <QPointer>
 #include <QTimer>
-#include <QWindow>
 
 #include <algorithm>
 #include <optional>
@@ -32,10 +32,11 @@ QString detailsAction()
 
 // One band or one piece of a timed event, found again by its key each time it is asked: the grid lays its
 // elements out anew with every change.
-class ElementAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+class ElementAccessible : public PaintedElementAccessible {
 public:
     ElementAccessible(WeekGrid* grid, QString key)
-        : m_grid(grid)
+        : PaintedElementAccessible(grid)
+        , m_grid(grid)
         , m_key(std::move(key))
     {
     }
@@ -43,19 +44,6 @@ public:
     const QString& key() const { return m_key; }
 
     bool isValid() const override { return index() >= 0; }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return m_grid ? m_grid->window()->windowHandle() : nullptr; }
-    QList<std::pair<QAccessibleInterface*, QAccessible::Relation>> relations(
-        QAccessible::Relation /*match*/) const override
-    {
-        return {};
-    }
-    QAccessibleInterface* focusChild() const override { return nullptr; }
-    QAccessibleInterface* childAt(int /*x*/, int /*y*/) const override { return nullptr; }
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_grid.data()); }
-    QAccessibleInterface* child(int /*index*/) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface* /*child*/) const override { return -1; }
 
     QString text(QAccessible::Text kind) const override
     {
@@ -70,11 +58,10 @@ public:
         }
         return WeekGridLabels::chip(model, *layout.chips.at(at - layout.bands.size()).event);
     }
-    void setText(QAccessible::Text /*kind*/, const QString& /*text*/) override { }
     QRect rect() const override
     {
         const std::optional<QRect> local = frame();
-        return local ? QRect(m_grid->mapToGlobal(local->topLeft()), local->size()) : QRect();
+        return local ? onScreen(*local) : QRect();
     }
     QAccessible::Role role() const override { return QAccessible::Button; }
     QAccessible::State state() const override
@@ -101,10 +88,6 @@ public:
         return state;
     }
 
-    void* interface_cast(QAccessible::InterfaceType type) override
-    {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
-    }
     QStringList actionNames() const override
     {
         const int at = index();
@@ -136,7 +119,6 @@ public:
         // As a click on the chip: its event is selected, and its popover opens.
         model.setSelectedEventKey(layout.chips.at(at - layout.bands.size()).segment.eventKey);
     }
-    QStringList keyBindingsForAction(const QString& /*name*/) const override { return {}; }
 
 private:
     WeekGridAccessible* owner() const

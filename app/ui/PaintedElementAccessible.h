@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QAccessible>
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+
+namespace nivlet {
+
+// An element that a widget paints rather than holds as a child widget: a leaf under the widget's accessible
+// interface, with no children of its own. It keeps no copy of what it shows: a subclass finds its element again in
+// the widget each time it is asked (name, place, role, state, actions), since painted layouts are made anew.
+class PaintedElementAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    explicit PaintedElementAccessible(QWidget* owner);
+
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override;
+    QList<std::pair<QAccessibleInterface*, QAccessible::Relation>> relations(
+        QAccessible::Relation match) const override;
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    QAccessibleInterface* childAt(int x, int y) const override;
+    QAccessibleInterface* parent() const override;
+    QAccessibleInterface* child(int index) const override;
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface* child) const override;
+    void setText(QAccessible::Text kind, const QString& text) override;
+    void* interface_cast(QAccessible::InterfaceType type) override;
+    QStringList keyBindingsForAction(const QString& name) const override;
+
+protected:
+    QWidget* owner() const { return m_owner.data(); }
+    // A rectangle of the owner's on the screen; empty once the owner is gone.
+    QRect onScreen(const QRect& local) const;
+
+private:
+    QPointer<QWidget> m_owner;
+};
+
+} // namespace nivlet
