@@ -30,6 +30,33 @@ QString detailsAction()
     return QStringLiteral("詳細");
 }
 
+// Which band (its interval: free intervals never overlap) or which piece of which event a child is.
+QString bandKey(const FreeBand& band)
+{
+    return QStringLiteral("band:%1/%2")
+        .arg(band.interval.start.secondsSince1970, 0, 'g', 17)
+        .arg(band.interval.end.secondsSince1970, 0, 'g', 17);
+}
+
+QString chipKey(const TimedChip& chip)
+{
+    return QStringLiteral("chip:") + chip.segment.id();
+}
+
+// The children's keys in their order.
+QStringList keysOf(const WeekGridAccessible::Layout& layout)
+{
+    QStringList keys;
+    keys.reserve(layout.bands.size() + layout.chips.size());
+    for (const FreeBand& band : layout.bands) {
+        keys.append(bandKey(band));
+    }
+    for (const TimedChip& chip : layout.chips) {
+        keys.append(chipKey(chip));
+    }
+    return keys;
+}
+
 // One band or one piece of a timed event, found again by its key each time it is asked: the grid lays its
 // elements out anew with every change.
 class ElementAccessible : public PaintedElementAccessible {
@@ -51,7 +78,7 @@ public:
         if (at < 0 || kind != QAccessible::Name) {
             return {};
         }
-        const WeekGridAccessible::Layout& layout = owner()->layout();
+        const WeekGridAccessible::Layout& layout = gridInterface()->layout();
         const AppModel& model = m_grid->model();
         if (at < layout.bands.size()) {
             return WeekGridLabels::band(layout.bands.at(at).interval, model.week().calendar);
@@ -78,7 +105,7 @@ public:
             state.invisible = true;
             state.offscreen = true;
         }
-        const WeekGridAccessible::Layout& layout = owner()->layout();
+        const WeekGridAccessible::Layout& layout = gridInterface()->layout();
         if (at < layout.bands.size()) {
             state.disabled = layout.bands.at(at).ended; // faded and inert
         } else {
@@ -94,7 +121,7 @@ public:
         if (at < 0) {
             return {};
         }
-        if (at < owner()->layout().bands.size()) {
+        if (at < gridInterface()->layout().bands.size()) {
             return { pressAction() };
         }
         return { pressAction(), detailsAction() };
@@ -105,7 +132,7 @@ public:
         if (at < 0 || !actionNames().contains(name)) {
             return;
         }
-        const WeekGridAccessible::Layout& layout = owner()->layout();
+        const WeekGridAccessible::Layout& layout = gridInterface()->layout();
         AppModel& model = m_grid->model();
         if (at < layout.bands.size()) {
             // As a click on the band: nothing once it has ended.
@@ -121,16 +148,12 @@ public:
     }
 
 private:
-    WeekGridAccessible* owner() const
-    {
-        return m_grid ? dynamic_cast<WeekGridAccessible*>(QAccessible::queryAccessibleInterface(m_grid.data()))
-                      : nullptr;
-    }
+    WeekGridAccessible* gridInterface() const { return dynamic_cast<WeekGridAccessible*>(parent()); }
 
     // Where the element is in the grid's layout now; -1 when it is gone.
     int index() const
     {
-        const WeekGridAccessible* grid = owner();
+        const WeekGridAccessible* grid = gridInterface();
         return grid ? grid->layout().indexOfKey.value(m_key, -1) : -1;
     }
 
@@ -140,7 +163,7 @@ private:
         if (at < 0) {
             return std::nullopt;
         }
-        const WeekGridAccessible::Layout& layout = owner()->layout();
+        const WeekGridAccessible::Layout& layout = gridInterface()->layout();
         const QRectF frame = at < layout.bands.size() ? layout.bands.at(at).frame
                                                       : layout.chips.at(at - layout.bands.size()).placement.frame;
         return frame.toAlignedRect();
@@ -182,20 +205,9 @@ WeekGrid* WeekGridAccessible::grid() const
     return m_grid;
 }
 
-QString WeekGridAccessible::bandKey(const FreeBand& band)
-{
-    return QStringLiteral("band:%1/%2")
-        .arg(band.interval.start.secondsSince1970, 0, 'g', 17)
-        .arg(band.interval.end.secondsSince1970, 0, 'g', 17);
-}
-
-QString WeekGridAccessible::chipKey(const TimedChip& chip)
-{
-    return QStringLiteral("chip:") + chip.segment.id();
-}
-
 const WeekGridAccessible::Layout& WeekGridAccessible::layout() const
 {
+    const bool first = !m_childrenAsked;
     m_childrenAsked = true;
     WeekGrid* grid = this->grid();
     const QList<TimedChip> drawn = grid->chips();
@@ -214,15 +226,16 @@ const WeekGridAccessible::Layout& WeekGridAccessible::layout() const
         const TimedSegment& y = b.segment;
         return std::tie(x.dayIndex, x.startMinutes, x.column) < std::tie(y.dayIndex, y.startMinutes, y.column);
     });
-    next.indexOfKey.reserve(next.bands.size() + next.chips.size());
-    int index = 0;
-    for (const FreeBand& band : std::as_const(next.bands)) {
-        next.indexOfKey.insert(bandKey(band), index++);
-    }
-    for (const TimedChip& chip : std::as_const(next.chips)) {
-        next.indexOfKey.insert(chipKey(chip), index++);
+    const QStringList keys = keysOf(next);
+    next.indexOfKey.reserve(keys.size());
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        next.indexOfKey.insert(keys.at(i), static_cast<int>(i));
     }
     m_layout = std::move(next);
+    if (first) { // from here on a client is told of the changes against what it sees now
+        m_announcedKeys = QSet<QString>(keys.cbegin(), keys.cend());
+        m_announcedName = text(QAccessible::Name);
+    }
     return *m_layout;
 }
 
@@ -326,19 +339,16 @@ void WeekGridAccessible::announce()
     if (!QAccessible::isActive()) {
         return;
     }
-    QStringList keys;
-    keys.reserve(now.indexOfKey.size());
-    for (const FreeBand& band : now.bands) {
-        keys.append(bandKey(band));
+    // Each new element is told of on its own: Qt's bridge passes a reorder of the whole grid on in a form that
+    // clients refuse. (An element that went away cannot be told of: the bridge skips an invalid one.)
+    const QStringList keys = keysOf(now);
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        if (!m_announcedKeys.contains(keys.at(i))) {
+            QAccessibleEvent created(child(static_cast<int>(i)), QAccessible::ObjectCreated);
+            QAccessible::updateAccessibility(&created);
+        }
     }
-    for (const TimedChip& chip : now.chips) {
-        keys.append(chipKey(chip));
-    }
-    if (keys != m_announcedKeys) {
-        m_announcedKeys = std::move(keys);
-        QAccessibleEvent reorder(grid(), QAccessible::ObjectReorder);
-        QAccessible::updateAccessibility(&reorder);
-    }
+    m_announcedKeys = QSet<QString>(keys.cbegin(), keys.cend());
     if (const QString name = text(QAccessible::Name); name != m_announcedName) {
         m_announcedName = name;
         QAccessibleEvent renamed(grid(), QAccessible::NameChanged);

@@ -7,7 +7,11 @@
 #include <QAccessibleWidget>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 namespace nivlet {
 
@@ -46,9 +50,6 @@ public:
     static void layoutChanged(const WeekGrid& grid);
     static void selectionChanged(WeekGrid& grid);
 
-    static QString bandKey(const FreeBand& band);
-    static QString chipKey(const TimedChip& chip);
-
 private:
     void announce();
 
@@ -57,8 +58,8 @@ private:
     mutable QHash<QString, QAccessible::Id> m_children; // by key, made when first asked for
     mutable bool m_childrenAsked = false;
     bool m_announcing = false;
-    QStringList m_announcedKeys;
-    QString m_announcedName;
+    mutable QSet<QString> m_announcedKeys; // the children a client has seen or been told of
+    mutable QString m_announcedName;
 };
 
 // Makes Qt build the interface above for every week grid; once per process.

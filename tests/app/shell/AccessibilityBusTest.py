@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The demo program on a real accessibility bus, as a screen reader meets it: the keyboard's step through the week
 moves the focus to a timed chip's element; the client finds the chip "週次定例" by its name, invokes its "詳細" action
-and sees the event's popover open (the focus moves into it).
+and sees the event's popover open (the focus moves into it); after a week switch there and back the grid holds no
+element of the other week and tells of its new children.
 
 Usage: AccessibilityBusTest.py <nivlet executable>. Everything it starts (an X server, a session bus, the
 accessibility bus launcher with its bus and registry, the program) runs in a folder, on a display and on buses of its
@@ -123,12 +124,16 @@ def main():
 
             # Listening before the program starts: it sends only the events some client listens for.
             focused = []
+            added = []
 
             def heard(event):
-                if event.type.startswith("focus") or event.detail1 == 1:
+                if event.type.startswith("object:children-changed"):
+                    added.append(event.source)
+                elif event.type.startswith("focus") or event.detail1 == 1:
                     focused.append(event.source)
 
-            pyatspi.Registry.registerEventListener(heard, "focus:", "object:state-changed:focused")
+            pyatspi.Registry.registerEventListener(heard, "focus:", "object:state-changed:focused",
+                                                   "object:children-changed")
 
             def pump():
                 while GLib.MainContext.default().iteration(False):
@@ -210,6 +215,26 @@ def main():
 
             wait_for("the popover of " + CHIP, focus_on(popover_window))
             print("the popover opened")
+
+            # The next week has no events: no element of this one stays. Back again, the grid tells of its children.
+            def press(name):
+                button = find(app, lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name.startswith(name))
+                if button is None:
+                    raise AssertionError("no button " + name)
+                button.queryAction().doAction(0)
+
+            press("次の週")
+            wait_for("the grid to empty", lambda: grid.childCount == 0)
+            added.clear()
+            press("前の週")
+
+            def told():
+                pump()
+                return any(source.path == grid.path for source in added)
+
+            wait_for("the grid's new children", told)
+            wait_for("the chip " + CHIP + " again", lambda: find(grid, is_chip))
+            print("the week came back with", grid.childCount, "elements")
             return 0
         except AssertionError as failure:
             print("FAILED:", failure, file=sys.stderr)
