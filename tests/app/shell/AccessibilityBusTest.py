@@ -40,13 +40,17 @@ def start(arguments, environment, log):
 
 
 def stop(process):
-    if process.poll() is None:
+    """Ends the process and what it started in its group, politely first."""
+    for ending in (signal.SIGTERM, signal.SIGKILL):
         try:
-            os.killpg(process.pid, signal.SIGTERM)
+            os.killpg(process.pid, ending)
+        except ProcessLookupError:  # the whole group has ended already
+            break
+        try:
             process.wait(timeout=10)
-        except (ProcessLookupError, subprocess.TimeoutExpired):
-            os.killpg(process.pid, signal.SIGKILL)
-            process.wait()
+            break
+        except subprocess.TimeoutExpired:
+            continue
 
 
 def find(root, predicate, limit=20000):
