@@ -1,10 +1,10 @@
 // Starts the real program, under the X server that the test run provides or off-screen: its main window appears,
 // and a second start hands over to the copy that runs.
 #include "app/shell/SingleInstance.h"
+#include "tests/app/shell/RunningCopyRequest.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLocalSocket>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -91,29 +91,12 @@ private:
     QProcess m_process;
 };
 
-// What the copy listening at `path` answers to a start's request, as a later start of the program asks it.
-QByteArray ask(const QString& path)
+// Waits until the copy answers later starts at `path`: it has started up and runs its event loop, so that a start
+// made now is answered at once however slowly the copy came up.
+bool waitUntilAnswering(const QString& path, const Copy& copy)
 {
-    QLocalSocket socket;
-    socket.connectToServer(path);
-    if (!socket.waitForConnected(5000)) {
-        return {};
-    }
-    socket.write("show\n");
-    QByteArray answer;
-    const bool closed = QTest::qWaitFor(
-        [&] {
-            answer += socket.readAll();
-            return socket.state() == QLocalSocket::UnconnectedState;
-        },
-        10000);
-    return closed ? answer + socket.readAll() : QByteArray();
-}
-
-// Waits until a copy listens for later starts at `path`.
-bool waitUntilListening(const QString& path, const Copy& copy)
-{
-    return QTest::qWaitFor([&] { return !copy.isRunning() || QFileInfo::exists(path); }, 90000) && copy.isRunning();
+    return QTest::qWaitFor([&] { return !copy.isRunning() || nivlet::test::askRunningCopy(path) == "ok\n"; }, 90000)
+        && copy.isRunning();
 }
 
 // Runs xdotool to its end and gives what it printed.
@@ -186,13 +169,13 @@ TEST(Executable, ASecondStartHandsOverToTheRunningCopyAndEnds)
     const QString demoSocket = nivlet::SingleInstance::socketPath(runtime, u"demo"_s);
 
     auto first = std::make_unique<Copy>(environment, ownNow);
-    ASSERT_TRUE(waitUntilListening(ownSocket, *first));
+    ASSERT_TRUE(waitUntilAnswering(ownSocket, *first));
     EXPECT_EQ(Copy::run(environment, ownNow), 0);
     EXPECT_TRUE(first->isRunning());
 
     // The demo is a kind of its own; snapshot runs keep to no single copy.
     Copy demo(environment, demoNow);
-    ASSERT_TRUE(waitUntilListening(demoSocket, demo));
+    ASSERT_TRUE(waitUntilAnswering(demoSocket, demo));
     EXPECT_EQ(Copy::run(environment, demoNow), 0);
     const QString picture = home.filePath(u"shot.png"_s);
     EXPECT_EQ(Copy::run(environment, demoNow + QStringList { u"--snapshot"_s, picture }), 0);
@@ -206,8 +189,7 @@ TEST(Executable, ASecondStartHandsOverToTheRunningCopyAndEnds)
     first.reset();
     ASSERT_TRUE(QFileInfo::exists(ownSocket));
     Copy next(environment, ownNow);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !next.isRunning() || ask(ownSocket) == "ok\n"; }, 90000));
-    EXPECT_TRUE(next.isRunning());
+    EXPECT_TRUE(waitUntilAnswering(ownSocket, next));
     EXPECT_EQ(Copy::run(environment, ownNow), 0);
 }
 

@@ -1,9 +1,10 @@
 #include "app/shell/SingleInstance.h"
 
+#include "tests/app/shell/RunningCopyRequest.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,25 +28,6 @@ mode_t statusOf(const QString& path)
 {
     struct stat status {};
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode : 0;
-}
-
-// What a running copy answers to `request`: it closes the connection once it has answered or refused.
-QByteArray exchange(const QString& path, const QByteArray& request)
-{
-    QLocalSocket socket;
-    socket.connectToServer(path);
-    if (!socket.waitForConnected(5000)) {
-        return "<no connection>";
-    }
-    socket.write(request);
-    QByteArray answer;
-    const bool closed = QTest::qWaitFor(
-        [&] {
-            answer += socket.readAll();
-            return socket.state() == QLocalSocket::UnconnectedState;
-        },
-        10000);
-    return closed ? answer + socket.readAll() : "<still open>";
 }
 
 class SingleInstanceTest : public ::testing::Test {
@@ -83,7 +65,7 @@ TEST_F(SingleInstanceTest, TheRunningCopyListensPrivatelyAndAnswersOnlyTheOneReq
     };
     int requests = 0;
     for (const auto& [request, answer] : cases) {
-        EXPECT_EQ(exchange(socketPath(), request), answer) << request.toStdString();
+        EXPECT_EQ(test::askRunningCopy(socketPath(), request), answer) << request.toStdString();
         requests += answer.isEmpty() ? 0 : 1;
         EXPECT_EQ(shown.count(), requests) << request.toStdString();
     }
@@ -106,7 +88,7 @@ TEST_F(SingleInstanceTest, ASocketLeftByACrashedCopyIsTakenOver)
     SingleInstance instance(u"main"_s, runtime());
     ASSERT_EQ(instance.claim(), SingleInstance::Claim::running);
     QSignalSpy shown(&instance, &SingleInstance::showRequested);
-    EXPECT_EQ(exchange(socketPath(), "show\n"), "ok\n");
+    EXPECT_EQ(test::askRunningCopy(socketPath(), "show\n"), "ok\n");
     EXPECT_EQ(shown.count(), 1);
 }
 

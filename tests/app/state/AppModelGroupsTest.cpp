@@ -166,7 +166,9 @@ TEST_F(GroupsFileTest, AGroupsFileThatDoesNotReadStopsEveryWriteAndKeepsTheActiv
 TEST_F(GroupsFileTest, TwoCopiesSavingOneFileKeepEachOthersGroups)
 {
     const auto named = [](const char* id, const char* name, QList<QString> members) {
-        return CalGroup { .id = QString::fromLatin1(id), .name = QString::fromUtf8(name), .memberIds = members };
+        return CalGroup {
+            .id = QString::fromLatin1(id), .name = QString::fromUtf8(name), .memberIds = std::move(members)
+        };
     };
     const CalGroup teamA = named("a", "チームA", { bob });
     const CalGroup teamB = named("b", "チームB", { carol });

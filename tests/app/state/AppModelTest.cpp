@@ -180,7 +180,7 @@ TEST_F(AppModelTest, SettingsThatCannotBeWrittenAreToldOnceInAToastAndTheLog)
                 QDir().mkpath(folder);
                 QFile filler(root + QStringLiteral("/disk/filler"));
                 filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-                for (qsizetype chunk = 64 * 1024; chunk > 0; chunk /= 4) {
+                for (qsizetype chunk = qsizetype { 64 } * 1024; chunk > 0; chunk /= 4) {
                     const QByteArray bytes(chunk, 'x');
                     while (filler.write(bytes) == chunk) { }
                 }
