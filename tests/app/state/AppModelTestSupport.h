@@ -119,12 +119,13 @@ protected:
         await(store->write(AuthManager::tokensKey, toJSON(tokens).encode()));
     }
 
-    std::unique_ptr<AppModel> googleModel()
+    // Over the calendar fake, or over another calendar API at `calendarAPI`.
+    std::unique_ptr<AppModel> googleModel(std::optional<QUrl> calendarAPI = std::nullopt)
     {
         auto* auth = new AuthManager(store, bundled, &session, provider.endpoints());
         AppModelParts parts;
         parts.auth = auth;
-        parts.service = std::make_unique<GoogleCalendarAPI>(*auth, &session, server.baseUrl());
+        parts.service = std::make_unique<GoogleCalendarAPI>(*auth, &session, calendarAPI.value_or(server.baseUrl()));
         parts.clock = clock;
         parts.dataFolder = dataFolder();
         parts.openURL = [this](const QUrl& url) { opened.append(url); };
