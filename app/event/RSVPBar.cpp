@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace nivlet {
 
 namespace {
@@ -86,6 +88,14 @@ void RSVPBar::highlight()
                       .arg(accent.green())
                       .arg(accent.blue())
                 : QString());
+    }
+    // The chosen look draws its own frame, narrower than the plain one: the three keep the widest width.
+    int width = 0;
+    for (const QPushButton* button : m_buttons) {
+        width = std::max(width, button->sizeHint().width());
+    }
+    for (QPushButton* button : m_buttons) {
+        button->setFixedWidth(width);
     }
 }
 

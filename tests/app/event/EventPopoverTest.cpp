@@ -107,6 +107,20 @@ TEST_F(EventPopoverTest, AnInvitationIsAnsweredAtOnceAndTheHighlightFollows)
     QTest::qWait(50); // the answers' requests end
 }
 
+TEST_F(EventPopoverTest, TheThreeAnswersKeepOneWidthWhicheverIsChosen)
+{
+    const auto popover = open(demoEvent(QStringLiteral("m5")));
+    for (const ResponseStatus answer :
+        { ResponseStatus::accepted, ResponseStatus::declined, ResponseStatus::tentative }) {
+        QTest::mouseClick(popover->detail()->answerBar()->button(answer), Qt::LeftButton);
+        RSVPBar* bar = popover->detail()->answerBar();
+        ASSERT_TRUE(bar->button(answer)->isChecked());
+        const int width = bar->button(ResponseStatus::accepted)->width();
+        EXPECT_EQ(bar->button(ResponseStatus::declined)->width(), width) << rawValue(answer).toStdString();
+        EXPECT_EQ(bar->button(ResponseStatus::tentative)->width(), width) << rawValue(answer).toStdString();
+    }
+}
+
 TEST_F(EventPopoverTest, BusyBlockAllDayAndRoomOnlyEvents)
 {
     {
