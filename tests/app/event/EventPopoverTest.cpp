@@ -113,7 +113,13 @@ TEST_F(EventPopoverTest, TheThreeAnswersKeepOneWidthWhicheverIsChosen)
     for (const ResponseStatus answer :
         { ResponseStatus::accepted, ResponseStatus::declined, ResponseStatus::tentative }) {
         QTest::mouseClick(popover->detail()->answerBar()->button(answer), Qt::LeftButton);
-        RSVPBar* bar = popover->detail()->answerBar();
+        // The widths as laid out and shown, after the change of look.
+        RSVPBar* bar = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            bar = popover->detail()->answerBar();
+            return bar && bar->isVisible();
+        }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         ASSERT_TRUE(bar->button(answer)->isChecked());
         const int width = bar->button(ResponseStatus::accepted)->width();
         EXPECT_EQ(bar->button(ResponseStatus::declined)->width(), width) << rawValue(answer).toStdString();
