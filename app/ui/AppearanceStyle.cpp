@@ -14,7 +14,7 @@ namespace {
 // window and from a box's dark inside about twice as much as Fusion's own edge does on a light window.
 QColor boxEdge(const QPalette& palette)
 {
-    constexpr double share = 0.4;
+    constexpr float share = 0.4F;
     const QColor from = palette.color(QPalette::Window);
     const QColor to = palette.color(QPalette::WindowText);
     return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * share,

@@ -120,7 +120,7 @@ protected:
     }
 
     // Over the calendar fake, or over another calendar API at `calendarAPI`.
-    std::unique_ptr<AppModel> googleModel(std::optional<QUrl> calendarAPI = std::nullopt)
+    std::unique_ptr<AppModel> googleModel(const std::optional<QUrl>& calendarAPI = std::nullopt)
     {
         auto* auth = new AuthManager(store, bundled, &session, provider.endpoints());
         AppModelParts parts;
