@@ -44,9 +44,8 @@ public:
     }
     QAccessible::State state() const override
     {
-        QAccessible::State state;
-        state.invisible = !isValid() || !owner()->isVisible();
-        return state;
+        const std::optional<CustomAccessible::Part> found = part();
+        return drawnState(found ? std::optional(found->rect) : std::nullopt);
     }
 
     QStringList actionNames() const override

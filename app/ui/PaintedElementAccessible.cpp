@@ -59,4 +59,16 @@ QRect PaintedElementAccessible::onScreen(const QRect& local) const
     return m_owner ? QRect(m_owner->mapToGlobal(local.topLeft()), local.size()) : QRect();
 }
 
+QAccessible::State PaintedElementAccessible::drawnState(const std::optional<QRect>& local) const
+{
+    QAccessible::State state;
+    if (!local) {
+        state.invisible = true;
+    } else if (!m_owner || !m_owner->isVisible() || !m_owner->visibleRegion().intersects(*local)) {
+        state.invisible = true;
+        state.offscreen = true;
+    }
+    return state;
+}
+
 } // namespace nivlet

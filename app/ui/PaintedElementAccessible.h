@@ -5,6 +5,8 @@
 #include <QRect>
 #include <QWidget>
 
+#include <optional>
+
 namespace nivlet {
 
 // An element that a widget paints rather than holds as a child widget: a leaf under the widget's accessible
@@ -32,6 +34,9 @@ protected:
     QWidget* owner() const { return m_owner.data(); }
     // A rectangle of the owner's on the screen; empty once the owner is gone.
     QRect onScreen(const QRect& local) const;
+    // The states of an element drawn at a rectangle of the owner's (none: it is gone): invisible and off the screen
+    // unless the owner shows some of it now (it may be hidden, scrolled away or clipped).
+    QAccessible::State drawnState(const std::optional<QRect>& local) const;
 
 private:
     QPointer<QWidget> m_owner;

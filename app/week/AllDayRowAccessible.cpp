@@ -40,9 +40,8 @@ public:
     QAccessible::Role role() const override { return QAccessible::Button; }
     QAccessible::State state() const override
     {
-        QAccessible::State state;
-        state.invisible = !isValid();
-        return state;
+        const std::optional<AllDayRow::Chip> found = chip();
+        return drawnState(found ? std::optional(found->rect.toAlignedRect()) : std::nullopt);
     }
 
     QStringList actionNames() const override { return { pressAction() }; }

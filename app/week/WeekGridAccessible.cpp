@@ -93,17 +93,11 @@ public:
     QAccessible::Role role() const override { return QAccessible::Button; }
     QAccessible::State state() const override
     {
-        QAccessible::State state;
+        // Only what lies in the grid's visible part (the scroll area's viewport) is on the screen.
+        QAccessible::State state = drawnState(frame());
         const int at = index();
         if (at < 0) {
-            state.invisible = true;
             return state;
-        }
-        // Only what lies in the grid's visible part (the scroll area's viewport) is on the screen.
-        const QRect visible = m_grid->visibleRegion().boundingRect();
-        if (!frame()->intersects(visible)) {
-            state.invisible = true;
-            state.offscreen = true;
         }
         const WeekGridAccessible::Layout& layout = gridInterface()->layout();
         if (at < layout.bands.size()) {

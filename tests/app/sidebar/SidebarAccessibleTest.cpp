@@ -4,9 +4,12 @@
 #include "tests/app/shell/ShellTestSupport.h"
 
 #include <QAccessible>
+#include <QScrollArea>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace nivlet {
 namespace {
@@ -113,6 +116,37 @@ TEST_F(SidebarAccessible, CalendarRowsCarryTheirCheckBoxNoteAndWarning)
         QList<AccessibleChild>(
             { { QAccessible::Button, model->visibleCalendarIds().contains(holidays) ? u"表示中"_qs : u"非表示"_qs } }));
     waitForLoad(*model);
+}
+
+TEST_F(SidebarAccessible, PartsOfRowsScrolledAwayAreNotShown)
+{
+    const auto model = startedDemo();
+    SidebarView view(*model);
+    view.resize(SidebarView::idealWidth, 700);
+    view.show();
+    settle();
+    QList<QWidget*> rows;
+    for (QWidget* widget : view.findChildren<QWidget*>()) {
+        if (widget->objectName().startsWith(u"calendar:")) {
+            rows.append(widget);
+        }
+    }
+    ASSERT_FALSE(rows.isEmpty());
+    QWidget* last = *std::max_element(rows.cbegin(), rows.cend(), [](QWidget* a, QWidget* b) {
+        return a->mapTo(a->window(), QPoint()).y() < b->mapTo(b->window(), QPoint()).y();
+    });
+    QAccessibleInterface* checkBox = QAccessible::queryAccessibleInterface(last)->child(0);
+    ASSERT_NE(checkBox, nullptr);
+    EXPECT_FALSE(checkBox->state().invisible);
+
+    // Too low for the list: the last row's check box lies below the scroll area's viewport.
+    view.resize(SidebarView::idealWidth, 160);
+    settle();
+    EXPECT_TRUE(checkBox->state().invisible);
+    EXPECT_TRUE(checkBox->state().offscreen);
+    view.findChild<QScrollArea*>()->ensureWidgetVisible(last);
+    settle();
+    EXPECT_FALSE(checkBox->state().invisible);
 }
 
 TEST_F(SidebarAccessible, GroupEditorMemberRemoveButtonsAreNamedForTheMember)

@@ -218,9 +218,17 @@ TEST_F(AllDayRowTest, ChipsAreButtonsForAssistiveTechnology)
     EXPECT_EQ(access->indexOfChild(chip), 0);
     EXPECT_EQ(chip->rect(), QRect(row->mapToGlobal(QPoint(359, 3)), QSize(194, 19)));
     EXPECT_EQ(access->childAt(chip->rect().center().x(), chip->rect().center().y()), chip);
+    EXPECT_FALSE(chip->state().invisible);
     ASSERT_NE(chip->actionInterface(), nullptr);
     chip->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(model->selectedEventKey(), key("m13"));
+
+    // A hidden row shows its chip nowhere.
+    row->hide();
+    EXPECT_TRUE(chip->state().invisible);
+    EXPECT_TRUE(chip->state().offscreen);
+    row->show();
+    EXPECT_FALSE(chip->state().invisible);
 
     // The chip's event gone: the element is no longer valid and the row has no children.
     QMap<QString, QList<CalEvent>> events = model->eventsByCalendar();
