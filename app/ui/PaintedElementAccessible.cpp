@@ -71,4 +71,9 @@ QAccessible::State PaintedElementAccessible::drawnState(const std::optional<QRec
     return state;
 }
 
+PaintedElements::~PaintedElements()
+{
+    prune([](const QString&) { return false; });
+}
+
 } // namespace nivlet

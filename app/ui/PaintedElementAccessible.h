@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QAccessible>
+#include <QHash>
 #include <QPointer>
 #include <QRect>
+#include <QString>
 #include <QWidget>
 
 #include <optional>
@@ -41,5 +43,58 @@ protected:
 private:
     QPointer<QWidget> m_owner;
 };
+
+// The elements a widget's interface has handed out, one per key: a client keeps one identity for an element while it
+// lasts. They are let go with the set, or when pruned.
+class PaintedElements {
+public:
+    PaintedElements() = default;
+    PaintedElements(const PaintedElements&) = delete;
+    PaintedElements& operator=(const PaintedElements&) = delete;
+    ~PaintedElements();
+
+    // The key's element, made by `make` when first asked for.
+    template <typename Make> QAccessibleInterface* element(const QString& key, Make make)
+    {
+        if (const auto found = m_ids.constFind(key); found != m_ids.cend()) {
+            return QAccessible::accessibleInterface(*found);
+        }
+        QAccessibleInterface* made = make();
+        m_ids.insert(key, QAccessible::registerAccessibleInterface(made));
+        return made;
+    }
+
+    // Lets go of the elements whose key `keep` refuses.
+    template <typename Keep> void prune(Keep keep)
+    {
+        for (auto it = m_ids.begin(); it != m_ids.end();) {
+            if (keep(it.key())) {
+                ++it;
+            } else {
+                QAccessible::deleteAccessibleInterface(*it);
+                it = m_ids.erase(it);
+            }
+        }
+    }
+
+private:
+    QHash<QString, QAccessible::Id> m_ids;
+};
+
+// Makes Qt build an Interface for every widget of the class Widget (not of its subclasses); once per process.
+template <typename Widget, typename Interface> void installPaintedAccessibility()
+{
+    static const bool installed
+        = (QAccessible::installFactory([](const QString& className, QObject* object) -> QAccessibleInterface* {
+              if (className == QLatin1String(Widget::staticMetaObject.className())) {
+                  if (auto* widget = qobject_cast<Widget*>(object)) {
+                      return new Interface(widget);
+                  }
+              }
+              return nullptr;
+          }),
+            true);
+    Q_UNUSED(installed);
+}
 
 } // namespace nivlet

@@ -71,16 +71,6 @@ private:
     QString m_eventKey;
 };
 
-QAccessibleInterface* makeAccessible(const QString& className, QObject* object)
-{
-    if (className == QLatin1String(AllDayRow::staticMetaObject.className())) {
-        if (auto* row = qobject_cast<AllDayRow*>(object)) {
-            return new AllDayRowAccessible(row);
-        }
-    }
-    return nullptr;
-}
-
 } // namespace
 
 AllDayRowAccessible::AllDayRowAccessible(AllDayRow* row)
@@ -88,12 +78,7 @@ AllDayRowAccessible::AllDayRowAccessible(AllDayRow* row)
 {
 }
 
-AllDayRowAccessible::~AllDayRowAccessible()
-{
-    for (const QAccessible::Id id : std::as_const(m_chips)) {
-        QAccessible::deleteAccessibleInterface(id);
-    }
-}
+AllDayRowAccessible::~AllDayRowAccessible() = default;
 
 AllDayRow* AllDayRowAccessible::row() const
 {
@@ -112,12 +97,7 @@ QAccessibleInterface* AllDayRowAccessible::child(int index) const
         return nullptr;
     }
     const QString& key = chips.at(index).segment.eventKey;
-    if (const auto found = m_chips.constFind(key); found != m_chips.cend()) {
-        return QAccessible::accessibleInterface(*found);
-    }
-    auto* chip = new ChipAccessible(row(), key);
-    m_chips.insert(key, QAccessible::registerAccessibleInterface(chip));
-    return chip;
+    return m_chips.element(key, [&] { return new ChipAccessible(row(), key); });
 }
 
 int AllDayRowAccessible::indexOfChild(const QAccessibleInterface* child) const
@@ -149,8 +129,7 @@ QAccessibleInterface* AllDayRowAccessible::childAt(int x, int y) const
 
 void installAllDayRowAccessibility()
 {
-    static const bool installed = (QAccessible::installFactory(makeAccessible), true);
-    Q_UNUSED(installed);
+    installPaintedAccessibility<AllDayRow, AllDayRowAccessible>();
 }
 
 } // namespace nivlet

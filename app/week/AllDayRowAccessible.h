@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/ui/PaintedElementAccessible.h"
+
 #include <QAccessibleWidget>
-#include <QHash>
-#include <QString>
 
 namespace nivlet {
 
@@ -23,7 +23,7 @@ public:
 private:
     AllDayRow* row() const;
 
-    mutable QHash<QString, QAccessible::Id> m_chips; // by event key, made when first asked for
+    mutable PaintedElements m_chips; // by event key, made when first asked for
 };
 
 // Makes Qt build the interface above for every all-day row; once per process.

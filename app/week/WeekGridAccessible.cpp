@@ -167,16 +167,6 @@ private:
     QString m_key;
 };
 
-QAccessibleInterface* makeAccessible(const QString& className, QObject* object)
-{
-    if (className == QLatin1String(WeekGrid::staticMetaObject.className())) {
-        if (auto* grid = qobject_cast<WeekGrid*>(object)) {
-            return new WeekGridAccessible(grid);
-        }
-    }
-    return nullptr;
-}
-
 } // namespace
 
 WeekGridAccessible::WeekGridAccessible(WeekGrid* grid)
@@ -189,9 +179,6 @@ WeekGridAccessible::WeekGridAccessible(WeekGrid* grid)
 WeekGridAccessible::~WeekGridAccessible()
 {
     liveInterfaces().remove(m_grid);
-    for (const QAccessible::Id id : std::as_const(m_children)) {
-        QAccessible::deleteAccessibleInterface(id);
-    }
 }
 
 WeekGrid* WeekGridAccessible::grid() const
@@ -255,12 +242,7 @@ QAccessibleInterface* WeekGridAccessible::child(int index) const
         return nullptr;
     }
     const QString key = index < bands ? bandKey(now.bands.at(index)) : chipKey(now.chips.at(index - bands));
-    if (const auto found = m_children.constFind(key); found != m_children.cend()) {
-        return QAccessible::accessibleInterface(*found);
-    }
-    auto* element = new ElementAccessible(grid(), key);
-    m_children.insert(key, QAccessible::registerAccessibleInterface(element));
-    return element;
+    return m_children.element(key, [&] { return new ElementAccessible(grid(), key); });
 }
 
 int WeekGridAccessible::indexOfChild(const QAccessibleInterface* child) const
@@ -322,14 +304,7 @@ void WeekGridAccessible::announce()
     m_announcing = false;
     const Layout& now = layout();
     // Elements that are gone are let go here, out of any client's call that may still hold them.
-    for (auto it = m_children.begin(); it != m_children.end();) {
-        if (now.indexOfKey.contains(it.key())) {
-            ++it;
-        } else {
-            QAccessible::deleteAccessibleInterface(*it);
-            it = m_children.erase(it);
-        }
-    }
+    m_children.prune([&](const QString& key) { return now.indexOfKey.contains(key); });
     if (!QAccessible::isActive()) {
         return;
     }
@@ -364,8 +339,7 @@ void WeekGridAccessible::selectionChanged(WeekGrid& grid)
 
 void installWeekGridAccessibility()
 {
-    static const bool installed = (QAccessible::installFactory(makeAccessible), true);
-    Q_UNUSED(installed);
+    installPaintedAccessibility<WeekGrid, WeekGridAccessible>();
 }
 
 } // namespace nivlet

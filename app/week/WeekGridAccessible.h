@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ui/PaintedElementAccessible.h"
 #include "app/week/FreeBand.h"
 #include "app/week/GridGeometry.h"
 #include "app/week/TimedChip.h"
@@ -55,7 +56,7 @@ private:
 
     WeekGrid* m_grid; // kept: while the grid is destroyed, its widget is no longer a WeekGrid
     mutable std::optional<Layout> m_layout;
-    mutable QHash<QString, QAccessible::Id> m_children; // by key, made when first asked for
+    mutable PaintedElements m_children; // by key, made when first asked for
     mutable bool m_childrenAsked = false;
     bool m_announcing = false;
     mutable QSet<QString> m_announcedKeys; // the children a client has seen or been told of
