@@ -10,11 +10,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace nivlet {
 namespace {
 
-using SidebarAccessible = test::ShellTest;
+class SidebarAccessible : public test::ShellTest {
+protected:
+    // The sidebar at its width, tall enough for every row, settled.
+    static std::unique_ptr<SidebarView> shownSidebar(AppModel& model)
+    {
+        auto view = std::make_unique<SidebarView>(model);
+        view->resize(SidebarView::idealWidth, 700);
+        view->show();
+        settle();
+        return view;
+    }
+};
 
 const QString misaki = u"misaki.sato@example.com"_qs;
 const QString holidays = u"ja.japanese#holiday@group.v.calendar.google.com"_qs;
@@ -49,10 +61,8 @@ void pressOn(QAccessibleInterface* element)
 TEST_F(SidebarAccessible, GroupRowsAreButtonsNamedWithTheirCountAndState)
 {
     const auto model = startedDemo();
-    SidebarView view(*model);
-    view.resize(SidebarView::idealWidth, 700);
-    view.show();
-    settle();
+    const auto sidebar = shownSidebar(*model);
+    SidebarView& view = *sidebar;
     const auto row = [&](const char* id) {
         settle();
         return QAccessible::queryAccessibleInterface(child(view, u"group:"_qs + QString::fromLatin1(id)));
@@ -78,10 +88,8 @@ TEST_F(SidebarAccessible, CalendarRowsCarryTheirCheckBoxNoteAndWarning)
     const auto model = startedDemo();
     model->setCalendarErrors({ { misaki, u"権限がありません"_qs } });
     model->setBusyOnlyIds({ misaki });
-    SidebarView view(*model);
-    view.resize(SidebarView::idealWidth, 700);
-    view.show();
-    settle();
+    const auto sidebar = shownSidebar(*model);
+    SidebarView& view = *sidebar;
     const auto row = [&](const QString& id) {
         settle();
         QWidget* widget = child(view, u"calendar:"_qs + id);
@@ -121,10 +129,8 @@ TEST_F(SidebarAccessible, CalendarRowsCarryTheirCheckBoxNoteAndWarning)
 TEST_F(SidebarAccessible, PartsOfRowsScrolledAwayAreNotShown)
 {
     const auto model = startedDemo();
-    SidebarView view(*model);
-    view.resize(SidebarView::idealWidth, 700);
-    view.show();
-    settle();
+    const auto sidebar = shownSidebar(*model);
+    SidebarView& view = *sidebar;
     QList<QWidget*> rows;
     for (QWidget* widget : view.findChildren<QWidget*>()) {
         if (widget->objectName().startsWith(u"calendar:")) {
