@@ -67,7 +67,7 @@ WeekGrid::WeekGrid(AppModel& model, QWidget* parent)
     Preferences* prefs = model.prefs();
     connect(prefs, &Preferences::hourHeightChanged, this, &WeekGrid::updateHeight);
     for (auto changed : { &Preferences::workingHoursChanged, &Preferences::availabilityRulesChanged,
-             &Preferences::minimumSlotMinutesChanged }) {
+             &Preferences::roomRulesChanged, &Preferences::minimumSlotMinutesChanged }) {
         connect(prefs, changed, this, &WeekGrid::dataChanged);
     }
     updateHeight();

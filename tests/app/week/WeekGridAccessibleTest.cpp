@@ -194,6 +194,27 @@ TEST_F(WeekGridAccessibleTest, FreeBandsAreButtonsThatDraftLikeAClick)
     EXPECT_FALSE(morning->isValid());
 }
 
+// Bob's calendar read as a room leaves only the user's time to share: the bands are the user's free time at once.
+TEST_F(WeekGridAccessibleTest, FreeBandsFollowTheRoomWords)
+{
+    AvailabilityRules rules = prefs.availabilityRules();
+    rules.countPersonalEventsAsBusy = true; // the review has no guests
+    prefs.setAvailabilityRules(rules);
+    model->setAvailabilityMode(true);
+    const QString wholeThursday = u"全員の空き 木曜日 9:00〜19:00"_qs;
+    const QStringList shared = names();
+    ASSERT_FALSE(shared.contains(wholeThursday)) << shared.join(u'\n').toStdString();
+
+    const RoomRules original = prefs.roomRules();
+    RoomRules rooms = original;
+    rooms.nameKeywords.append(u"bob"_qs);
+    prefs.setRoomRules(rooms);
+    EXPECT_TRUE(names().contains(wholeThursday)) << names().join(u'\n').toStdString();
+
+    prefs.setRoomRules(original);
+    EXPECT_EQ(names(), shared);
+}
+
 TEST_F(WeekGridAccessibleTest, ElementsFollowEditsGeometryScrollAndWeek)
 {
     QAccessibleInterface* chip = access->child(0);
