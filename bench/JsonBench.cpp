@@ -1,4 +1,9 @@
 // Reading and writing a large calendar API answer, against QJsonDocument on the same bytes.
+// The decoding figures include releasing the document. Their instructions and cache misses, for one decoding each
+// (a run of one variant alone, so that neither starts with the other's heap):
+//   valgrind --tool=callgrind --cache-sim=yes --toggle-collect='*decodeAndRelease*' build-bench/bench/JsonBench
+//     --benchmark_filter='JsonDecode/nivlet$' --benchmark_min_time=0.01          (and the same for baseline)
+// which under valgrind runs one iteration; callgrind_annotate prints the totals (Ir, D1mr, D1mw).
 #include "bench/EventsListGenerator.h"
 #include "core/model/json/JSONValue.h"
 
@@ -14,12 +19,24 @@ const QByteArray& answer()
     return bytes;
 }
 
+// Not inlined, so that a profiler can single out one decoding and release.
+[[gnu::noinline]] void decodeAndReleaseBaseline(const QByteArray& bytes)
+{
+    QJsonDocument document = QJsonDocument::fromJson(bytes);
+    benchmark::DoNotOptimize(document);
+}
+
+[[gnu::noinline]] void decodeAndReleaseNivlet(const QByteArray& bytes)
+{
+    nivlet::JSONValue value = nivlet::JSONValue::decode(bytes);
+    benchmark::DoNotOptimize(value);
+}
+
 void decodeBaseline(benchmark::State& state)
 {
     const QByteArray& bytes = answer();
     for (auto _ : state) {
-        QJsonDocument document = QJsonDocument::fromJson(bytes);
-        benchmark::DoNotOptimize(document);
+        decodeAndReleaseBaseline(bytes);
     }
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
@@ -28,8 +45,7 @@ void decodeNivlet(benchmark::State& state)
 {
     const QByteArray& bytes = answer();
     for (auto _ : state) {
-        nivlet::JSONValue value = nivlet::JSONValue::decode(bytes);
-        benchmark::DoNotOptimize(value);
+        decodeAndReleaseNivlet(bytes);
     }
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }

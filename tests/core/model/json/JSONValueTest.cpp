@@ -119,6 +119,72 @@ TEST(JSONValueDecode, ManySmallTextsAndObjectsKeepTheirOwnValues)
     EXPECT_EQ(JSONValue::decode(json), JSONValue(expected));
 }
 
+// Short strings of a document share blocks of memory; each must outlive the document and change on its own.
+TEST(JSONValueDecode, StringsOutliveTheirDocumentAndChangeAlone)
+{
+    QByteArray json = "[";
+    QList<QString> expected;
+    for (int i = 0; i < 2000; ++i) {
+        const QByteArray number = QByteArray::number(i);
+        json += (i ? ",\"text" : "\"text") + number + "\",\"日本" + number + "\\n\"";
+        expected.append(u"text"_s + QString::number(i));
+        expected.append(u"日本"_s + QString::number(i) + u"\n"_s);
+    }
+    // Around the length where strings get memory of their own.
+    json += ",\"" + QByteArray(256, 'x') + "\",\"" + QByteArray(257, 'y') + "\",\"\"]";
+    expected.append(QString(256, u'x'));
+    expected.append(QString(257, u'y'));
+    expected.append(u""_s);
+
+    QList<QString> kept;
+    {
+        const JSONValue document = JSONValue::decode(json);
+        ASSERT_TRUE(document.ifArray());
+        for (const auto& element : *document.ifArray()) {
+            ASSERT_TRUE(element.ifString());
+            kept.append(*element.ifString());
+        }
+    }
+    for (QList<QString>* texts : { &kept, &expected }) {
+        (*texts)[10].append(u'!');
+        (*texts)[11].prepend(u'?');
+        (*texts)[11].squeeze();
+        (*texts)[12].resize(1);
+    }
+    EXPECT_EQ(kept, expected);
+    EXPECT_FALSE(kept.last().isNull());
+
+    // The last string left in its block may change in place and grow past it.
+    QString last = kept[0];
+    kept.clear();
+    last.append(u'z');
+    EXPECT_EQ(last, u"text0z"_s);
+    last.append(QString(5000, u'z'));
+    EXPECT_EQ(last, u"text0z"_s + QString(5000, u'z'));
+}
+
+// An object of any size keeps the last value of a name given more than once, wherever the repeats stand.
+TEST(JSONValueDecode, RepeatedNamesKeepTheLastValueInObjectsOfAnySize)
+{
+    for (const int size : { 2, 33, 300 }) {
+        for (const int repeated : { 0, size / 2, size - 1 }) {
+            const QByteArray name = "\"k" + QByteArray::number(repeated) + "\"";
+            QByteArray json = "{" + name + ": \"first\"";
+            JSONValue::Object expected;
+            for (int j = 0; j < size; ++j) {
+                const int k = (size - 1 + j * 7) % size; // every name once, out of order
+                json += ", \"k" + QByteArray::number(k) + "\": " + QByteArray::number(k);
+                expected.insert(u"k"_s + QString::number(k), k);
+            }
+            json += ", " + name + ": \"last\"}";
+            expected.insert(u"k"_s + QString::number(repeated), "last");
+            const JSONValue value = JSONValue::decode(json);
+            EXPECT_EQ(value, JSONValue(expected)) << json.toStdString();
+            EXPECT_EQ(value.ifObject()->size(), size);
+        }
+    }
+}
+
 TEST(JSONValueDecode, ReadsStringsExactly)
 {
     struct Case {
