@@ -5,8 +5,6 @@
 #include <QStringView>
 #include <QVarLengthArray>
 
-#include <QLatin1StringView>
-
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
@@ -180,8 +178,7 @@ public:
     // A copy of the member's value, or `fallback` when the key is missing.
     Value value(QStringView key, const Value& fallback = Value()) const { return valueOf(key, fallback); }
     Value value(QLatin1StringView key, const Value& fallback = Value()) const { return valueOf(key, fallback); }
-    Value operator[](QStringView key) const { return valueOf(key, Value()); }
-    Value operator[](QLatin1StringView key) const { return valueOf(key, Value()); }
+    Value operator[](const QString& key) const { return valueOf(QStringView(key), Value()); }
     // The member's value to change in place; a missing key is added with a default value first.
     Value& operator[](const QString& key)
     {
@@ -305,7 +302,7 @@ private:
     }
 
     static int compareKeys(QStringView a, QStringView b) { return units(a).compare(units(b)); }
-    static int compareKeys(QStringView a, QLatin1StringView b) { return QtPrivate::compareStrings(a, b); }
+    static int compareKeys(QStringView a, QLatin1StringView b) { return a.compare(b); }
 
     // The position of the first member whose key is not less than `key`.
     template <typename Key> qsizetype lowerBound(Key key) const

@@ -42,7 +42,8 @@ bool isDigit(unsigned char c)
 }
 
 // Short texts of one document are cut from shared blocks of memory: one allocation and one release for many strings
-// instead of one each. A string kept after its document is gone keeps its block (at most 4 KiB) alive.
+// instead of one each. Each string holds the block as a copy of a QString would, so one that is changed while others
+// share the block copies itself out first; a string kept after its document is gone keeps its block (4 KiB) alive.
 class TextBlocks {
 public:
     static constexpr qsizetype maxLength = 256; // longer texts get memory of their own
@@ -347,7 +348,7 @@ private:
         return text;
     }
 
-    // The quote that ends the string whose text starts at `start`, from p on, where plain bytes end.
+    // The quote that ends the string being read, looked for from p, the first byte that needs more than copying.
     const unsigned char* findClosingQuote(const unsigned char* p) const
     {
         for (;;) {
@@ -388,10 +389,15 @@ private:
     QString escapedText(const unsigned char* start, const unsigned char* p, const unsigned char* close)
     {
         const auto capacity = close - start;
+        const bool ownMemory = capacity > TextBlocks::maxLength;
         QString own;
-        char16_t* const begin = capacity > TextBlocks::maxLength
-            ? reinterpret_cast<char16_t*>((own = QString(capacity, Qt::Uninitialized)).data())
-            : m_texts.room(capacity, m_end - start);
+        char16_t* begin = nullptr;
+        if (ownMemory) {
+            own = QString(capacity, Qt::Uninitialized);
+            begin = reinterpret_cast<char16_t*>(own.data());
+        } else {
+            begin = m_texts.room(capacity, m_end - start);
+        }
         char16_t* out = begin;
         for (const unsigned char* q = start; q != p; ++q) {
             *out++ = *q;
@@ -407,7 +413,7 @@ private:
                 out = readUtf8Sequence(p, close, out);
             }
         }
-        if (capacity > TextBlocks::maxLength) {
+        if (ownMemory) {
             own.truncate(out - begin);
             return own;
         }
