@@ -92,14 +92,14 @@ public:
         *this = fromMembers(list.begin(), list.end());
     }
     JSONObject(const JSONObject& other) noexcept
-        : d(other.d)
+        : m_data(other.m_data)
     {
-        if (d) {
-            d->ref.fetch_add(1, std::memory_order_relaxed);
+        if (m_data) {
+            m_data->ref.fetch_add(1, std::memory_order_relaxed);
         }
     }
     JSONObject(JSONObject&& other) noexcept
-        : d(std::exchange(other.d, nullptr))
+        : m_data(std::exchange(other.m_data, nullptr))
     {
     }
     JSONObject& operator=(const JSONObject& other) noexcept
@@ -112,8 +112,8 @@ public:
         JSONObject(std::move(other)).swap(*this);
         return *this;
     }
-    ~JSONObject() { release(d); }
-    void swap(JSONObject& other) noexcept { std::swap(d, other.d); }
+    ~JSONObject() { release(m_data); }
+    void swap(JSONObject& other) noexcept { std::swap(m_data, other.m_data); }
 
     // Takes the members out of [first, last), in any order; of equal keys the last one wins.
     static JSONObject fromMembers(Member* first, Member* last)
@@ -142,8 +142,8 @@ public:
         } else {
             std::stable_sort(order.begin(), order.end(), byKey);
         }
-        result.d = allocate(count);
-        Member* out = result.d->members();
+        result.m_data = allocate(count);
+        Member* out = result.m_data->members();
         for (qsizetype i = 0; i < count; ++i) {
             Member& member = first[order[i]];
             // Equal keys sit together in their given order: only the last of a run is kept.
@@ -151,18 +151,18 @@ public:
                 continue;
             }
             std::construct_at(out++, std::move(member));
-            ++result.d->size;
+            ++result.m_data->size;
         }
         return result;
     }
 
-    qsizetype size() const { return d ? d->size : 0; }
+    qsizetype size() const { return m_data ? m_data->size : 0; }
     qsizetype count() const { return size(); }
     bool isEmpty() const { return size() == 0; }
     bool empty() const { return isEmpty(); }
 
-    const_iterator begin() const { return const_iterator(d ? d->members() : nullptr); }
-    const_iterator end() const { return const_iterator(d ? d->members() + d->size : nullptr); }
+    const_iterator begin() const { return const_iterator(m_data ? m_data->members() : nullptr); }
+    const_iterator end() const { return const_iterator(m_data ? m_data->members() + m_data->size : nullptr); }
     const_iterator cbegin() const { return begin(); }
     const_iterator cend() const { return end(); }
     const_iterator constBegin() const { return begin(); }
@@ -188,7 +188,7 @@ public:
             at = added - begin();
         }
         detach(0);
-        return d->members()[at].value;
+        return m_data->members()[at].value;
     }
     QList<QString> keys() const
     {
@@ -204,23 +204,23 @@ public:
     const_iterator insert(QString key, Value value)
     {
         qsizetype at = lowerBound(QStringView(key));
-        if (at < size() && keysEqual(d->members()[at].key, key)) {
+        if (at < size() && keysEqual(m_data->members()[at].key, key)) {
             detach(0);
-            d->members()[at].value = std::move(value);
+            m_data->members()[at].value = std::move(value);
         } else {
             detach(1);
-            Member* members = d->members();
+            Member* members = m_data->members();
             // Moves the members from `at` on one place up, the last into fresh storage first.
-            if (at == d->size) {
+            if (at == m_data->size) {
                 std::construct_at(members + at, Member { std::move(key), std::move(value) });
             } else {
-                std::construct_at(members + d->size, std::move(members[d->size - 1]));
-                std::move_backward(members + at, members + d->size - 1, members + d->size);
+                std::construct_at(members + m_data->size, std::move(members[m_data->size - 1]));
+                std::move_backward(members + at, members + m_data->size - 1, members + m_data->size);
                 members[at] = Member { std::move(key), std::move(value) };
             }
-            ++d->size;
+            ++m_data->size;
         }
-        return const_iterator(d->members() + at);
+        return const_iterator(m_data->members() + at);
     }
     // Removes the member; gives how many were removed (0 or 1).
     qsizetype remove(QStringView key) { return removeAt(indexOf(key)); }
@@ -233,7 +233,7 @@ public:
     // Key by key and value by value, as a map compares: no key is read in a canonical form.
     friend bool operator==(const JSONObject& a, const JSONObject& b)
     {
-        if (a.d == b.d) {
+        if (a.m_data == b.m_data) {
             return true;
         }
         if (a.size() != b.size()) {
@@ -281,15 +281,15 @@ private:
     void detach(qsizetype extra)
     {
         const qsizetype count = size();
-        if (d && d->ref.load(std::memory_order_acquire) == 1 && count + extra <= d->capacity) {
+        if (m_data && m_data->ref.load(std::memory_order_acquire) == 1 && count + extra <= m_data->capacity) {
             return;
         }
         const qsizetype capacity = std::max(count + extra, extra ? std::max<qsizetype>(4, count * 2) : count);
         Data* fresh = allocate(capacity);
-        if (d) {
-            Member* from = d->members();
+        if (m_data) {
+            Member* from = m_data->members();
             Member* to = fresh->members();
-            if (d->ref.load(std::memory_order_acquire) == 1) {
+            if (m_data->ref.load(std::memory_order_acquire) == 1) {
                 for (qsizetype i = 0; i < count; ++i) {
                     std::construct_at(to + i, std::move(from[i]));
                 }
@@ -298,7 +298,7 @@ private:
             }
             fresh->size = count;
         }
-        release(std::exchange(d, fresh));
+        release(std::exchange(m_data, fresh));
     }
 
     static int compareKeys(QStringView a, QStringView b) { return units(a).compare(units(b)); }
@@ -307,31 +307,31 @@ private:
     // The position of the first member whose key is not less than `key`.
     template <typename Key> qsizetype lowerBound(Key key) const
     {
-        if (!d) {
+        if (!m_data) {
             return 0;
         }
-        const Member* members = d->members();
+        const Member* members = m_data->members();
         const Member* at = std::partition_point(
-            members, members + d->size, [key](const Member& member) { return compareKeys(member.key, key) < 0; });
+            members, members + m_data->size, [key](const Member& member) { return compareKeys(member.key, key) < 0; });
         return at - members;
     }
 
     template <typename Key> qsizetype indexOf(Key key) const
     {
         const qsizetype at = lowerBound(key);
-        return at < size() && compareKeys(d->members()[at].key, key) == 0 ? at : -1;
+        return at < size() && compareKeys(m_data->members()[at].key, key) == 0 ? at : -1;
     }
 
     template <typename Key> const_iterator findIn(Key key) const
     {
         const qsizetype at = indexOf(key);
-        return at < 0 ? end() : const_iterator(d->members() + at);
+        return at < 0 ? end() : const_iterator(m_data->members() + at);
     }
 
     template <typename Key> Value valueOf(Key key, const Value& fallback) const
     {
         const qsizetype at = indexOf(key);
-        return at < 0 ? fallback : d->members()[at].value;
+        return at < 0 ? fallback : m_data->members()[at].value;
     }
 
     qsizetype removeAt(qsizetype at)
@@ -340,10 +340,10 @@ private:
             return 0;
         }
         detach(0);
-        Member* members = d->members();
-        std::move(members + at + 1, members + d->size, members + at);
-        std::destroy_at(members + d->size - 1);
-        --d->size;
+        Member* members = m_data->members();
+        std::move(members + at + 1, members + m_data->size, members + at);
+        std::destroy_at(members + m_data->size - 1);
+        --m_data->size;
         return 1;
     }
 
@@ -353,12 +353,12 @@ private:
             return Value();
         }
         detach(0);
-        Value taken = std::move(d->members()[at].value);
+        Value taken = std::move(m_data->members()[at].value);
         removeAt(at);
         return taken;
     }
 
-    Data* d = nullptr;
+    Data* m_data = nullptr;
 };
 
 } // namespace nivlet
