@@ -1,9 +1,9 @@
 #include "app/shell/DelegateParts.h"
 
-#include "app/shell/GlobalHotKey.h"
-#include "app/shell/SettingsView.h"
-#include "app/shell/TrayIcon.h"
+#include "app/hotkey/GlobalHotKey.h"
+#include "app/settings/SettingsView.h"
 #include "app/state/AppModel.h"
+#include "app/tray/TrayIcon.h"
 
 #include <QEvent>
 #include <QPointer>

@@ -1,6 +1,4 @@
 // Start-up, sign-in and sign-out.
-#include "app/demo/service/DemoCalendarService.h"
-#include "app/demo/service/DemoData.h"
 #include "app/state/AppModel.h"
 #include "core/model/base/Localized.h"
 #include "core/model/base/NivletError.h"
@@ -9,6 +7,8 @@
 #include "core/model/rules/Visibility.h"
 #include "core/service/auth/AuthManager.h"
 #include "core/service/auth/OAuthClientConfig.h"
+#include "core/service/demo/DemoCalendarService.h"
+#include "core/service/demo/DemoData.h"
 
 #include <QMetaObject>
 #include <QPointer>

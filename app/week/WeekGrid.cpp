@@ -5,7 +5,9 @@
 #include "app/ui/ThemeColor.h"
 #include "app/ui/ViewFormatting.h"
 #include "app/week/ChipDrag.h"
+#include "app/week/CreateLayer.h"
 #include "app/week/EventChipBody.h"
+#include "app/week/FreeBands.h"
 #include "app/week/GridBackground.h"
 #include "app/week/NowLine.h"
 
@@ -93,7 +95,7 @@ void WeekGrid::dataChanged()
     Q_EMIT popoverAnchorChanged();
 }
 
-QList<WeekGrid::Chip> WeekGrid::chips()
+QList<TimedChip> WeekGrid::chips()
 {
     const DerivedWeek& derived = m_model.derivedWeek();
     const GridGeometry geometry = gridGeometry();
@@ -104,14 +106,14 @@ QList<WeekGrid::Chip> WeekGrid::chips()
         && cache.selected == selected && cache.workStart == workStart) {
         return cache.chips;
     }
-    QList<Chip> chips;
+    QList<TimedChip> chips;
     chips.reserve(derived.layout.timed.size());
     for (const auto& segment : derived.layout.timed) {
         const auto found = derived.index.constFind(segment.eventKey);
         if (found == derived.index.cend()) {
             continue;
         }
-        Chip chip;
+        TimedChip chip;
         chip.segment = segment;
         chip.event = &*found;
         chip.placement = ChipPlacement::place(segment, geometry, m_drag, workStart);
@@ -119,7 +121,7 @@ QList<WeekGrid::Chip> WeekGrid::chips()
         chip.selected = selected == segment.eventKey;
         chips.append(std::move(chip));
     }
-    std::stable_sort(chips.begin(), chips.end(), [](const Chip& a, const Chip& b) {
+    std::stable_sort(chips.begin(), chips.end(), [](const TimedChip& a, const TimedChip& b) {
         return a.placement.stacking(a.selected) < b.placement.stacking(b.selected);
     });
     cache = { derived.version, geometry, m_drag, selected, workStart, chips };
@@ -151,9 +153,9 @@ void WeekGrid::selectionChanged()
     Q_EMIT popoverAnchorChanged();
 }
 
-std::optional<WeekGrid::Chip> WeekGrid::chipAt(QPointF point)
+std::optional<TimedChip> WeekGrid::chipAt(QPointF point)
 {
-    const QList<Chip> all = chips();
+    const QList<TimedChip> all = chips();
     for (auto chip = all.crbegin(); chip != all.crend(); ++chip) {
         if (chip->placement.frame.contains(point)) {
             return *chip;
@@ -175,21 +177,16 @@ std::optional<QRectF> WeekGrid::popoverAnchor()
     return std::nullopt;
 }
 
-QList<FreeBandLayout> WeekGrid::bands()
+QList<FreeBand> WeekGrid::bands()
 {
-    QList<FreeBandLayout> bands;
     if (!m_model.availabilityMode()) {
-        return bands;
+        return {};
     }
-    const GridGeometry geometry = gridGeometry();
-    const QList<TimedSegment>& timed = m_model.derivedWeek().layout.timed;
-    for (const auto& interval : m_model.weekFreeSlots()) {
-        bands.append(FreeBandLayout::place(interval, timed, geometry, m_model.week(), m_model.now()));
-    }
-    return bands;
+    return FreeBands::bands(
+        m_model.weekFreeSlots(), m_model.derivedWeek().layout.timed, gridGeometry(), m_model.week(), m_model.now());
 }
 
-std::optional<FreeBandLayout> WeekGrid::bandAt(QPointF point)
+std::optional<FreeBand> WeekGrid::bandAt(QPointF point)
 {
     for (const auto& band : bands()) {
         if (band.frame.contains(point)) {
@@ -248,7 +245,7 @@ void WeekGrid::paintEvent(QPaintEvent* event)
     }
 }
 
-void WeekGrid::paintChip(QPainter& painter, const Chip& chip, EventChipBody::Shared& shared)
+void WeekGrid::paintChip(QPainter& painter, const TimedChip& chip, EventChipBody::Shared& shared)
 {
     const QRectF frame = chip.placement.frame;
     if (chip.placement.dragged) {
@@ -283,7 +280,7 @@ void WeekGrid::paintChip(QPainter& painter, const Chip& chip, EventChipBody::Sha
     }
 }
 
-void WeekGrid::paintBand(QPainter& painter, const FreeBandLayout& band, const GridGeometry& geometry)
+void WeekGrid::paintBand(QPainter& painter, const FreeBand& band, const GridGeometry& geometry)
 {
     const QPalette& colours = palette();
     painter.save();
@@ -361,7 +358,7 @@ void WeekGrid::mousePressEvent(QMouseEvent* event)
         if (const auto band = bandAt(at); band && !band->ended) {
             press.band = band->interval;
         } else {
-            m_create = CreateDrag::fromDrag(at, at, gridGeometry());
+            m_create = CreateLayer::dragChanged(at, at, gridGeometry());
             update();
         }
     }
@@ -416,7 +413,7 @@ void WeekGrid::mouseMoveEvent(QMouseEvent* event)
     case Press::Target::empty: {
         std::optional<CreateDrag> create;
         if (!press.band || std::abs(translation.y()) > clickSlop) {
-            create = CreateDrag::fromDrag(press.at, at, geometry);
+            create = CreateLayer::dragChanged(press.at, at, geometry);
         }
         if (create != m_create) {
             m_create = create;
@@ -458,13 +455,13 @@ void WeekGrid::mouseReleaseEvent(QMouseEvent* event)
         break;
     case Press::Target::empty: {
         if (press.band && std::abs(dy) <= clickSlop) {
-            const auto draft = FreeBandLayout::clickDraft(
+            const auto draft = FreeBands::clickDraft(
                 *press.band, m_model.now(), m_model.week(), m_model.prefs()->defaultEventMinutes());
             if (draft) {
                 startDraft(draft->start, draft->end);
             }
-        } else if (const auto create = CreateDrag::fromDrag(press.at, event->position(), gridGeometry())) {
-            const auto times = create->draftTimes(dy, m_model.weekStart(), m_model.week());
+        } else if (const auto create = CreateLayer::dragChanged(press.at, event->position(), gridGeometry())) {
+            const auto times = CreateLayer::draftTimes(*create, dy, m_model.weekStart(), m_model.week());
             startDraft(times.start, times.end);
         }
         m_create.reset();

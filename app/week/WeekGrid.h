@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/week/ChipPlacement.h"
 #include "app/week/CreateDrag.h"
 #include "app/week/DragState.h"
 #include "app/week/EventChipBody.h"
-#include "app/week/FreeBandLayout.h"
+#include "app/week/FreeBand.h"
 #include "app/week/GridGeometry.h"
+#include "app/week/TimedChip.h"
 #include "core/model/records/CalEvent.h"
 
 #include <QList>
@@ -33,18 +33,10 @@ public:
     const std::optional<DragState>& drag() const { return m_drag; }
     const std::optional<CreateDrag>& create() const { return m_create; }
 
-    // One chip as drawn now.
-    struct Chip {
-        TimedSegment segment;
-        const CalEvent* event = nullptr; // into the model's derived week; valid until its data changes
-        ChipPlacement placement;
-        bool canDrag = false;
-        bool selected = false;
-    };
     // The chips in drawing order (the last is on top).
-    QList<Chip> chips();
+    QList<TimedChip> chips();
     // The topmost chip under a point.
-    std::optional<Chip> chipAt(QPointF point);
+    std::optional<TimedChip> chipAt(QPointF point);
     // Where the selected chip's detail popover is anchored: its frame, while it is selected and no chip is being
     // dragged; nothing otherwise.
     std::optional<QRectF> popoverAnchor();
@@ -87,19 +79,19 @@ private:
         std::optional<DragState> drag;
         std::optional<QString> selected;
         int workStart = 0;
-        QList<Chip> chips;
+        QList<TimedChip> chips;
     };
 
-    QList<FreeBandLayout> bands();
+    QList<FreeBand> bands();
     QRegion chipRegion(const std::optional<QString>& key);
     void selectionChanged();
-    std::optional<FreeBandLayout> bandAt(QPointF point);
+    std::optional<FreeBand> bandAt(QPointF point);
     void updateHeight();
     void dataChanged();
     void setHovered(std::optional<QString> key);
     void startDraft(Instant start, std::optional<Instant> end);
-    void paintChip(QPainter& painter, const Chip& chip, EventChipBody::Shared& shared);
-    void paintBand(QPainter& painter, const FreeBandLayout& band, const GridGeometry& geometry);
+    void paintChip(QPainter& painter, const TimedChip& chip, EventChipBody::Shared& shared);
+    void paintBand(QPainter& painter, const FreeBand& band, const GridGeometry& geometry);
     void paintGhost(QPainter& painter, const CreateDrag& create, const GridGeometry& geometry);
 
     AppModel& m_model;

@@ -1,7 +1,7 @@
 #include "app/demo/snapshot/SnapshotHostViews.h"
 
 #include "app/demo/snapshot/SnapshotLayout.h"
-#include "app/shell/SettingsView.h"
+#include "app/settings/SettingsView.h"
 #include "app/state/AppModel.h"
 
 // The main window's content is the snapshot layout (what the root view shows once the state is ready); the settings

@@ -1,6 +1,7 @@
 #include "app/demo/snapshot/SnapshotRenderer.h"
 
 #include "app/demo/snapshot/DemoPause.h"
+#include "app/demo/snapshot/OffscreenWindow.h"
 #include "app/demo/snapshot/ProcessExit.h"
 #include "app/demo/snapshot/SnapshotComposite.h"
 #include "app/demo/snapshot/SnapshotFile.h"
@@ -10,7 +11,6 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QPointer>
-#include <QVBoxLayout>
 #include <QWidget>
 
 #include <unistd.h>
@@ -100,25 +100,16 @@ QCoro::Task<int> render(AppModel* model, SnapshotRequest request, SnapshotTiming
         co_return nothingCaptured;
     }
 
-    // The window is never mapped on a screen: on a real display it stays off it, off screen it needs nothing.
-    auto window = std::make_unique<QWidget>(nullptr, Qt::Window);
-    window->setAttribute(Qt::WA_DontShowOnScreen);
-    window->setWindowTitle(QStringLiteral("Nivlet"));
-    auto* layout = new QVBoxLayout(window.get());
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->setSizeConstraint(
-        QLayout::SetNoConstraint); // the picture has the asked size, even below the view's minimum
+    auto window = std::make_unique<OffscreenWindow>();
     QWidget* content = request.settings ? SnapshotHostViews::settings(*owner, request.settingsTab, window.get())
                                         : SnapshotHostViews::mainContent(*owner, window.get());
     if (!content) {
         co_return nothingCaptured;
     }
     // The settings view keeps its own width and sits in the middle of a larger picture, as in its own window.
-    layout->addWidget(content, 0, request.settings ? Qt::AlignCenter : Qt::Alignment());
-    window->resize(static_cast<int>(std::lround(request.width)), static_cast<int>(std::lround(request.height)));
-    window->move(-20000, -20000);
-    window->show();
+    window->host(content, request.settings ? Qt::AlignCenter : Qt::Alignment());
+    window->showSized(
+        QSize(static_cast<int>(std::lround(request.width)), static_cast<int>(std::lround(request.height))));
 
     co_await pauseFor(timing.settle);
     const auto png = encodePNG(capture(window.get()));

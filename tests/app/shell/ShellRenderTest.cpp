@@ -1,9 +1,9 @@
 // Draws the shell's views over the demo data, light and dark, into PNG files: into $NIVLET_SHELL_PNG_DIR when set
 // (to look at them), else into a temporary folder.
-#include "app/shell/CommandPalette.h"
-#include "app/shell/GroupEditorView.h"
-#include "app/shell/MenuBarView.h"
-#include "app/shell/SidebarView.h"
+#include "app/palette/CommandPalette.h"
+#include "app/sidebar/GroupEditorView.h"
+#include "app/sidebar/SidebarView.h"
+#include "app/tray/MenuBarView.h"
 #include "app/ui/Appearance.h"
 #include "tests/app/shell/ShellTestSupport.h"
 

@@ -1,6 +1,6 @@
 #include "app/shell/StartupChoices.h"
 
-#include "tests/app/demo/service/DemoTestSupport.h"
+#include "tests/core/service/demo/DemoTestSupport.h"
 
 #include <QDir>
 #include <QFile>

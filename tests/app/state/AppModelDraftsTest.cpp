@@ -1,6 +1,6 @@
-#include "app/demo/service/DemoData.h"
 #include "app/state/AppModel.h"
 #include "core/model/base/Localized.h"
+#include "core/service/demo/DemoData.h"
 #include "tests/app/state/AppModelTestSupport.h"
 #include "tests/support/CurlBrowser.h"
 

@@ -1,7 +1,7 @@
-#include "app/demo/service/DemoData.h"
 #include "app/state/AppModel.h"
 #include "core/model/store/CacheStore.h"
 #include "core/model/store/WeekCache.h"
+#include "core/service/demo/DemoData.h"
 #include "tests/app/state/AppModelTestSupport.h"
 #include "tests/support/CurlBrowser.h"
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/demo/service/DemoCalendarService.h"
 #include "app/state/AppModel.h"
 #include "app/state/Preferences.h"
 #include "app/state/UserDefaults.h"
@@ -8,11 +7,12 @@
 #include "core/model/records/CalendarInfo.h"
 #include "core/service/auth/AuthManager.h"
 #include "core/service/auth/OAuthTokens.h"
+#include "core/service/demo/DemoCalendarService.h"
 #include "core/service/google/GoogleCalendarAPI.h"
 #include "core/service/secrets/MemorySecretStore.h"
-#include "tests/app/demo/service/DemoTestSupport.h"
 #include "tests/app/state/ManualClock.h"
 #include "tests/core/model/ParsedJSON.h"
+#include "tests/core/service/demo/DemoTestSupport.h"
 #include "tests/support/Await.h"
 #include "tests/support/FakeCalendarServer.h"
 #include "tests/support/FakeOAuthProvider.h"
@@ -119,16 +119,20 @@ protected:
         await(store->write(AuthManager::tokensKey, toJSON(tokens).encode()));
     }
 
-    std::unique_ptr<AppModel> googleModel()
+    // Over the test's settings or another copy's, and over the calendar fake or another calendar API at
+    // `calendarAPI`.
+    std::unique_ptr<AppModel> googleModel(
+        Preferences* settings = nullptr, const std::optional<QUrl>& calendarAPI = std::nullopt)
     {
         auto* auth = new AuthManager(store, bundled, &session, provider.endpoints());
         AppModelParts parts;
         parts.auth = auth;
-        parts.service = std::make_unique<GoogleCalendarAPI>(*auth, &session, server.baseUrl());
+        parts.service = std::make_unique<GoogleCalendarAPI>(*auth, &session, calendarAPI.value_or(server.baseUrl()));
         parts.clock = clock;
         parts.dataFolder = dataFolder();
         parts.openURL = [this](const QUrl& url) { opened.append(url); };
-        return std::make_unique<AppModel>(&prefs, std::nullopt, false, QTimeZone("Asia/Tokyo"), std::move(parts));
+        return std::make_unique<AppModel>(
+            settings ? settings : &prefs, std::nullopt, false, QTimeZone("Asia/Tokyo"), std::move(parts));
     }
 
     // A timed event of the fake's form.

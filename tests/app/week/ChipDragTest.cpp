@@ -1,6 +1,6 @@
 #include "app/week/ChipDrag.h"
 
-#include "tests/app/demo/service/DemoTestSupport.h"
+#include "tests/core/service/demo/DemoTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/demo/service/DemoCalendarService.h"
 #include "core/model/records/Attendee.h"
 #include "core/model/records/CalEvent.h"
+#include "core/service/demo/DemoCalendarService.h"
 #include "tests/app/state/AppModelTestSupport.h"
 
 #include <QImage>

@@ -9,12 +9,18 @@
 #include "tests/support/FakeTokenProvider.h"
 
 #include <QNetworkAccessManager>
+#include <QString>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
 #include <optional>
 
 namespace nivlet::test {
+
+inline const QTimeZone tokyo { QByteArrayLiteral("Asia/Tokyo") };
+// The calendar list, the simplest request there is.
+inline const QString listPath = QStringLiteral("/users/me/calendarList");
 
 // A client talking to a fresh fake over loopback, with tokens from a fake provider.
 class ClientTest : public ::testing::Test {

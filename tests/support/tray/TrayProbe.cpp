@@ -1,10 +1,10 @@
 // Puts the tray icon on the X display of $DISPLAY and reports what became of it, one line on standard output:
 // "icon=0" where no tray host runs, else "icon=1 embedded=<0|1> popup=<0|1>". With --wait-for-host it first waits
 // up to five seconds for a tray host to appear.
-#include "app/shell/TrayIcon.h"
 #include "app/state/AppModel.h"
 #include "app/state/Preferences.h"
 #include "app/state/UserDefaults.h"
+#include "app/tray/TrayIcon.h"
 
 #include <QApplication>
 #include <QSystemTrayIcon>

@@ -1,9 +1,9 @@
 #include "app/demo/script/DemoScript.h"
 
 #include "app/demo/script/AuthURLFile.h"
-#include "app/demo/service/DemoData.h"
 #include "app/state/AppModel.h"
 #include "core/model/time/DateOnly.h"
+#include "core/service/demo/DemoData.h"
 #include "tests/app/state/AppModelTestSupport.h"
 #include "tests/support/CurlBrowser.h"
 

@@ -1,5 +1,6 @@
 #include "core/service/google/GoogleCalendarAPI.h"
-#include "tests/support/CalendarServiceContract.h"
+#include "tests/core/service/CalendarServiceContract.h"
+#include "tests/core/service/ServiceTestSupport.h"
 #include "tests/support/FakeCalendarServer.h"
 #include "tests/support/FakeTokenProvider.h"
 
@@ -12,7 +13,6 @@ namespace {
 
 const QString own = QStringLiteral("me@example.com");
 const QString colleague = QStringLiteral("colleague@example.com");
-const QTimeZone tokyo(QByteArrayLiteral("Asia/Tokyo"));
 
 QJsonObject object(const char* json)
 {

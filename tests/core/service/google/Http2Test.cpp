@@ -25,8 +25,6 @@ QJsonObject meeting(const QString& id)
     };
 }
 
-const QString listPath = QStringLiteral("/users/me/calendarList");
-
 class Http2Test : public ::testing::Test {
 protected:
     void SetUp() override

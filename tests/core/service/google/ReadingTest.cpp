@@ -12,7 +12,6 @@ using Answer = FakeCalendarServer::Answer;
 namespace {
 
 const Interval week { at("2024-04-28T15:00:00Z"), at("2024-05-05T15:00:00Z") };
-const QTimeZone tokyo("Asia/Tokyo");
 
 QJsonObject timed(const char* id, const char* summary, const char* start, const char* end)
 {
@@ -190,7 +189,7 @@ TEST_F(ClientTest, ListEventsReportsEachCalendarsFailureOnItsOwn)
         CalendarFailure::noAccess(),
         CalendarFailure::noAccess(),
         CalendarFailure::other(QStringLiteral("Rate Limit Exceeded")),
-        CalendarFailure::other(QStringLiteral("internal server error")),
+        CalendarFailure::other(QStringLiteral("サーバー内部でエラーが起きました")),
         CalendarFailure::other(results[6].error ? results[6].error->message : QString()), // the HTTP client's text
         CalendarFailure::invalidId(),
     };

@@ -1,0 +1,200 @@
+#include "app/palette/CommandPalette.h"
+
+#include "app/palette/PaletteSearch.h"
+#include "app/state/AppModel.h"
+#include "app/ui/Divider.h"
+#include "app/ui/SymbolIcon.h"
+#include "app/ui/TextStyle.h"
+#include "core/model/base/Localized.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+
+namespace nivlet {
+
+namespace {
+
+// The rows, drawn in one widget: icon, title, and the subtitle at the right; the highlighted row tinted.
+class PaletteList : public QWidget {
+public:
+    PaletteList(CommandPalette& palette, QWidget* parent)
+        : QWidget(parent)
+        , m_palette(palette)
+    {
+        setObjectName(QStringLiteral("paletteRows"));
+    }
+
+    void updateHeight() { setFixedHeight(int(m_palette.rows().size()) * CommandPalette::rowHeight); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QFont titleFont = textFont(TextStyle::body);
+        const QFont subtitleFont = textFont(TextStyle::caption);
+        const QColor secondary = Foreground::secondary(palette());
+        const auto& rows = m_palette.rows();
+        for (int i = 0; i < rows.size(); ++i) {
+            const QRect row(0, i * CommandPalette::rowHeight, width(), CommandPalette::rowHeight);
+            if (i == m_palette.selection()) {
+                p.fillRect(row, Foreground::accent(palette(), 0.18));
+            }
+            const int iconSize = 15;
+            p.drawPixmap(QPointF(14 + (20 - iconSize) / 2.0, row.center().y() - iconSize / 2.0 + 0.5),
+                symbolPixmap(rows.at(i).icon, secondary, iconSize, devicePixelRatioF()));
+            const QFontMetrics sm(subtitleFont);
+            // A pixel of slack: the advance is rounded, and an exact fit would be elided.
+            const int subtitleWidth = std::min(sm.horizontalAdvance(rows.at(i).subtitle) + 2, width() / 2);
+            const QRect subtitle(width() - 14 - subtitleWidth, row.top(), subtitleWidth, row.height());
+            p.setFont(subtitleFont);
+            p.setPen(secondary);
+            p.drawText(subtitle, Qt::AlignRight | Qt::AlignVCenter,
+                sm.elidedText(rows.at(i).subtitle, Qt::ElideMiddle, subtitleWidth));
+            const QRect title(14 + 20 + 8, row.top(), subtitle.left() - 8 - (14 + 20 + 8), row.height());
+            p.setFont(titleFont);
+            p.setPen(palette().color(QPalette::WindowText));
+            p.drawText(title, Qt::AlignLeft | Qt::AlignVCenter,
+                QFontMetrics(titleFont).elidedText(rows.at(i).title, Qt::ElideRight, title.width()));
+        }
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        const int index = int(event->position().y()) / CommandPalette::rowHeight;
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+            m_palette.clickRow(index);
+        }
+    }
+
+private:
+    CommandPalette& m_palette;
+};
+
+} // namespace
+
+CommandPalette::CommandPalette(AppModel& model, QWidget* parent)
+    : QDialog(parent)
+    , m_model(model)
+{
+    setFixedSize(sheetWidth, sheetHeight);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* searchRow = new QHBoxLayout();
+    searchRow->setContentsMargins(14, 14, 14, 14);
+    searchRow->setSpacing(8);
+    auto* icon = new QLabel(this);
+    icon->setPixmap(
+        symbolPixmap(QStringLiteral("magnifyingglass"), Foreground::secondary(palette()), 18, devicePixelRatioF()));
+    searchRow->addWidget(icon);
+    m_search = new QLineEdit(this);
+    m_search->setObjectName(QStringLiteral("search"));
+    m_search->setFrame(false);
+    m_search->setFont(textFont(TextStyle::sheetTitle));
+    m_search->setPlaceholderText(localized("グループ・人・操作を検索"));
+    m_search->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
+    m_search->installEventFilter(this);
+    connect(m_search, &QLineEdit::textChanged, this, [this] {
+        m_selection = 0;
+        refresh();
+    });
+    searchRow->addWidget(m_search, 1);
+    layout->addLayout(searchRow);
+
+    layout->addWidget(new Divider(this));
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setWidgetResizable(false);
+    auto* list = new PaletteList(*this, m_scroll);
+    m_list = list;
+    m_scroll->setWidget(m_list);
+    layout->addWidget(m_scroll, 1);
+
+    for (const auto signal : { &AppModel::groupsChanged, &AppModel::calendarsChanged, &AppModel::emailChanged,
+             &AppModel::checkedIdsChanged, &AppModel::activeGroupIdsChanged }) {
+        connect(&m_model, signal, this, &CommandPalette::refresh);
+    }
+    connect(m_model.prefs(), &Preferences::extraCalendarIdsChanged, this, &CommandPalette::refresh);
+    connect(m_model.prefs(), &Preferences::roomRulesChanged, this, &CommandPalette::refresh);
+    refresh();
+}
+
+void CommandPalette::refresh()
+{
+    // A change of the state rebuilds the rows but keeps the highlight where it was.
+    m_rows = PaletteSearch::filtered(PaletteSearch::items(m_model), m_search->text());
+    m_list->setFixedWidth(m_scroll->viewport()->width() > 0 ? m_scroll->viewport()->width() : sheetWidth);
+    static_cast<PaletteList*>(m_list)->updateHeight();
+    m_list->update();
+    setSelection(m_selection);
+}
+
+void CommandPalette::setSelection(int selection)
+{
+    m_selection = selection;
+    if (m_selection >= 0 && m_selection < m_rows.size()) {
+        // Only as far as needed to bring the row into view.
+        m_scroll->ensureVisible(0, m_selection * rowHeight + rowHeight / 2, 0, rowHeight / 2);
+    }
+    m_list->update();
+}
+
+void CommandPalette::runSelected()
+{
+    PaletteSearch::runSelected(m_rows, m_selection, [this] { accept(); });
+}
+
+void CommandPalette::clickRow(int index)
+{
+    setSelection(index);
+    runSelected();
+}
+
+void CommandPalette::done(int result)
+{
+    QDialog::done(result);
+    m_model.setShowPalette(false);
+}
+
+bool CommandPalette::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_search && event->type() == QEvent::KeyPress) {
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Down:
+            setSelection(PaletteSearch::selectionBelow(m_selection, int(m_rows.size())));
+            return true;
+        case Qt::Key_Up:
+            setSelection(PaletteSearch::selectionAbove(m_selection));
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            runSelected();
+            return true;
+        case Qt::Key_Escape:
+            reject();
+            return true;
+        default:
+            break;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void CommandPalette::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    refresh();
+    m_search->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace nivlet

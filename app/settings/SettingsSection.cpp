@@ -1,0 +1,135 @@
+#include "app/settings/SettingsSection.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace nivlet {
+
+namespace {
+
+// The panel behind a section's rows: the palette's text background with a faint edge, in both appearances.
+class SectionPanel : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor edge = palette().color(QPalette::WindowText);
+        edge.setAlphaF(0.12);
+        painter.setPen(QPen(edge, 1));
+        // Light: the text background on the grey window; dark: a step lighter than the window, so that fields
+        // and check boxes (drawn on the text background) stand out from it.
+        const QPalette& colors = palette();
+        painter.setBrush(
+            isDarkPalette(colors) ? colors.color(QPalette::Window).lighter(135) : colors.color(QPalette::Base));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
+    }
+};
+
+QFont smallerFont(QFont font)
+{
+    font.setPointSizeF(font.pointSizeF() * 0.88);
+    return font;
+}
+
+} // namespace
+
+QLabel* captionLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    label->setFont(smallerFont(label->font()));
+    label->setForegroundRole(QPalette::PlaceholderText);
+    return label;
+}
+
+QLabel* captionLabel(const QString& text, const ThemeColor& color, QWidget* parent)
+{
+    QLabel* label = captionLabel(text, parent);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color.resolve(palette));
+    label->setPalette(palette);
+    label->setForegroundRole(QPalette::WindowText);
+    return label;
+}
+
+SettingsSection::SettingsSection(const QString& header, const QString& footer, QWidget* parent)
+    : QWidget(parent)
+    , m_header(new QLabel(header, this))
+    , m_panel(new SectionPanel(this))
+    , m_rows(new QVBoxLayout(m_panel))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    QFont headerFont = m_header->font();
+    headerFont.setBold(true);
+    m_header->setFont(headerFont);
+    m_header->setContentsMargins(4, 0, 0, 0);
+    m_header->setVisible(!header.isEmpty());
+    layout->addWidget(m_header);
+    m_rows->setContentsMargins(12, 8, 12, 8);
+    m_rows->setSpacing(10);
+    layout->addWidget(m_panel);
+    m_panel->setVisible(false);
+    if (!footer.isEmpty()) {
+        QLabel* caption = captionLabel(footer, this);
+        caption->setContentsMargins(4, 0, 4, 0);
+        layout->addWidget(caption);
+    }
+}
+
+void SettingsSection::setHeader(const QString& header)
+{
+    m_header->setText(header);
+    m_header->setVisible(!header.isEmpty());
+}
+
+QString SettingsSection::header() const
+{
+    return m_header->text();
+}
+
+QWidget* SettingsSection::addRow(const QString& label, QWidget* control)
+{
+    auto* row = new QWidget(m_panel);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    layout->addWidget(new QLabel(label, row));
+    layout->addStretch(1);
+    control->setParent(row);
+    layout->addWidget(control);
+    m_rows->addWidget(row);
+    m_panel->setVisible(true);
+    return row;
+}
+
+QWidget* SettingsSection::addRow(QWidget* content)
+{
+    content->setParent(m_panel);
+    m_rows->addWidget(content);
+    m_panel->setVisible(true);
+    return content;
+}
+
+void SettingsSection::clearRows()
+{
+    while (QLayoutItem* item = m_rows->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    m_panel->setVisible(false); // an empty panel would draw as a bar
+}
+
+int SettingsSection::rowCount() const
+{
+    return m_rows->count();
+}
+
+} // namespace nivlet

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "app/settings/AccountSettings.h"
+#include "app/settings/LoginItem.h"
+
+#include <QString>
+#include <QWidget>
+
+class QTabWidget;
+
+namespace nivlet {
+
+class AppModel;
+
+// The settings window's content: the tabs "general", "availability", "rooms" and "account", every control bound to
+// the state's settings. Made on a tab by its tag; an unknown tag opens the general tab.
+class SettingsView : public QWidget {
+    Q_OBJECT
+
+public:
+    static QList<QString> tabTags();
+
+    explicit SettingsView(AppModel& model, const QString& tab = QStringLiteral("general"),
+        LoginItem loginItem = LoginItem(), AccountSettings::OpenURL openURL = {}, QWidget* parent = nullptr);
+
+    QString tab() const;
+    // Shows the tab with that tag; false (and nothing changes) for an unknown tag.
+    bool setTab(const QString& tag);
+    QTabWidget* tabs() const { return m_tabs; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void showTitle();
+    void tintIcons();
+
+    QTabWidget* m_tabs;
+};
+
+} // namespace nivlet

@@ -1,0 +1,216 @@
+#include "app/tray/MenuBarView.h"
+
+#include "app/tray/TodayEvents.h"
+#include "tests/app/shell/ShellTestSupport.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace nivlet {
+namespace {
+
+using MenuBar = test::ShellTest;
+
+const QString me = u"demo@example.com"_qs;
+
+CalEvent timed(const char* id, const char* start, const char* end, std::optional<const char*> myAnswer = std::nullopt,
+    const QString& calendar = me)
+{
+    CalEvent event;
+    event.id = QString::fromLatin1(id);
+    event.calendarId = calendar;
+    event.summary = event.id;
+    event.start = GTime::fromTexts(std::nullopt, QString::fromLatin1(start));
+    event.end = GTime::fromTexts(std::nullopt, QString::fromLatin1(end));
+    if (myAnswer) {
+        event.attendees = { { .email = u"other@example.com"_qs, .responseStatus = u"declined"_qs },
+            { .email = me,
+                .responseStatus = **myAnswer ? std::optional(QString::fromLatin1(*myAnswer)) : std::nullopt,
+                .isSelf = true } };
+    }
+    return event;
+}
+
+TEST(TodayEventsTest, UpcomingTodayOnly)
+{
+    const WeekCalendar week = test::weekIn("Asia/Tokyo");
+    const Instant now = test::demoNow(); // Wednesday 9:00
+    struct Case {
+        CalEvent event;
+        bool listed;
+    };
+    CalEvent allDay;
+    allDay.start = GTime::fromTexts(u"2026-12-16"_qs, std::nullopt);
+    allDay.end = GTime::fromTexts(u"2026-12-17"_qs, std::nullopt);
+    const Case cases[] = {
+        { timed("running", "2026-12-16T08:30:00+09:00", "2026-12-16T09:30:00+09:00"), true },
+        { timed("later", "2026-12-16T23:00:00+09:00", "2026-12-17T01:00:00+09:00"), true },
+        { timed("fromYesterday", "2026-12-15T23:00:00+09:00", "2026-12-16T10:00:00+09:00"), false },
+        { timed("endsNow", "2026-12-16T08:00:00+09:00", "2026-12-16T09:00:00+09:00"), false },
+        { timed("tomorrow", "2026-12-17T10:00:00+09:00", "2026-12-17T11:00:00+09:00"), false },
+        { timed("utcSameDay", "2026-12-16T01:00:00Z", "2026-12-16T02:00:00Z"), true }, // 10:00 in Tokyo
+        { timed("declined", "2026-12-16T10:00:00+09:00", "2026-12-16T11:00:00+09:00", "declined"), false },
+        { timed("accepted", "2026-12-16T10:00:00+09:00", "2026-12-16T11:00:00+09:00", "accepted"), true },
+        { timed("tentative", "2026-12-16T10:00:00+09:00", "2026-12-16T11:00:00+09:00", "tentative"), true },
+        { timed("unanswered", "2026-12-16T10:00:00+09:00", "2026-12-16T11:00:00+09:00", "needsAction"), true },
+        { timed("noAnswer", "2026-12-16T10:00:00+09:00", "2026-12-16T11:00:00+09:00", ""), true },
+        { timed("unreadable", "16 Dec 10:00", "2026-12-16T11:00:00+09:00"), false },
+        { timed("noEnd", "2026-12-16T10:00:00+09:00", "later"), false },
+        { allDay, true }, // the list leaves all-day events out; the test itself only asks about the times
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TodayEvents::isUpcomingToday(c.event, week, now), c.listed) << c.event.id.toStdString();
+    }
+}
+
+TEST(TodayEventsTest, HotKeyHintAndVideoLinks)
+{
+    EXPECT_TRUE(TodayEvents::hotKeyHint(HotKeyChoice::none).isEmpty());
+    EXPECT_EQ(TodayEvents::hotKeyHint(HotKeyChoice::controlOptionC), u"Ctrl+Alt+C");
+    EXPECT_EQ(TodayEvents::hotKeyHint(HotKeyChoice::controlOptionSpace), u"Ctrl+Alt+Space");
+
+    struct Case {
+        const char* link;
+        bool button;
+    };
+    const Case cases[] = {
+        { "https://meet.google.com/abc-defg-hij", true },
+        { "https://sub.meet.google.com/x", true },
+        { "http://meet.google.com/abc", false },
+        { "https://meet.example.com/abc", false },
+        { "javascript:alert(1)", false },
+    };
+    for (const auto& c : cases) {
+        CalEvent event;
+        event.hangoutLink = QString::fromLatin1(c.link);
+        EXPECT_EQ(TodayEvents::videoLink(event).has_value(), c.button) << c.link;
+    }
+}
+
+class MenuBarModel : public MenuBar {
+protected:
+    QList<QUrl> opened;
+    int mainWindowOpened = 0;
+    int quits = 0;
+
+    std::unique_ptr<AppModel> startedModel()
+    {
+        AppModelParts parts;
+        parts.clock = clock;
+        parts.dataFolder = dataFolder();
+        parts.openURL = [this](const QUrl& url) { opened.append(url); };
+        auto model = std::make_unique<AppModel>(&prefs, std::nullopt, true, QTimeZone("Asia/Tokyo"), std::move(parts));
+        test::await(model->start());
+        waitForLoad(*model);
+        return model;
+    }
+
+    MenuBarView::Actions actions()
+    {
+        return { [this] { ++mainWindowOpened; }, [this] { ++quits; } };
+    }
+
+    static QList<QString> eventRows(QWidget& view)
+    {
+        QList<QString> keys;
+        for (const QWidget* row : view.findChildren<QWidget*>()) {
+            if (row->objectName().startsWith(u"event:") && row->isVisibleTo(&view)) {
+                keys.append(row->objectName().mid(6).section(CalEvent::keySeparator, 1));
+            }
+        }
+        return keys;
+    }
+};
+
+TEST_F(MenuBarModel, ListsTheFirstFiveOfTheOwnCalendarsInStartOrder)
+{
+    const auto model = startedModel();
+    CalEvent video = timed("video", "2026-12-16T12:00:00+09:00", "2026-12-16T13:00:00+09:00");
+    video.hangoutLink = u"https://meet.google.com/abc-defg-hij"_qs;
+    model->setEventsByCalendar({
+        { me,
+            {
+                timed("e7", "2026-12-16T18:00:00+09:00", "2026-12-16T19:00:00+09:00"),
+                timed("sameA", "2026-12-16T10:00:00+09:00", "2026-12-16T11:00:00+09:00"),
+                timed("sameB", "2026-12-16T10:00:00+09:00", "2026-12-16T10:30:00+09:00"),
+                timed("e5", "2026-12-16T16:00:00+09:00", "2026-12-16T17:00:00+09:00"),
+                timed("running", "2026-12-16T08:30:00+09:00", "2026-12-16T09:30:00+09:00"),
+                timed("e6", "2026-12-16T17:00:00+09:00", "2026-12-16T18:00:00+09:00"),
+                video,
+                timed("declined", "2026-12-16T09:10:00+09:00", "2026-12-16T09:20:00+09:00", "declined"),
+            } },
+        { u"misaki.sato@example.com"_qs,
+            { timed("colleague", "2026-12-16T09:05:00+09:00", "2026-12-16T09:15:00+09:00", std::nullopt,
+                u"misaki.sato@example.com"_qs) } },
+    });
+    QList<QString> listed;
+    for (const auto& event : TodayEvents::list(*model)) {
+        listed.append(event.id);
+    }
+    EXPECT_EQ(listed,
+        (QList<QString> { u"running"_qs, u"sameA"_qs, u"sameB"_qs, u"video"_qs, u"e5"_qs, u"e6"_qs, u"e7"_qs }));
+
+    MenuBarView view(*model, actions());
+    view.show();
+    settle();
+    EXPECT_EQ(eventRows(view), listed.mid(0, 5));
+    EXPECT_FALSE(child(view, u"nothingLeft"_qs));
+    // Only the event with a link on the service's domain has the button; it opens the checked URL.
+    const QList<QToolButton*> joins = view.findChildren<QToolButton*>(u"joinVideo"_qs);
+    ASSERT_EQ(joins.size(), 1);
+    QTest::mouseClick(joins.at(0), Qt::LeftButton);
+    EXPECT_EQ(opened, QList<QUrl> { QUrl(u"https://meet.google.com/abc-defg-hij"_qs) });
+    EXPECT_TRUE(labels(view).contains(u"12:00〜13:00"_qs));
+}
+
+TEST_F(MenuBarModel, WeekNoticeGroupsFooterAndPhases)
+{
+    const auto model = startedModel();
+    model->setEventsByCalendar({});
+    MenuBarView view(*model, actions());
+    view.show();
+    settle();
+    EXPECT_TRUE(model->openMainWindowAction()); // installed when shown
+    EXPECT_TRUE(child(view, u"nothingLeft"_qs));
+    EXPECT_EQ(child<QLabel>(view, u"hotKeyHint"_qs)->text(), u"Ctrl+Alt+C");
+
+    model->shiftWeek(2);
+    settle();
+    EXPECT_FALSE(child(view, u"nothingLeft"_qs));
+    QTest::mouseClick(child<QPushButton>(view, u"backToThisWeek"_qs), Qt::LeftButton);
+    EXPECT_EQ(model->weekStart(), test::demoMonday());
+    waitForLoad(*model);
+
+    // A group row: that group alone, its free time, and the main window.
+    settle();
+    QTest::mouseClick(child<QPushButton>(view, u"group:demo-all"_qs), Qt::LeftButton);
+    EXPECT_EQ(model->activeGroupIds(), QList<QString> { u"demo-all"_qs });
+    EXPECT_TRUE(model->availabilityMode());
+    EXPECT_EQ(mainWindowOpened, 1);
+    QTest::mouseClick(child<QPushButton>(view, u"openNivlet"_qs), Qt::LeftButton);
+    EXPECT_EQ(mainWindowOpened, 2);
+    QTest::mouseClick(child<QPushButton>(view, u"quit"_qs), Qt::LeftButton);
+    EXPECT_EQ(quits, 1);
+    waitForLoad(*model);
+
+    // No hot key: an empty hint. Without groups: no heading for them.
+    prefs.setHotKey(HotKeyChoice::none);
+    model->setGroups({});
+    settle();
+    EXPECT_TRUE(child<QLabel>(view, u"hotKeyHint"_qs)->text().isEmpty());
+    EXPECT_FALSE(labels(view).contains(u"空き時間を探す"_qs));
+
+    // Before sign-in: only the name and the sign-in button above the footer.
+    model->setPhase(AppModel::Phase::signedOut);
+    settle();
+    EXPECT_FALSE(labels(view).contains(u"今日の予定"_qs));
+    EXPECT_TRUE(labels(view).contains(u"Nivlet"_qs));
+    QTest::mouseClick(child<QPushButton>(view, u"signIn"_qs), Qt::LeftButton);
+    EXPECT_EQ(mainWindowOpened, 3);
+}
+
+} // namespace
+} // namespace nivlet
