@@ -135,3 +135,50 @@ TEST(JSONObject, CopiesChangeAlone)
     EXPECT_TRUE(original.value(u"x"_s, "fallback") == JSONValue("fallback"));
     EXPECT_EQ(original.keys(), (QList<QString> { u"a"_s, u"b"_s, u"d"_s }));
 }
+
+// Keys beyond Latin-1 sort among Latin-1 ones by code unit; a look-up by Latin-1 text must take its bytes as
+// unsigned, or "é" (0xE9) would be sought below "a". A key written twice, once escaped, is one member.
+TEST(JSONObject, FindsEveryKindOfKeyByItsOwnCodeUnits)
+{
+    const QString longKey = QString(300, u'鍵');
+    const QList<QString> keys = { u""_s, u"a"_s, u"z"_s, u"\u00E9"_s, u"\u00FF"_s, u"e\u0301"_s, u"日本"_s, u"日本語"_s,
+        u"\U0001F600"_s, u"\uFF5A"_s, longKey };
+    QByteArray json = "{";
+    for (int i = 0; i < keys.size(); ++i) {
+        json += JSONValue(keys[i]).encode() + ":" + QByteArray::number(i) + ",";
+    }
+    json += R"("\u65e5\u672c": "last"})";
+    const JSONValue decoded = JSONValue::decode(json);
+    ASSERT_TRUE(decoded.ifObject());
+    Object built;
+    for (int i = 0; i < keys.size(); ++i) {
+        built.insert(keys[i], i);
+    }
+    built.insert(u"日本"_s, "last");
+
+    for (const Object* object : { static_cast<const Object*>(&built), decoded.ifObject() }) {
+        ASSERT_EQ(object->size(), keys.size());
+        for (int i = 0; i < keys.size(); ++i) {
+            const JSONValue expected = keys[i] == u"日本"_s ? JSONValue("last") : JSONValue(i);
+            const auto found = object->constFind(keys[i]);
+            ASSERT_NE(found, object->cend()) << i;
+            EXPECT_EQ(found.key(), keys[i]);
+            EXPECT_TRUE(*found == expected) << i;
+            if (const QByteArray latin1 = keys[i].toLatin1(); QString::fromLatin1(latin1) == keys[i]) {
+                EXPECT_EQ(object->constFind(QLatin1StringView(latin1)), found) << i;
+            }
+        }
+        // Canonically equal to a key present, or next to one in code unit order: no member.
+        for (const QString& missing : { u"\u00E8"_s, u"e"_s, u"\u00FE"_s, u"\u0100"_s, u"e\u0300"_s, u"日"_s,
+                 u"日本語語"_s, u"\U0001F601"_s, longKey.left(299), longKey + u'鍵' }) {
+            EXPECT_EQ(object->constFind(missing), object->cend()) << missing.toStdString();
+        }
+        for (const char* missing : { "\xE8", "\xEA", "\xFE", "e", "{" }) {
+            EXPECT_FALSE(object->contains(QLatin1StringView(missing))) << missing;
+        }
+    }
+    EXPECT_EQ(decoded.stringMember(u"日本"_s), u"last"_s);
+    EXPECT_TRUE(decoded.member(u"e\u0301"_s) && *decoded.member(u"e\u0301"_s) == JSONValue(5));
+    EXPECT_TRUE(JSONValue(built) == decoded);
+    EXPECT_EQ(JSONValue(built).encode(), decoded.encode());
+}

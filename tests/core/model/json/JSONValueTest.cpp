@@ -9,7 +9,9 @@
 #include <cstring>
 #include <limits>
 #include <ostream>
+#include <string>
 #include <string_view>
+#include <utility>
 
 using namespace nivlet;
 using namespace std::string_view_literals;
@@ -289,6 +291,48 @@ TEST(JSONValueDecode, LimitsNesting)
     EXPECT_NE(decodeError(nested("{\"a\":", "}", 513)).find("nesting deeper than 512 levels"), std::string::npos);
     EXPECT_NE(decodeError(QByteArray(100'000, '[')).find("nesting deeper than 512 levels"), std::string::npos);
     EXPECT_NE(decodeError(nested("[{\"a\":", "}]", 50'000)).find("nesting deeper than 512 levels"), std::string::npos);
+}
+
+// Members of objects still open wait beside each other while the inner ones are read: each level must get its own,
+// those before the inner object and those after it, and a failure deep inside must let all of them go.
+TEST(JSONValueDecode, NestedObjectsKeepTheirOwnMembers)
+{
+    constexpr int depth = 255; // an object and an array a level, below the limit
+    QByteArray json;
+    for (int i = 0; i < depth; ++i) {
+        json += "{\"b\": " + QByteArray::number(i) + ", \"name\": \"level " + QByteArray::number(i) + "\", \"n\": [";
+    }
+    json += "{}";
+    for (int i = depth - 1; i >= 0; --i) {
+        json += "], \"a\": \"after " + QByteArray::number(i) + "\", \"b\": -" + QByteArray::number(i) + "}";
+    }
+
+    const JSONValue document = JSONValue::decode(json);
+    const JSONValue* level = &document;
+    for (int i = 0; i < depth; ++i) {
+        ASSERT_TRUE(level->ifObject()) << i;
+        EXPECT_EQ(level->ifObject()->keys(), (QList<QString> { u"a"_s, u"b"_s, u"n"_s, u"name"_s })) << i;
+        EXPECT_EQ(level->stringMember(u"a"_s), u"after "_s + QString::number(i));
+        EXPECT_EQ(level->member(u"b"_s)->numberValue(), -i) << "the later of a repeated name wins";
+        EXPECT_EQ(level->stringMember(u"name"_s), u"level "_s + QString::number(i));
+        const JSONValue::Array* inner = level->arrayMember(u"n"_s);
+        ASSERT_TRUE(inner && inner->size() == 1) << i;
+        level = &inner->front();
+    }
+    EXPECT_EQ(*level, JSONValue::Object {});
+    EXPECT_EQ(JSONValue::decode(document.encode()), document);
+
+    const std::pair<QByteArray, std::string> failures[] = {
+        { "{\"x\": tru", "a value was expected" },
+        { R"({"x": "\ud800"})", "a high surrogate escape without a low surrogate" },
+        { "{\"x\" 1}", "':' was expected" },
+        { QByteArray(64, '['), "nesting deeper than 512 levels" },
+    };
+    for (const auto& [innermost, message] : failures) {
+        QByteArray bad = json;
+        bad.replace("[{}]", "[" + innermost + "]");
+        EXPECT_NE(decodeError(bad).find(message), std::string::npos) << innermost.toStdString();
+    }
 }
 
 TEST(JSONValueDecode, ReadsAHugeStringAndFailsCleanlyOnAnUnterminatedOne)
