@@ -1,4 +1,5 @@
-// The JSON reader behind JSONValue::decode: strict RFC 8259 text, read straight from UTF-8 into QString and QMap.
+// The JSON reader behind JSONValue::decode: strict RFC 8259 text, read straight from UTF-8 into QString, QList and
+// JSONObject.
 #include "core/model/json/JSONError.h"
 #include "core/model/json/JSONSyntax.h"
 #include "core/model/json/JSONValue.h"
@@ -9,7 +10,6 @@
 #include <array>
 #include <charconv>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -40,6 +40,44 @@ bool isDigit(unsigned char c)
 {
     return c >= '0' && c <= '9';
 }
+
+// Short texts of one document are cut from shared blocks of memory: one allocation and one release for many strings
+// instead of one each. Each string holds the block as a copy of a QString would, so one that is changed while others
+// share the block copies itself out first; a string kept after its document is gone keeps its block (4 KiB) alive.
+class TextBlocks {
+public:
+    static constexpr qsizetype maxLength = 256; // longer texts get memory of their own
+
+    // Room for `units` code units and a closing zero, valid until the next commit; `wanted` suggests the size of a
+    // new block, so that a short document takes a short block.
+    char16_t* room(qsizetype units, qsizetype wanted)
+    {
+        if (m_end - m_next < units + 1) {
+            m_block = QString(std::clamp(wanted, units, blockSize), Qt::Uninitialized);
+            m_next = m_block.data_ptr().data();
+            m_end = m_next + m_block.size() + 1;
+        }
+        return m_next;
+    }
+
+    // The first `units` of the room, as a string that shares the block.
+    QString commit(qsizetype units)
+    {
+        auto& block = m_block.data_ptr();
+        m_next[units] = u'\0';
+        block->ref();
+        QString text(QString::DataPointer(block.d_ptr(), m_next, units));
+        m_next += units + 1;
+        return text;
+    }
+
+private:
+    static constexpr qsizetype blockSize = 2047; // with QString's closing zero, 4 KiB after the header
+
+    QString m_block;
+    char16_t* m_next = nullptr;
+    char16_t* m_end = nullptr;
+};
 
 class Reader {
 public:
@@ -113,7 +151,7 @@ private:
         case '[':
             return readArray();
         case '"':
-            return readString();
+            return readString(false);
         case 't':
             readWord("true");
             return true;
@@ -189,13 +227,14 @@ private:
     {
         enter(m_p);
         const unsigned char* start = m_p++;
-        std::map<QString, JSONValue> members;
         skipSpace();
         if (m_p != m_end && *m_p == '}') {
             ++m_p;
             --m_depth;
             return JSONValue::Object();
         }
+        // Collected apart first, then sorted into one block of the final size.
+        const size_t first = m_members.size();
         for (;;) {
             skipSpace();
             if (m_p == m_end) {
@@ -204,7 +243,7 @@ private:
             if (*m_p != '"') {
                 fail(m_p, "a member name in quotes was expected");
             }
-            QString key = readString();
+            QString key = readString(true);
             skipSpace();
             if (m_p == m_end || *m_p != ':') {
                 fail(m_p, "':' was expected after the member name");
@@ -212,7 +251,7 @@ private:
             ++m_p;
             skipSpace();
             // A name given twice keeps its last value.
-            members.insert_or_assign(members.end(), std::move(key), readValue());
+            m_members.push_back({ std::move(key), readValue() });
             skipSpace();
             if (m_p == m_end) {
                 fail(m_p, "the input ends inside an object");
@@ -227,23 +266,29 @@ private:
             }
         }
         --m_depth;
-        return shareRepeated(start, JSONValue::Object(std::move(members)));
-    }
-
-    // Small objects recur word for word throughout an answer (reminders, creators, organizers, the times of a
-    // series): the same text gives one shared value instead of another set of map nodes.
-    JSONValue shareRepeated(const unsigned char* start, JSONValue object)
-    {
-        const auto length = m_p - start;
-        if (!m_shared || length > SharedObject::maxLength) {
-            return object;
+        // Small objects recur word for word throughout an answer (reminders, creators, organizers, the times of a
+        // series): the same text gives the value read before, shared, instead of another block.
+        SharedObject* entry = nullptr;
+        if (const auto length = m_p - start; m_shared && length <= SharedObject::maxLength) {
+            const uint64_t hash = hashBytes(start, length);
+            entry = &m_shared->objects[hash % m_shared->objects.size()];
+            if (entry->hash == hash && entry->length == length && std::memcmp(entry->text, start, length) == 0) {
+                if (!entry->object.isEmpty()) {
+                    m_members.resize(first);
+                    return entry->object;
+                }
+            } else {
+                // Kept only once it comes again, so that objects seen once never take a place in the table.
+                *entry = { start, length, hash, {} };
+                entry = nullptr;
+            }
         }
-        const uint64_t hash = hashBytes(start, length);
-        auto& entry = m_shared->objects[hash % m_shared->objects.size()];
-        if (entry.hash == hash && entry.length == length && std::memcmp(entry.text, start, length) == 0) {
-            return entry.object;
+        auto* members = m_members.data();
+        JSONValue::Object object = JSONValue::Object::fromMembers(members + first, members + m_members.size());
+        m_members.resize(first);
+        if (entry) {
+            entry->object = object;
         }
-        entry = { start, length, hash, object };
         return object;
     }
 
@@ -263,62 +308,97 @@ private:
         return hash ^ (hash >> 29);
     }
 
-    // Member names and many values (kinds, states, addresses) repeat throughout a document: short ASCII texts are
-    // shared rather than allocated again.
-    QString readString()
+    // Member names and many values (kinds, states, addresses, names) repeat throughout a document: short texts are
+    // shared rather than decoded and stored again. Names and values have tables of their own, so that the few names
+    // stay while the many values come and go.
+    QString readString(bool name)
     {
         const unsigned char* start = m_p + 1;
-        const unsigned char* p = start;
-        while (p != m_end && plainStringBytes[*p]) {
-            ++p;
+        const unsigned char* plainEnd = start;
+        while (plainEnd != m_end && plainStringBytes[*plainEnd]) {
+            ++plainEnd;
         }
-        if (p == m_end || *p != '"') {
-            return readEscapedString(start, p);
+        const bool plain = plainEnd != m_end && *plainEnd == '"';
+        const unsigned char* close = plain ? plainEnd : findClosingQuote(plainEnd);
+        const auto length = close - start;
+        QString text;
+        if (m_shared && length <= SharedText::capacity) {
+            uint32_t hash = 2166136261u;
+            for (const unsigned char* q = start; q != close; ++q) {
+                hash = (hash ^ *q) * 16777619u;
+            }
+            auto& entry = name ? m_shared->names[hash % m_shared->names.size()]
+                               : m_shared->texts[hash % m_shared->texts.size()];
+            if (entry.length == length && std::memcmp(entry.bytes, start, length) == 0) {
+                if (entry.text.isNull()) {
+                    entry.text = plain ? plainText(start, close) : escapedText(start, plainEnd, close);
+                }
+                text = entry.text;
+            } else {
+                // Decoded first: a string that fails must not take the place. Kept only once it comes again.
+                text = plain ? plainText(start, close) : escapedText(start, plainEnd, close);
+                entry.length = static_cast<unsigned char>(length);
+                std::memcpy(entry.bytes, start, length);
+                entry.text = QString();
+            }
+        } else {
+            text = plain ? plainText(start, close) : escapedText(start, plainEnd, close);
         }
-        m_p = p + 1;
-        const auto length = p - start;
-        if (!m_shared || length > SharedText::capacity) {
-            return QString::fromLatin1(reinterpret_cast<const char*>(start), length);
-        }
-        uint32_t hash = 2166136261u;
-        for (const unsigned char* q = start; q != p; ++q) {
-            hash = (hash ^ *q) * 16777619u;
-        }
-        auto& entry = m_shared->texts[hash % m_shared->texts.size()];
-        if (entry.length != length || std::memcmp(entry.bytes, start, length) != 0) {
-            entry.length = static_cast<unsigned char>(length);
-            std::memcpy(entry.bytes, start, length);
-            entry.text = QString::fromLatin1(reinterpret_cast<const char*>(start), length);
-        }
-        return entry.text;
+        m_p = close + 1;
+        return text;
     }
 
-    // The string at start runs on past p, the first byte that needs more than copying.
-    QString readEscapedString(const unsigned char* start, const unsigned char* p)
+    // The quote that ends the string being read, looked for from p, the first byte that needs more than copying.
+    const unsigned char* findClosingQuote(const unsigned char* p) const
     {
-        // Find the closing quote first, so the text can be written into one buffer of the right size.
-        const unsigned char* close = p;
         for (;;) {
-            if (close == m_end) {
+            if (p == m_end) {
                 fail(m_p, "the string is not terminated");
             }
-            const unsigned char c = *close;
+            const unsigned char c = *p;
             if (c == '"') {
-                break;
+                return p;
             }
             if (c == '\\') {
-                if (++close == m_end) {
+                if (++p == m_end) {
                     fail(m_p, "the string is not terminated");
                 }
             } else if (c < 0x20) {
-                fail(close, "a control character must be escaped inside a string");
+                fail(p, "a control character must be escaped inside a string");
             }
-            ++close;
+            ++p;
         }
+    }
 
-        // Every byte becomes at most one UTF-16 unit: a four-byte sequence gives a surrogate pair.
-        QString text(close - start, Qt::Uninitialized);
-        auto* out = reinterpret_cast<char16_t*>(text.data());
+    // Text of printable ASCII only, every byte one code unit.
+    QString plainText(const unsigned char* start, const unsigned char* close)
+    {
+        const auto length = close - start;
+        if (length == 0 || length > TextBlocks::maxLength) {
+            return QString::fromLatin1(reinterpret_cast<const char*>(start), length);
+        }
+        char16_t* out = m_texts.room(length, m_end - start);
+        for (qsizetype i = 0; i < length; ++i) {
+            out[i] = start[i];
+        }
+        return m_texts.commit(length);
+    }
+
+    // Text with escapes or UTF-8 sequences, the first of them at p. Every byte becomes at most one UTF-16 unit: a
+    // four-byte sequence gives a surrogate pair.
+    QString escapedText(const unsigned char* start, const unsigned char* p, const unsigned char* close)
+    {
+        const auto capacity = close - start;
+        const bool ownMemory = capacity > TextBlocks::maxLength;
+        QString own;
+        char16_t* begin = nullptr;
+        if (ownMemory) {
+            own = QString(capacity, Qt::Uninitialized);
+            begin = reinterpret_cast<char16_t*>(own.data());
+        } else {
+            begin = m_texts.room(capacity, m_end - start);
+        }
+        char16_t* out = begin;
         for (const unsigned char* q = start; q != p; ++q) {
             *out++ = *q;
         }
@@ -333,9 +413,11 @@ private:
                 out = readUtf8Sequence(p, close, out);
             }
         }
-        text.truncate(out - reinterpret_cast<const char16_t*>(text.constData()));
-        m_p = close + 1;
-        return text;
+        if (ownMemory) {
+            own.truncate(out - begin);
+            return own;
+        }
+        return m_texts.commit(out - begin);
     }
 
     // p is at the backslash; the escape must end before close.
@@ -571,26 +653,30 @@ private:
         return magnitude + (negativeExponent ? -exponent : exponent) <= 0;
     }
 
-    struct SharedText {
+    // A cache line each, so that a look-up reads one line. Text and length come from the input; an entry without
+    // text has been seen once.
+    struct alignas(64) SharedText {
         static constexpr qsizetype capacity = 32;
-        unsigned char length = 0;
+        unsigned char length = 0xFF;
         unsigned char bytes[capacity];
         QString text;
     };
 
-    struct SharedObject {
+    struct alignas(32) SharedObject {
         static constexpr qsizetype maxLength = 512;
         const unsigned char* text = nullptr;
         qsizetype length = 0;
         uint64_t hash = 0;
-        JSONValue object;
+        JSONValue::Object object;
     };
 
     struct Shared {
+        std::array<SharedText, 128> names;
         std::array<SharedText, 512> texts;
         std::array<SharedObject, 512> objects;
     };
 
+    TextBlocks m_texts;
     const unsigned char* m_begin;
     const unsigned char* m_text; // after a byte order mark, where columns start counting
     const unsigned char* m_p;
@@ -598,6 +684,7 @@ private:
     int m_depth = 0;
     std::unique_ptr<Shared> m_shared;
     std::vector<JSONValue> m_elements; // the elements of the arrays being read, innermost last
+    std::vector<JSONValue::Object::Member> m_members; // the same for objects
 };
 
 } // namespace

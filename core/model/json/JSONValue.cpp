@@ -46,8 +46,12 @@ bool objectsEqual(const JSONValue::Object& x, const JSONValue::Object& y)
     if (x.size() != y.size()) {
         return false;
     }
-    // Both maps are sorted by key, so the usual case of identical keys is one walk.
-    if (std::equal(x.keyBegin(), x.keyEnd(), y.keyBegin())) {
+    // Both objects are sorted by key, so the usual case of identical keys is one walk.
+    bool sameKeys = true;
+    for (auto a = x.cbegin(), b = y.cbegin(); sameKeys && a != x.cend(); ++a, ++b) {
+        sameKeys = JSONValue::Object::keysEqual(a.key(), b.key());
+    }
+    if (sameKeys) {
         return std::equal(x.cbegin(), x.cend(), y.cbegin());
     }
     // Keys that differ only in how their accents are composed name the same member.
@@ -67,11 +71,7 @@ JSONValue JSONValue::array(std::initializer_list<JSONValue> elements)
 
 JSONValue JSONValue::object(std::initializer_list<std::pair<QString, JSONValue>> members)
 {
-    Object result;
-    for (const auto& [key, value] : members) {
-        result.insert(key, value);
-    }
-    return result;
+    return Object(members);
 }
 
 std::optional<QString> JSONValue::stringValue() const

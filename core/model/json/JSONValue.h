@@ -1,9 +1,10 @@
 #pragma once
 
+#include "core/model/json/JSONObject.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
-#include <QMap>
 #include <QString>
 
 #include <concepts>
@@ -26,7 +27,7 @@ public:
     enum class Kind { string, number, bool_, null, array, object };
 
     using Array = QList<JSONValue>;
-    using Object = QMap<QString, JSONValue>;
+    using Object = JSONObject<JSONValue>;
 
     JSONValue() = default; // null
     JSONValue(std::nullptr_t) { }

@@ -9,7 +9,9 @@
 #include <cstring>
 #include <limits>
 #include <ostream>
+#include <string>
 #include <string_view>
+#include <utility>
 
 using namespace nivlet;
 using namespace std::string_view_literals;
@@ -119,6 +121,72 @@ TEST(JSONValueDecode, ManySmallTextsAndObjectsKeepTheirOwnValues)
     EXPECT_EQ(JSONValue::decode(json), JSONValue(expected));
 }
 
+// Short strings of a document share blocks of memory; each must outlive the document and change on its own.
+TEST(JSONValueDecode, StringsOutliveTheirDocumentAndChangeAlone)
+{
+    QByteArray json = "[";
+    QList<QString> expected;
+    for (int i = 0; i < 2000; ++i) {
+        const QByteArray number = QByteArray::number(i);
+        json += (i ? ",\"text" : "\"text") + number + "\",\"日本" + number + "\\n\"";
+        expected.append(u"text"_s + QString::number(i));
+        expected.append(u"日本"_s + QString::number(i) + u"\n"_s);
+    }
+    // Around the length where strings get memory of their own.
+    json += ",\"" + QByteArray(256, 'x') + "\",\"" + QByteArray(257, 'y') + "\",\"\"]";
+    expected.append(QString(256, u'x'));
+    expected.append(QString(257, u'y'));
+    expected.append(u""_s);
+
+    QList<QString> kept;
+    {
+        const JSONValue document = JSONValue::decode(json);
+        ASSERT_TRUE(document.ifArray());
+        for (const auto& element : *document.ifArray()) {
+            ASSERT_TRUE(element.ifString());
+            kept.append(*element.ifString());
+        }
+    }
+    for (QList<QString>* texts : { &kept, &expected }) {
+        (*texts)[10].append(u'!');
+        (*texts)[11].prepend(u'?');
+        (*texts)[11].squeeze();
+        (*texts)[12].resize(1);
+    }
+    EXPECT_EQ(kept, expected);
+    EXPECT_FALSE(kept.last().isNull());
+
+    // The last string left in its block may change in place and grow past it.
+    QString last = kept[0];
+    kept.clear();
+    last.append(u'z');
+    EXPECT_EQ(last, u"text0z"_s);
+    last.append(QString(5000, u'z'));
+    EXPECT_EQ(last, u"text0z"_s + QString(5000, u'z'));
+}
+
+// An object of any size keeps the last value of a name given more than once, wherever the repeats stand.
+TEST(JSONValueDecode, RepeatedNamesKeepTheLastValueInObjectsOfAnySize)
+{
+    for (const int size : { 2, 33, 300 }) {
+        for (const int repeated : { 0, size / 2, size - 1 }) {
+            const QByteArray name = "\"k" + QByteArray::number(repeated) + "\"";
+            QByteArray json = "{" + name + ": \"first\"";
+            JSONValue::Object expected;
+            for (int j = 0; j < size; ++j) {
+                const int k = (size - 1 + j * 7) % size; // every name once, out of order
+                json += ", \"k" + QByteArray::number(k) + "\": " + QByteArray::number(k);
+                expected.insert(u"k"_s + QString::number(k), k);
+            }
+            json += ", " + name + ": \"last\"}";
+            expected.insert(u"k"_s + QString::number(repeated), "last");
+            const JSONValue value = JSONValue::decode(json);
+            EXPECT_EQ(value, JSONValue(expected)) << json.toStdString();
+            EXPECT_EQ(value.ifObject()->size(), size);
+        }
+    }
+}
+
 TEST(JSONValueDecode, ReadsStringsExactly)
 {
     struct Case {
@@ -223,6 +291,48 @@ TEST(JSONValueDecode, LimitsNesting)
     EXPECT_NE(decodeError(nested("{\"a\":", "}", 513)).find("nesting deeper than 512 levels"), std::string::npos);
     EXPECT_NE(decodeError(QByteArray(100'000, '[')).find("nesting deeper than 512 levels"), std::string::npos);
     EXPECT_NE(decodeError(nested("[{\"a\":", "}]", 50'000)).find("nesting deeper than 512 levels"), std::string::npos);
+}
+
+// Members of objects still open wait beside each other while the inner ones are read: each level must get its own,
+// those before the inner object and those after it, and a failure deep inside must let all of them go.
+TEST(JSONValueDecode, NestedObjectsKeepTheirOwnMembers)
+{
+    constexpr int depth = 255; // an object and an array a level, below the limit
+    QByteArray json;
+    for (int i = 0; i < depth; ++i) {
+        json += "{\"b\": " + QByteArray::number(i) + ", \"name\": \"level " + QByteArray::number(i) + "\", \"n\": [";
+    }
+    json += "{}";
+    for (int i = depth - 1; i >= 0; --i) {
+        json += "], \"a\": \"after " + QByteArray::number(i) + "\", \"b\": -" + QByteArray::number(i) + "}";
+    }
+
+    const JSONValue document = JSONValue::decode(json);
+    const JSONValue* level = &document;
+    for (int i = 0; i < depth; ++i) {
+        ASSERT_TRUE(level->ifObject()) << i;
+        EXPECT_EQ(level->ifObject()->keys(), (QList<QString> { u"a"_s, u"b"_s, u"n"_s, u"name"_s })) << i;
+        EXPECT_EQ(level->stringMember(u"a"_s), u"after "_s + QString::number(i));
+        EXPECT_EQ(level->member(u"b"_s)->numberValue(), -i) << "the later of a repeated name wins";
+        EXPECT_EQ(level->stringMember(u"name"_s), u"level "_s + QString::number(i));
+        const JSONValue::Array* inner = level->arrayMember(u"n"_s);
+        ASSERT_TRUE(inner && inner->size() == 1) << i;
+        level = &inner->front();
+    }
+    EXPECT_EQ(*level, JSONValue::Object {});
+    EXPECT_EQ(JSONValue::decode(document.encode()), document);
+
+    const std::pair<QByteArray, std::string> failures[] = {
+        { "{\"x\": tru", "a value was expected" },
+        { R"({"x": "\ud800"})", "a high surrogate escape without a low surrogate" },
+        { "{\"x\" 1}", "':' was expected" },
+        { QByteArray(64, '['), "nesting deeper than 512 levels" },
+    };
+    for (const auto& [innermost, message] : failures) {
+        QByteArray bad = json;
+        bad.replace("[{}]", "[" + innermost + "]");
+        EXPECT_NE(decodeError(bad).find(message), std::string::npos) << innermost.toStdString();
+    }
 }
 
 TEST(JSONValueDecode, ReadsAHugeStringAndFailsCleanlyOnAnUnterminatedOne)
