@@ -125,7 +125,8 @@ TEST_F(DemoScriptTest, UnreadableScriptsRunNoStep)
     EXPECT_EQ(played.lines, line(QStringLiteral("台本を読めません: ") + missing));
 
     const auto checked = model->checkedIds();
-    for (const char* script : { "", "{\"op\": \"only\"}", "[{\"op\": \"only\"}, {\"op\": 2}]" }) {
+    for (const char* script : { "", "{\"op\": \"only\"}", "[{\"op\": \"only\"}, {\"op\": 2}]",
+             "[{\"op\": \"only\"}, {\"op\": \"move\", \"minutes\": -9223372036854775809}]" }) {
         played = play(script);
         EXPECT_EQ(played.code, 4) << script;
         EXPECT_TRUE(played.lines.startsWith(line(QStringLiteral("台本を読めません: ")).chopped(1))) << script;
