@@ -5,10 +5,11 @@
 #include "app/demo/snapshot/ProcessExit.h"
 #include "app/demo/snapshot/SnapshotRenderer.h"
 #include "app/state/AppModel.h"
+#include "core/model/store/FileStoreError.h"
+#include "core/model/store/FileStoreIO.h"
 #include "core/model/time/DateOnly.h"
 #include "core/model/time/ISO8601.h"
 
-#include <QFile>
 #include <QPointer>
 
 #include <unistd.h>
@@ -21,6 +22,8 @@ namespace nivlet::DemoScript {
 namespace {
 
 constexpr qint64 defaultMinutes = 60;
+// A script of hand-written steps is a few kilobytes; a generated one of a hundred thousand steps stays below this.
+constexpr qint64 largestScript = qint64 { 8 } * 1024 * 1024;
 constexpr double nanosecondsPerSecond = 1e9;
 constexpr double twoTo64 = 18446744073709551616.0;
 
@@ -348,13 +351,14 @@ QCoro::Task<> commitDraft(AppModel* model, Timing timing)
 
 QCoro::Task<int> play(QString path, Host host)
 {
-    QFile file(path);
     std::optional<QList<Step>> steps;
-    if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray contents = file.readAll();
-        if (!contents.isEmpty()) {
-            steps = readSteps(contents);
+    try {
+        // Only a regular file, and only up to the limit: a FIFO or a device would never end.
+        const auto contents = FileStoreIO::read(path, largestScript);
+        if (contents && !contents->isEmpty()) {
+            steps = readSteps(*contents);
         }
+    } catch (const FileStoreError&) {
     }
     if (!steps) {
         log(QStringLiteral("台本を読めません: ") + path);

@@ -1,4 +1,5 @@
 // A demo script played by the real program: it creates, moves and deletes an event and takes a shot after each.
+#include "tests/app/demo/FifoDeadline.h"
 #include "tests/app/demo/ProgramRun.h"
 
 #include <QFile>
@@ -105,4 +106,18 @@ TEST(ProgramScript, LoginShowsTheSignInScreen)
     EXPECT_FALSE(reddish(after, 20, 26));
     EXPECT_TRUE(bluishIn(after, { 600, 470, 240, 50 })) << "the sign-in button";
     EXPECT_FALSE(bluishIn(after, { 0, 0, 1440, 250 })) << "nothing of the week";
+}
+
+TEST(ProgramScript, AScriptThatIsNoRegularFileEndsWithCode4)
+{
+    const QTemporaryDir home;
+    const QString fifo = home.filePath(QStringLiteral("fifo.json"));
+    ASSERT_TRUE(makeFifo(fifo));
+    for (const QString& path : { fifo, QStringLiteral("/dev/zero") }) {
+        // Killed at the deadline if it waits on the FIFO or reads on without end.
+        const ProgramRun run = runProgram(demoAt() + QStringList { QStringLiteral("--script"), path }, home, 30000);
+        EXPECT_EQ(run.exitCode, 4) << path.toStdString();
+        EXPECT_TRUE(run.errors.contains(QStringLiteral("[script] 台本を読めません: ") + path))
+            << run.errors.toStdString();
+    }
 }
