@@ -98,6 +98,13 @@ QCoro::Task<> settleAndReload(AppModel* model, Timing timing)
 
 QCoro::Task<Outcome> openEditor(Step step, AppModel* model, bool save, Timing timing)
 {
+    // A new draft replaces the editor open before, whose views are deleted only on a turn of the event loop: give
+    // that turn first, or a run of editor steps would keep every editor it opened alive and following the state.
+    QPointer<AppModel> owner(model);
+    co_await pauseFor(std::chrono::milliseconds(0));
+    if (!owner) {
+        co_return failed;
+    }
     const auto start = startDate(step, *model);
     const auto length = minutesInSeconds(step.minutes.value_or(defaultMinutes));
     if (!start || !length) {
