@@ -7,7 +7,7 @@
 #include "app/state/AppModel.h"
 #include "core/model/time/DateOnly.h"
 #include "core/service/demo/DemoData.h"
-#include "tests/app/demo/FifoDeadline.h"
+#include "tests/app/demo/FifoPartner.h"
 #include "tests/app/state/AppModelTestSupport.h"
 #include "tests/support/CurlBrowser.h"
 
@@ -142,13 +142,13 @@ TEST_F(DemoScriptTest, UnreadableScriptsRunNoStep)
     // Only a regular file is read: nothing waits for a FIFO's writer or reads a device without end.
     const QString fifo = scripts.filePath(QStringLiteral("fifo.json"));
     ASSERT_TRUE(makeFifo(fifo));
+    const FifoPartner writer(fifo, FifoPartner::Use::reads);
     for (const QString& path : { fifo, QStringLiteral("/dev/zero"), scripts.path() }) {
-        const FifoDeadline deadline(fifo, FifoDeadline::Use::reads);
         played = playFile(path, *model);
         EXPECT_EQ(played.code, 4) << path.toStdString();
         EXPECT_EQ(played.lines, line(QStringLiteral("台本を読めません: ") + path));
-        EXPECT_FALSE(deadline.missed()) << path.toStdString();
     }
+    EXPECT_FALSE(writer.used()) << "the FIFO was opened";
 
     played = play("[]");
     EXPECT_EQ(played.code, 0);

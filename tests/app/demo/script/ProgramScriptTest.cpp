@@ -1,5 +1,5 @@
 // A demo script played by the real program: it creates, moves and deletes an event and takes a shot after each.
-#include "tests/app/demo/FifoDeadline.h"
+#include "tests/app/demo/FifoPartner.h"
 #include "tests/app/demo/ProgramRun.h"
 
 #include <QFile>

@@ -1,5 +1,5 @@
 // The real program's screenshot runs, end to end: options on the command line, a PNG on disk, exit code 0.
-#include "tests/app/demo/FifoDeadline.h"
+#include "tests/app/demo/FifoPartner.h"
 #include "tests/app/demo/ProgramRun.h"
 
 #include <QColor>

@@ -1,7 +1,7 @@
 #include "app/demo/snapshot/SnapshotComposite.h"
 
 #include "app/demo/snapshot/SnapshotFile.h"
-#include "tests/app/demo/FifoDeadline.h"
+#include "tests/app/demo/FifoPartner.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,11 +87,11 @@ TEST(SnapshotFile, WritesAndOverwritesInPlaceButNeverThroughALink)
     // Only a regular file takes a picture: nothing waits for a FIFO's reader, nothing goes into a device.
     const QString fifo = dir.filePath(QStringLiteral("fifo.png"));
     ASSERT_TRUE(makeFifo(fifo));
+    const FifoPartner reader(fifo, FifoPartner::Use::writes);
     for (const QString& unfit : { fifo, QStringLiteral("/dev/null"), dir.path() }) {
-        const FifoDeadline deadline(fifo, FifoDeadline::Use::writes);
         const auto failure = SnapshotFile::write(unfit, "picture");
         ASSERT_TRUE(failure) << unfit.toStdString();
         EXPECT_EQ(*failure == u"not a regular file", unfit != dir.path()) << failure->toStdString();
-        EXPECT_FALSE(deadline.missed()) << unfit.toStdString();
     }
+    EXPECT_FALSE(reader.used()) << "the picture went into the FIFO";
 }
