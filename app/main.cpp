@@ -1,10 +1,9 @@
 // The program's entry: reads the launch options from the raw arguments, then starts the application.
 #include "app/demo/script/DemoScript.h"
-#include "app/demo/snapshot/SnapshotLayout.h"
+#include "app/demo/snapshot/SnapshotHostViews.h"
 #include "app/demo/snapshot/SnapshotRenderer.h"
 #include "app/shell/AppDelegate.h"
 #include "app/shell/LaunchOptions.h"
-#include "app/shell/MainWindowParts.h"
 #include "app/shell/SingleInstance.h"
 #include "app/shell/StartupChoices.h"
 #include "app/ui/Appearance.h"
@@ -20,8 +19,7 @@ namespace {
 // snapshot layout.
 nivlet::AppDelegate::LaunchHooks demoHooks()
 {
-    nivlet::MainWindowParts::setSnapshotLayout(
-        [](nivlet::AppModel& model, QWidget* parent) { return new nivlet::SnapshotLayout(model, parent); });
+    nivlet::SnapshotHostViews::useSnapshotLayout();
     return { .runScript = &nivlet::DemoScript::run, .renderSnapshot = &nivlet::renderSnapshot };
 }
 

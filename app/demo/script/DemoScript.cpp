@@ -5,10 +5,11 @@
 #include "app/demo/snapshot/ProcessExit.h"
 #include "app/demo/snapshot/SnapshotRenderer.h"
 #include "app/state/AppModel.h"
+#include "core/model/store/FileStoreError.h"
+#include "core/model/store/FileStoreIO.h"
 #include "core/model/time/DateOnly.h"
 #include "core/model/time/ISO8601.h"
 
-#include <QFile>
 #include <QPointer>
 
 #include <unistd.h>
@@ -21,6 +22,8 @@ namespace nivlet::DemoScript {
 namespace {
 
 constexpr qint64 defaultMinutes = 60;
+// A script of hand-written steps is a few kilobytes; a generated one of a hundred thousand steps stays below this.
+constexpr qint64 largestScript = qint64 { 8 } * 1024 * 1024;
 constexpr double nanosecondsPerSecond = 1e9;
 constexpr double twoTo64 = 18446744073709551616.0;
 
@@ -95,6 +98,13 @@ QCoro::Task<> settleAndReload(AppModel* model, Timing timing)
 
 QCoro::Task<Outcome> openEditor(Step step, AppModel* model, bool save, Timing timing)
 {
+    // A new draft replaces the editor open before, whose views are deleted only on a turn of the event loop: give
+    // that turn first, or a run of editor steps would keep every editor it opened alive and following the state.
+    QPointer<AppModel> owner(model);
+    co_await pauseFor(std::chrono::milliseconds(0));
+    if (!owner) {
+        co_return failed;
+    }
     const auto start = startDate(step, *model);
     const auto length = minutesInSeconds(step.minutes.value_or(defaultMinutes));
     if (!start || !length) {
@@ -348,13 +358,14 @@ QCoro::Task<> commitDraft(AppModel* model, Timing timing)
 
 QCoro::Task<int> play(QString path, Host host)
 {
-    QFile file(path);
     std::optional<QList<Step>> steps;
-    if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray contents = file.readAll();
-        if (!contents.isEmpty()) {
-            steps = readSteps(contents);
+    try {
+        // Only a regular file, and only up to the limit: a FIFO or a device would never end.
+        const auto contents = FileStoreIO::read(path, largestScript);
+        if (contents && !contents->isEmpty()) {
+            steps = readSteps(*contents);
         }
+    } catch (const FileStoreError&) {
     }
     if (!steps) {
         log(QStringLiteral("台本を読めません: ") + path);

@@ -2,9 +2,8 @@
 
 #include "core/model/json/JSONError.h"
 #include "core/model/json/JSONFields.h"
+#include "core/model/json/JSONNumberText.h"
 #include "core/model/json/JSONValue.h"
-
-#include <cmath>
 
 namespace nivlet::DemoScript {
 
@@ -12,21 +11,22 @@ namespace {
 
 constexpr const char* record = "step";
 
-// A whole number within the signed 64-bit range; 2^63 itself is a double just outside it.
-std::optional<qint64> optionalInteger(const JSONValue::Object& object, const char* key)
+// A whole number within the signed 64-bit range, read from its text: a double would round the numbers near the
+// ends of the range into or out of it. `written` is the step with every number kept as its text.
+std::optional<qint64> optionalInteger(const JSONValue::Object& object, const JSONValue& written, const char* key)
 {
-    const auto number = JSONFields::optionalNumber(object, key, record);
-    if (!number) {
+    if (!JSONFields::optionalNumber(object, key, record)) {
         return std::nullopt;
     }
-    constexpr double limit = 9223372036854775808.0; // 2^63
-    if (std::trunc(*number) != *number || *number < -limit || *number >= limit) {
+    const JSONValue* text = written.member(QString::fromLatin1(key));
+    const auto whole = text && text->ifString() ? JSONNumberText::wholeNumber(*text->ifString()) : std::nullopt;
+    if (!whole) {
         throw JSONError(QStringLiteral("step: member \"%1\" is not a 64-bit integer").arg(QLatin1String(key)));
     }
-    return static_cast<qint64>(*number);
+    return whole;
 }
 
-Step stepFromJSON(const JSONValue& value)
+Step stepFromJSON(const JSONValue& value, const JSONValue& written)
 {
     const auto& object = JSONFields::object(value, record);
     return Step {
@@ -38,9 +38,9 @@ Step stepFromJSON(const JSONValue& value)
         .settingsTab = JSONFields::optionalString(object, "settingsTab", record),
         .calendar = JSONFields::optionalString(object, "calendar", record),
         .title = JSONFields::optionalString(object, "title", record),
-        .day = optionalInteger(object, "day"),
+        .day = optionalInteger(object, written, "day"),
         .time = JSONFields::optionalString(object, "time", record),
-        .minutes = optionalInteger(object, "minutes"),
+        .minutes = optionalInteger(object, written, "minutes"),
         .on = JSONFields::optionalBool(object, "on", record),
         .seconds = JSONFields::optionalNumber(object, "seconds", record),
     };
@@ -52,14 +52,17 @@ std::optional<QList<Step>> readSteps(QByteArrayView utf8)
 {
     try {
         const auto document = JSONValue::decode(utf8);
+        // The same document once more, with the numbers as written, for the members that are integers.
+        const auto written = JSONNumberText::decode(utf8);
         const auto* elements = document.ifArray();
-        if (!elements) {
+        const auto* writtenElements = written.ifArray();
+        if (!elements || !writtenElements) {
             return std::nullopt;
         }
         QList<Step> steps;
         steps.reserve(elements->size());
-        for (const auto& element : *elements) {
-            steps.append(stepFromJSON(element));
+        for (qsizetype index = 0; index < elements->size(); ++index) {
+            steps.append(stepFromJSON(elements->at(index), writtenElements->at(index)));
         }
         return steps;
     } catch (const JSONError&) {

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,17 +18,23 @@ QString describe(int error)
     return QString::fromLocal8Bit(std::strerror(error)); // NOLINT(concurrency-mt-unsafe): main thread only
 }
 
-} // namespace
-
-std::optional<QString> write(const QString& path, const QByteArray& bytes)
+QString notRegular()
 {
-    if (path.isEmpty()) {
-        return describe(ENOENT);
+    return QStringLiteral("not a regular file");
+}
+
+// Writes everything to an open regular file, from its start: the error's description, or nothing.
+std::optional<QString> writeAll(int fd, const QByteArray& bytes)
+{
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        return describe(errno);
     }
-    const QByteArray name = QFile::encodeName(path);
-    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg)
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) {
+    if (!S_ISREG(status.st_mode)) {
+        return notRegular();
+    }
+    // Only now that it is known to be a regular file does the old content go.
+    if (::ftruncate(fd, 0) != 0) {
         return describe(errno);
     }
     const char* data = bytes.constData();
@@ -38,17 +45,34 @@ std::optional<QString> write(const QString& path, const QByteArray& bytes)
             if (errno == EINTR) {
                 continue;
             }
-            const int error = errno;
-            ::close(fd);
-            return describe(error);
+            return describe(errno);
         }
         data += written;
         left -= written;
     }
-    if (::close(fd) != 0) {
-        return describe(errno);
-    }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> write(const QString& path, const QByteArray& bytes)
+{
+    if (path.isEmpty()) {
+        return describe(ENOENT);
+    }
+    const QByteArray name = QFile::encodeName(path);
+    // O_NONBLOCK: a FIFO at the path must not hold the open until someone reads it; without a reader the open
+    // fails at once (ENXIO), with one the file is refused as not regular.
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg)
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        return errno == ENXIO ? notRegular() : describe(errno);
+    }
+    auto failure = writeAll(fd, bytes);
+    if (::close(fd) != 0 && !failure) {
+        failure = describe(errno);
+    }
+    return failure;
 }
 
 } // namespace nivlet::SnapshotFile

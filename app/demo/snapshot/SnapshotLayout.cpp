@@ -246,19 +246,17 @@ void SnapshotLayout::updateBar()
 void SnapshotLayout::updatePanel()
 {
     const bool shown = m_model.availabilityMode();
-    if (shown == (m_panel != nullptr)) {
-        return;
-    }
-    if (shown) {
+    // Made once and then only shown or hidden: a script may switch the mode thousands of times without a turn of
+    // the event loop, and each new panel would leave its posted events behind.
+    if (shown && !m_panel) {
         m_panelDivider = divider(Qt::Vertical, this);
         m_panel = column(SnapshotParts::availabilityPanel(m_model, this), windowColor(), panelWidth, this);
         m_row->addWidget(m_panelDivider);
         m_row->addWidget(m_panel);
-    } else {
-        delete m_panelDivider;
-        delete m_panel;
-        m_panelDivider = nullptr;
-        m_panel = nullptr;
+    }
+    if (m_panel) {
+        m_panelDivider->setVisible(shown);
+        m_panel->setVisible(shown);
     }
 }
 

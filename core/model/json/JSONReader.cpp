@@ -1,6 +1,7 @@
 // The JSON reader behind JSONValue::decode: strict RFC 8259 text, read straight from UTF-8 into QString, QList and
 // JSONObject.
 #include "core/model/json/JSONError.h"
+#include "core/model/json/JSONNumberText.h"
 #include "core/model/json/JSONSyntax.h"
 #include "core/model/json/JSONValue.h"
 
@@ -81,11 +82,12 @@ private:
 
 class Reader {
 public:
-    explicit Reader(QByteArrayView input)
+    explicit Reader(QByteArrayView input, bool numbersAsText = false)
         : m_begin(reinterpret_cast<const unsigned char*>(input.data()))
         , m_text(m_begin)
         , m_p(m_begin)
         , m_end(m_begin + input.size())
+        , m_numbersAsText(numbersAsText)
     {
         // Sharing pays only where a document is long enough to repeat itself.
         if (input.size() >= qsizetype { 8 } * 1024) {
@@ -163,7 +165,12 @@ private:
             return nullptr;
         default:
             if (*m_p == '-' || isDigit(*m_p)) {
-                return readNumber();
+                const unsigned char* start = m_p;
+                JSONValue number = readNumber();
+                if (m_numbersAsText) {
+                    return QString::fromLatin1(reinterpret_cast<const char*>(start), m_p - start);
+                }
+                return number;
             }
             fail(m_p, "a value was expected");
         }
@@ -682,6 +689,7 @@ private:
     const unsigned char* m_p;
     const unsigned char* m_end;
     int m_depth = 0;
+    bool m_numbersAsText = false;
     std::unique_ptr<Shared> m_shared;
     std::vector<JSONValue> m_elements; // the elements of the arrays being read, innermost last
     std::vector<JSONValue::Object::Member> m_members; // the same for objects
@@ -692,6 +700,11 @@ private:
 JSONValue JSONValue::decode(QByteArrayView utf8)
 {
     return Reader(utf8).readDocument();
+}
+
+JSONValue JSONNumberText::decode(QByteArrayView utf8)
+{
+    return Reader(utf8, true).readDocument();
 }
 
 } // namespace nivlet

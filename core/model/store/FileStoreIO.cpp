@@ -225,7 +225,7 @@ void syncFolder(const QByteArray& folder)
 
 } // namespace
 
-std::optional<QByteArray> read(const QString& path)
+std::optional<QByteArray> read(const QString& path, qint64 sizeLimit)
 {
     const QByteArray file = QFile::encodeName(path);
     struct stat status {};
@@ -246,7 +246,7 @@ std::optional<QByteArray> read(const QString& path)
     if (!S_ISREG(status.st_mode)) {
         throw FileStoreError(path, S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
     }
-    if (status.st_size > maximumFileSize) {
+    if (status.st_size > sizeLimit) {
         throw FileStoreError(path, EFBIG);
     }
 
@@ -264,7 +264,7 @@ std::optional<QByteArray> read(const QString& path)
         if (count == 0) {
             return bytes;
         }
-        if (bytes.size() + count > maximumFileSize) { // the file grew while being read
+        if (bytes.size() + count > sizeLimit) { // the file grew while being read
             throw FileStoreError(path, EFBIG);
         }
         bytes.append(buffer, count);

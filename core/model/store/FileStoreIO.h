@@ -14,8 +14,9 @@ namespace nivlet::FileStoreIO {
 inline constexpr qint64 maximumFileSize = qint64 { 64 } * 1024 * 1024;
 
 // The whole file, or nothing when no file exists at the path (a dangling symbolic link included).
-// Throws FileStoreError when something exists but is not a regular file, is too large, or cannot be read.
-std::optional<QByteArray> read(const QString& path);
+// Throws FileStoreError when something exists but is not a regular file, is larger than `sizeLimit`, or cannot be
+// read.
+std::optional<QByteArray> read(const QString& path, qint64 sizeLimit = maximumFileSize);
 
 // Creates the missing folders (mode 0700), writes path + ".tmp" (mode 0600) and flushes it to disk, then
 // renames it over the path. With keepBackup the previous file stays as path + ".bak": a hard link to it, or a

@@ -21,8 +21,9 @@ inline QStringList demoAt()
     return { QStringLiteral("--demo"), QStringLiteral("--now"), QStringLiteral("2026-12-16T14:20:00+09:00") };
 }
 
-// Its own settings, data and runtime folders under `home`, so runs neither share nor leave state.
-inline ProgramRun runProgram(const QStringList& arguments, const QTemporaryDir& home)
+// Its own settings, data and runtime folders under `home`, so runs neither share nor leave state. A run still going
+// at the deadline is killed.
+inline ProgramRun runProgram(const QStringList& arguments, const QTemporaryDir& home, int deadlineMs = 100000)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -35,7 +36,7 @@ inline ProgramRun runProgram(const QStringList& arguments, const QTemporaryDir& 
     program.setProcessEnvironment(environment);
     program.start(QString::fromUtf8(NIVLET_EXECUTABLE), arguments);
     ProgramRun run;
-    if (!program.waitForFinished(100000)) {
+    if (!program.waitForFinished(deadlineMs)) {
         program.kill();
         program.waitForFinished();
     } else if (program.exitStatus() == QProcess::NormalExit) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string_view>
+
 using namespace nivlet;
 using DemoScript::readSteps;
 using DemoScript::Step;
@@ -58,6 +61,7 @@ TEST(DemoScriptSteps, AcceptsAndRefusesWholeScripts)
         { R"([{"op": "move", "minutes": 30.5}])", false },
         { R"([{"op": "move", "minutes": "30"}])", false },
         { R"([{"op": "move", "minutes": 9223372036854775808}])", false }, // 2^63
+        { R"([{"op": "move", "minutes": -9223372036854775809}])", false }, // a double would round it into range
         { R"([{"op": "create", "day": 1e19}])", false },
         { R"([{"op": "wait", "seconds": "1"}])", false },
         { R"([{"op": "wait", "seconds": 1e400}])", false }, // beyond a double: not readable JSON
@@ -70,5 +74,37 @@ TEST(DemoScriptSteps, AcceptsAndRefusesWholeScripts)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(readSteps(QByteArrayView(c.text)).has_value(), c.readable) << c.text;
+    }
+}
+
+TEST(DemoScriptSteps, ReadsDaysAndMinutesAsExactIntegers)
+{
+    struct Case {
+        const char* number;
+        std::optional<qint64> value; // absent: the script is refused
+    };
+    const Case cases[] = {
+        { "9223372036854775807", std::numeric_limits<qint64>::max() }, // a double would round it out of range
+        { "-9223372036854775808", std::numeric_limits<qint64>::min() },
+        { "9007199254740993", 9007199254740993 }, // 2^53 + 1, which no double holds
+        { "-0", 0 }, { "0.0e5", 0 }, { "1.0", 1 }, { "2e3", 2000 }, { "1.5E1", 15 },
+        { "92233720368547758.07e2", std::numeric_limits<qint64>::max() }, { "123000e-3", 123 },
+        { "1.00000000000000001", std::nullopt }, // a double would read 1
+        { "0.5", std::nullopt }, { "1e-400", std::nullopt }, { "9223372036854775808", std::nullopt },
+        { "-9223372036854775809", std::nullopt }, { "1e19", std::nullopt },
+        { "100000000000000000000e-2", 1000000000000000000 }, // twenty-one digits, ten to the eighteenth
+    };
+    for (const auto& c : cases) {
+        for (const char* key : { "day", "minutes" }) {
+            const QByteArray text = QStringLiteral(R"([{"op": "editor", "%1": %2}])")
+                                        .arg(QLatin1String(key), QLatin1String(c.number))
+                                        .toUtf8();
+            const auto steps = readSteps(text);
+            ASSERT_EQ(steps.has_value(), c.value.has_value()) << text.constData();
+            if (steps) {
+                EXPECT_EQ(key == std::string_view("day") ? steps->at(0).day : steps->at(0).minutes, c.value)
+                    << text.constData();
+            }
+        }
     }
 }

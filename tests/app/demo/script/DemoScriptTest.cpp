@@ -1,12 +1,17 @@
 #include "app/demo/script/DemoScript.h"
 
 #include "app/demo/script/AuthURLFile.h"
+#include "app/demo/snapshot/SnapshotLayout.h"
+#include "app/event/AvailabilityPanel.h"
+#include "app/event/EventEditor.h"
 #include "app/state/AppModel.h"
 #include "core/model/time/DateOnly.h"
 #include "core/service/demo/DemoData.h"
+#include "tests/app/demo/FifoPartner.h"
 #include "tests/app/state/AppModelTestSupport.h"
 #include "tests/support/CurlBrowser.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -125,7 +130,8 @@ TEST_F(DemoScriptTest, UnreadableScriptsRunNoStep)
     EXPECT_EQ(played.lines, line(QStringLiteral("台本を読めません: ") + missing));
 
     const auto checked = model->checkedIds();
-    for (const char* script : { "", "{\"op\": \"only\"}", "[{\"op\": \"only\"}, {\"op\": 2}]" }) {
+    for (const char* script : { "", "{\"op\": \"only\"}", "[{\"op\": \"only\"}, {\"op\": 2}]",
+             "[{\"op\": \"only\"}, {\"op\": \"move\", \"minutes\": -9223372036854775809}]" }) {
         played = play(script);
         EXPECT_EQ(played.code, 4) << script;
         EXPECT_TRUE(played.lines.startsWith(line(QStringLiteral("台本を読めません: ")).chopped(1))) << script;
@@ -133,9 +139,68 @@ TEST_F(DemoScriptTest, UnreadableScriptsRunNoStep)
     }
     EXPECT_EQ(model->checkedIds(), checked); // the readable "only" in front never ran
 
+    // Only a regular file is read: nothing waits for a FIFO's writer or reads a device without end.
+    const QString fifo = scripts.filePath(QStringLiteral("fifo.json"));
+    ASSERT_TRUE(makeFifo(fifo));
+    const FifoPartner writer(fifo, FifoPartner::Use::reads);
+    for (const QString& path : { fifo, QStringLiteral("/dev/zero"), scripts.path() }) {
+        played = playFile(path, *model);
+        EXPECT_EQ(played.code, 4) << path.toStdString();
+        EXPECT_EQ(played.lines, line(QStringLiteral("台本を読めません: ") + path));
+    }
+    EXPECT_FALSE(writer.used()) << "the FIFO was opened";
+
     played = play("[]");
     EXPECT_EQ(played.code, 0);
     EXPECT_EQ(played.lines, QString());
+}
+
+namespace {
+
+int liveEditors = -1;
+
+QCoro::Task<int> countEditors(AppModel* /*model*/, SnapshotRequest /*request*/)
+{
+    liveEditors = 0;
+    for (QWidget* widget : QApplication::allWidgets()) {
+        liveEditors += qobject_cast<EventEditor*>(widget) ? 1 : 0;
+    }
+    co_return 0;
+}
+
+} // namespace
+
+TEST_F(DemoScriptTest, StepsThatOnlySetStateLeaveNoViewsBehind)
+{
+    // The main window of a script run follows the state while the steps change it.
+    SnapshotLayout layout(*model);
+    layout.setAttribute(Qt::WA_DontShowOnScreen);
+    layout.resize(1600, 900);
+    layout.show();
+    const QPointer<AvailabilityPanel> panel = [&] {
+        model->setAvailabilityMode(true);
+        return layout.findChild<AvailabilityPanel*>();
+    }();
+    ASSERT_TRUE(panel);
+
+    QByteArray script = "[";
+    for (int i = 0; i < 30; ++i) {
+        script += QStringLiteral(R"({"op": "availability", "on": false}, {"op": "availability"}, )"
+                                 R"({"op": "editor", "day": %1},)")
+                      .arg(i % 7)
+                      .toUtf8();
+    }
+    script += R"({"op": "shot"}])";
+    liveEditors = -1;
+    testing::internal::CaptureStderr();
+    const int code = await(DemoScript::play(writeScript(scripts, script),
+        DemoScript::Host { .model = model.get(), .shoot = countEditors, .timing = quickScript }));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 0);
+    // The editor open and at most the one closed by the last step: the others are gone, not left listening.
+    EXPECT_GE(liveEditors, 1);
+    EXPECT_LE(liveEditors, 2);
+    EXPECT_EQ(layout.findChild<AvailabilityPanel*>(), panel.data()) << "the panel is shown and hidden, not rebuilt";
 }
 
 TEST_F(DemoScriptTest, EachStepIsLoggedAndUnknownOpsAreReportedAndSkipped)

@@ -1,4 +1,5 @@
 // A demo script played by the real program: it creates, moves and deletes an event and takes a shot after each.
+#include "tests/app/demo/FifoPartner.h"
 #include "tests/app/demo/ProgramRun.h"
 
 #include <QFile>
@@ -66,4 +67,57 @@ TEST(ProgramScript, AScriptThatIsNotJSONRunsNothingAndEndsWithCode4)
     EXPECT_EQ(run.exitCode, 4);
     EXPECT_TRUE(run.errors.contains(QStringLiteral("[script] "))) << run.errors.toStdString();
     EXPECT_FALSE(run.errors.contains(QStringLiteral("step 1"))) << run.errors.toStdString();
+}
+
+TEST(ProgramScript, LoginShowsTheSignInScreen)
+{
+    const QTemporaryDir home;
+    const QString week = home.filePath(QStringLiteral("week.png"));
+    const QString signIn = home.filePath(QStringLiteral("sign-in.png"));
+    const QByteArray script = QStringLiteral(R"([{"op": "shot", "path": "%1", "width": 1440, "height": 900},
+        {"op": "login"}, {"op": "shot", "path": "%2", "width": 1440, "height": 900}])")
+                                  .arg(week, signIn)
+                                  .toUtf8();
+    const ProgramRun run
+        = runProgram(demoAt() + QStringList { QStringLiteral("--script"), writeScript(home, script) }, home);
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+
+    // The week's title bar begins with a red window button; the sign-in screen is plain around its centred
+    // column, whose button is drawn in the accent colour.
+    const auto reddish = [](const QImage& image, int x, int y) {
+        const QColor color = image.pixelColor(x, y);
+        return color.red() > 200 && color.green() < 130 && color.blue() < 130;
+    };
+    const auto bluishIn = [](const QImage& image, const QRect& area) {
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor color = image.pixelColor(x, y);
+                if (color.blue() > color.red() + 60) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    const QImage before(week);
+    const QImage after(signIn);
+    ASSERT_EQ(after.size(), QSize(1440, 900));
+    EXPECT_TRUE(reddish(before, 20, 26));
+    EXPECT_FALSE(reddish(after, 20, 26));
+    EXPECT_TRUE(bluishIn(after, { 600, 470, 240, 50 })) << "the sign-in button";
+    EXPECT_FALSE(bluishIn(after, { 0, 0, 1440, 250 })) << "nothing of the week";
+}
+
+TEST(ProgramScript, AScriptThatIsNoRegularFileEndsWithCode4)
+{
+    const QTemporaryDir home;
+    const QString fifo = home.filePath(QStringLiteral("fifo.json"));
+    ASSERT_TRUE(makeFifo(fifo));
+    for (const QString& path : { fifo, QStringLiteral("/dev/zero") }) {
+        // Killed at the deadline if it waits on the FIFO or reads on without end.
+        const ProgramRun run = runProgram(demoAt() + QStringList { QStringLiteral("--script"), path }, home, 30000);
+        EXPECT_EQ(run.exitCode, 4) << path.toStdString();
+        EXPECT_TRUE(run.errors.contains(QStringLiteral("[script] 台本を読めません: ") + path))
+            << run.errors.toStdString();
+    }
 }

@@ -1,4 +1,5 @@
 // The real program's screenshot runs, end to end: options on the command line, a PNG on disk, exit code 0.
+#include "tests/app/demo/FifoPartner.h"
 #include "tests/app/demo/ProgramRun.h"
 
 #include <QColor>
@@ -158,12 +159,15 @@ TEST(ProgramSnapshotSettings, EachTabIsAPictureOfItsOwn)
     EXPECT_EQ(snapshotOf({ QStringLiteral("--settings") }), pictures.first());
 }
 
-TEST(ProgramSnapshotFailure, AFolderThatDoesNotExistEndsWithCode3)
+TEST(ProgramSnapshotFailure, AFolderThatDoesNotExistOrAFifoEndsWithCode3)
 {
     const QTemporaryDir home;
-    const ProgramRun run = runProgram(
-        demoAt() + QStringList { QStringLiteral("--snapshot"), home.filePath(QStringLiteral("missing/shot.png")) },
-        home);
-    EXPECT_EQ(run.exitCode, 3);
-    EXPECT_TRUE(run.errors.contains(QStringLiteral("write failed: "))) << run.errors.toStdString();
+    const QString fifo = home.filePath(QStringLiteral("fifo.png"));
+    ASSERT_TRUE(makeFifo(fifo));
+    for (const QString& path : { home.filePath(QStringLiteral("missing/shot.png")), fifo }) {
+        // Killed at the deadline if it waits for a reader of the FIFO.
+        const ProgramRun run = runProgram(demoAt() + QStringList { QStringLiteral("--snapshot"), path }, home, 30000);
+        EXPECT_EQ(run.exitCode, 3) << path.toStdString();
+        EXPECT_TRUE(run.errors.contains(QStringLiteral("write failed: "))) << run.errors.toStdString();
+    }
 }

@@ -1,6 +1,7 @@
 #include "app/demo/snapshot/SnapshotComposite.h"
 
 #include "app/demo/snapshot/SnapshotFile.h"
+#include "tests/app/demo/FifoPartner.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace nivlet;
+using namespace nivlet::test;
 
 namespace {
 
@@ -81,4 +83,15 @@ TEST(SnapshotFile, WritesAndOverwritesInPlaceButNeverThroughALink)
     ASSERT_TRUE(missing);
     EXPECT_FALSE(missing->isEmpty());
     EXPECT_TRUE(SnapshotFile::write(QString(), "picture"));
+
+    // Only a regular file takes a picture: nothing waits for a FIFO's reader, nothing goes into a device.
+    const QString fifo = dir.filePath(QStringLiteral("fifo.png"));
+    ASSERT_TRUE(makeFifo(fifo));
+    const FifoPartner reader(fifo, FifoPartner::Use::writes);
+    for (const QString& unfit : { fifo, QStringLiteral("/dev/null"), dir.path() }) {
+        const auto failure = SnapshotFile::write(unfit, "picture");
+        ASSERT_TRUE(failure) << unfit.toStdString();
+        EXPECT_EQ(*failure == u"not a regular file", unfit != dir.path()) << failure->toStdString();
+    }
+    EXPECT_FALSE(reader.used()) << "the picture went into the FIFO";
 }

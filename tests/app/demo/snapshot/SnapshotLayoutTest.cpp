@@ -1,6 +1,7 @@
 #include "app/demo/snapshot/SnapshotLayout.h"
 
 #include "app/demo/snapshot/SnapshotBar.h"
+#include "app/event/AvailabilityPanel.h"
 #include "app/state/AppModel.h"
 #include "tests/app/state/AppModelTestSupport.h"
 
@@ -86,12 +87,24 @@ TEST_F(SnapshotLayoutTest, ColumnsAreFixedAndThePanelFollowsAvailabilityMode)
     QCoreApplication::processEvents();
     columns = columnsOf(*layout);
     ASSERT_EQ(columns.size(), 5);
+    const QPointer<QWidget> panel = columns[4];
     EXPECT_EQ(columns[4]->width(), SnapshotLayout::panelWidth);
     EXPECT_EQ(columns[4]->geometry().right(), 1599);
 
     model->setAvailabilityMode(false);
     QCoreApplication::processEvents();
     EXPECT_EQ(columnsOf(*layout).size(), 3);
+
+    // The panel is made once and then only shown and hidden: a script may switch the mode thousands of times.
+    for (int i = 0; i < 10; ++i) {
+        model->setAvailabilityMode(!model->availabilityMode());
+    }
+    QCoreApplication::processEvents();
+    ASSERT_EQ(columnsOf(*layout).size(), 3);
+    model->setAvailabilityMode(true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(columnsOf(*layout).value(4), panel.data());
+    EXPECT_EQ(layout->findChildren<AvailabilityPanel*>().size(), 1);
 }
 
 TEST_F(SnapshotLayoutTest, ItsButtonsChangeNothing)

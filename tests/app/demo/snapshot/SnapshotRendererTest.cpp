@@ -1,11 +1,19 @@
 #include "app/demo/snapshot/SnapshotRenderer.h"
 
+#include "app/demo/snapshot/OffscreenWindow.h"
+#include "app/demo/snapshot/SnapshotHostViews.h"
 #include "app/demo/snapshot/SnapshotLayout.h"
+#include "app/shell/LoginView.h"
+#include "app/shell/MainView.h"
+#include "app/shell/RootView.h"
+#include "app/shell/ToastView.h"
 #include "app/state/AppModel.h"
 #include "tests/app/state/AppModelTestSupport.h"
 
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -13,6 +21,7 @@
 
 using namespace nivlet;
 using namespace nivlet::test;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -58,6 +67,66 @@ TEST_F(SnapshotRendererTest, WritesAPictureOfTheRequestedSize)
                   .height = 400 }),
         SnapshotRenderer::written);
     EXPECT_EQ(QImage(settings).size(), QSize(500, 400));
+}
+
+TEST_F(SnapshotRendererTest, TheMainWindowsRootViewShowsEachPhasesScreen)
+{
+    OffscreenWindow window;
+    auto* root = qobject_cast<RootView*>(SnapshotHostViews::mainContent(*model, &window));
+    ASSERT_TRUE(root);
+    window.host(root);
+    window.showSized({ 1200, 800 });
+    ASSERT_TRUE(root->mainView());
+    EXPECT_TRUE(root->mainView()->findChild<SnapshotLayout*>()) << "the week is the static layout";
+    model->showToast(QStringLiteral("予定を作成しました"));
+    EXPECT_TRUE(root->toastView()->isVisible());
+
+    model->setPhase(AppModel::Phase::needsSetup);
+    ASSERT_TRUE(root->loginView());
+    EXPECT_TRUE(root->loginView()->clientIdField()->isVisible());
+    model->setPhase(AppModel::Phase::signedOut);
+    ASSERT_TRUE(root->loginView());
+    EXPECT_TRUE(root->loginView()->signInButton()->isVisible());
+    EXPECT_FALSE(root->loginView()->clientIdField()->isVisible());
+    EXPECT_TRUE(root->toastView()->isVisible());
+}
+
+TEST_F(SnapshotRendererTest, PicturesShowThePhasesScreenAndTheToastOverIt)
+{
+    const auto picture = [&](const char* name) {
+        const QString path = pathOf(name);
+        // Long enough a settle for the week to scroll to its first hour, so that two pictures of it compare.
+        const SnapshotTiming timing { .poll = quick.poll, .pollLimit = quick.pollLimit, .settle = 300ms };
+        EXPECT_EQ(render({ .path = path, .width = 1200, .height = 800 }, timing), SnapshotRenderer::written) << name;
+        return QImage(path);
+    };
+    // The week's own title bar begins with three window buttons, the first of them red.
+    const auto hasWindowButtons = [](const QImage& image) {
+        const QColor first = image.pixelColor(20, 26);
+        return first.red() > 200 && first.green() < 130 && first.blue() < 130;
+    };
+    const QImage week = picture("week.png");
+    ASSERT_EQ(week.size(), QSize(1200, 800));
+    EXPECT_TRUE(hasWindowButtons(week));
+
+    model->showToast(QStringLiteral("予定を作成しました"));
+    const QImage toasted = picture("toast.png");
+    // A dark capsule in the middle of the bottom edge, 18 points above it, over the week as it was.
+    const int insideCapsule = 800 - ToastView::bottomMargin - 4;
+    const int belowCapsule = 800 - ToastView::bottomMargin + 4;
+    EXPECT_LT(toasted.pixelColor(600, insideCapsule).lightness(), 60);
+    EXPECT_GT(week.pixelColor(600, insideCapsule).lightness(), 150);
+    EXPECT_EQ(toasted.pixelColor(600, belowCapsule), week.pixelColor(600, belowCapsule));
+    EXPECT_EQ(toasted.copy(0, 0, 1200, 700), week.copy(0, 0, 1200, 700));
+    model->setToast(std::nullopt);
+
+    model->setPhase(AppModel::Phase::needsSetup);
+    const QImage setup = picture("setup.png");
+    model->setPhase(AppModel::Phase::signedOut);
+    const QImage signIn = picture("sign-in.png");
+    EXPECT_FALSE(hasWindowButtons(setup));
+    EXPECT_FALSE(hasWindowButtons(signIn));
+    EXPECT_NE(setup, signIn);
 }
 
 TEST_F(SnapshotRendererTest, AnOpenEditorIsDrawnAsASheetOverTheDimmedWindow)
