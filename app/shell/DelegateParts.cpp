@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <memory>
@@ -48,18 +49,13 @@ void placeOnScreen(QWidget* window)
         return;
     }
     const QRect area = screen->availableGeometry();
-    const QMargins frame = front ? QMargins(front->geometry().left() - front->frameGeometry().left(),
-                                       front->geometry().top() - front->frameGeometry().top(),
-                                       front->frameGeometry().right() - front->geometry().right(),
-                                       front->frameGeometry().bottom() - front->geometry().bottom())
-                                 : QMargins();
+    const QMargins frame = front && front->windowHandle() ? front->windowHandle()->frameMargins() : QMargins();
     window->ensurePolished();
     window->adjustSize();
     const QSize outer = window->size().grownBy(frame);
-    // Before the window exists on screen, its position is that of its frame.
-    const QPoint middle(
-        area.left() + (area.width() - outer.width()) / 2, area.top() + (area.height() - outer.height()) / 2);
-    window->move(middle.x(), std::max(area.top(), middle.y()));
+    // Before the window exists on screen, its position is that of its frame. One too large keeps its top left.
+    window->move(std::max(area.left(), area.left() + (area.width() - outer.width()) / 2),
+        std::max(area.top(), area.top() + (area.height() - outer.height()) / 2));
 }
 
 } // namespace

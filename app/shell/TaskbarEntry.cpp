@@ -31,8 +31,8 @@ xcb_atom_t atomNamed(xcb_connection_t* connection, const char* name)
     return reply ? reply->atom : xcb_atom_t { XCB_ATOM_NONE };
 }
 
-// Sets the window's skip-taskbar state: in its state list, which the window manager reads when it maps the window;
-// for a mapped window, whose list the window manager owns, by asking the window manager.
+// Sets the window's skip-taskbar state: before it is mapped, in its state list, which the window manager reads when
+// it maps the window; once mapped, when the window manager owns that list, by asking the window manager.
 void apply(const QWidget* window, bool mapped)
 {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -44,22 +44,7 @@ void apply(const QWidget* window, bool mapped)
     const xcb_atom_t state = atomNamed(connection, "_NET_WM_STATE");
     const xcb_atom_t skip = atomNamed(connection, "_NET_WM_STATE_SKIP_TASKBAR");
     const auto id = static_cast<xcb_window_t>(window->winId());
-
-    if (!mapped) {
-        const Reply<xcb_get_property_reply_t> list(xcb_get_property_reply(
-            connection, xcb_get_property(connection, 0, id, state, XCB_ATOM_ATOM, 0, 1024), nullptr));
-        QList<xcb_atom_t> atoms;
-        if (list && list->format == 32 && list->type == XCB_ATOM_ATOM) {
-            const auto* data = static_cast<const xcb_atom_t*>(xcb_get_property_value(list.get()));
-            atoms = QList<xcb_atom_t>(data, data + list->value_len);
-        }
-        atoms.removeAll(skip);
-        if (skipping) {
-            atoms.append(skip);
-        }
-        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32,
-            static_cast<std::uint32_t>(atoms.size()), atoms.constData());
-    } else {
+    if (mapped) {
         const Reply<xcb_get_geometry_reply_t> geometry(
             xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr));
         if (geometry) {
@@ -75,6 +60,20 @@ void apply(const QWidget* window, bool mapped)
                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                 reinterpret_cast<const char*>(&message));
         }
+    } else {
+        const Reply<xcb_get_property_reply_t> list(xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, id, state, XCB_ATOM_ATOM, 0, 1024), nullptr));
+        QList<xcb_atom_t> atoms;
+        if (list && list->format == 32 && list->type == XCB_ATOM_ATOM) {
+            const auto* data = static_cast<const xcb_atom_t*>(xcb_get_property_value(list.get()));
+            atoms = QList<xcb_atom_t>(data, data + list->value_len);
+        }
+        atoms.removeAll(skip);
+        if (skipping) {
+            atoms.append(skip);
+        }
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32,
+            static_cast<std::uint32_t>(atoms.size()), atoms.constData());
     }
     xcb_flush(connection);
 }

@@ -24,6 +24,8 @@ using Window = XSession::Window;
 constexpr int promptly = 1000;
 // For what the test itself sets up: the program's start under the sanitizers, a helper's start.
 constexpr int setUp = 60000;
+// For what follows the tray host at once.
+constexpr int soon = 10000;
 
 class DesktopSession : public ::testing::Test {
 protected:
@@ -163,7 +165,7 @@ TEST_F(DesktopSession, TrayIconComesWithATrayHostThatStartsLaterAndAgainAfterIts
     EXPECT_FALSE(trayIcon());
 
     ASSERT_TRUE(session.startTrayHost()) << "trayer is missing: tools/install-packages installs it";
-    std::optional<Window> icon = waitFor(&DesktopSession::trayIcon, setUp);
+    std::optional<Window> icon = waitFor(&DesktopSession::trayIcon, soon);
     ASSERT_TRUE(icon) << "no icon in a tray host that started after the program";
     ASSERT_TRUE(session.click(icon->geometry.center()));
     EXPECT_TRUE(waitFor(&DesktopSession::popover, promptly));
@@ -171,7 +173,7 @@ TEST_F(DesktopSession, TrayIconComesWithATrayHostThatStartsLaterAndAgainAfterIts
 
     ASSERT_TRUE(session.stopTrayHost());
     ASSERT_TRUE(session.startTrayHost());
-    icon = waitFor(&DesktopSession::trayIcon, setUp);
+    icon = waitFor(&DesktopSession::trayIcon, soon);
     ASSERT_TRUE(icon) << "no icon after the tray host started again";
 
     // With its item in the tray, the program outlives its window: the popover still opens.
