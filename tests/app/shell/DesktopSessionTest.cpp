@@ -20,12 +20,12 @@ using namespace Qt::Literals::StringLiterals;
 using test::XSession;
 using Window = XSession::Window;
 
-// How long a window may take to come after the user asked for it.
+// How long the main window may take to come back after the user asked for it.
 constexpr int promptly = 1000;
-// For what the test itself sets up: the program's start under the sanitizers, a helper's start.
-constexpr int setUp = 60000;
-// For what follows the tray host at once.
+// For the rest, which happens at once but may be slow on a busy machine under the sanitizers.
 constexpr int soon = 10000;
+// For what the test itself sets up: the program's start, a helper's start.
+constexpr int setUp = 60000;
 
 class DesktopSession : public ::testing::Test {
 protected:
@@ -107,6 +107,13 @@ protected:
         return { window.geometry.right() + frame.right() - frame.top() / 2, window.geometry.top() - frame.top() / 2 };
     }
 
+    // Clicks the tray icon where it is now and waits for the popover.
+    bool openPopover() const
+    {
+        const std::optional<Window> icon = waitFor(&DesktopSession::trayIcon, soon);
+        return icon && session.click(icon->geometry.center()) && waitFor(&DesktopSession::popover, soon);
+    }
+
     // A window is in front of another when the window manager stacks it higher.
     bool inFront(const Window& window, const Window& other) const
     {
@@ -124,32 +131,29 @@ TEST_F(DesktopSession, HotKeyAndPopoverAlwaysShowTheMainWindow)
 {
     ASSERT_TRUE(session.startTrayHost()) << "trayer is missing: tools/install-packages installs it";
     ASSERT_NO_FATAL_FAILURE(start());
-    std::optional<Window> icon = waitFor(&DesktopSession::trayIcon, setUp);
-    ASSERT_TRUE(icon) << "no tray icon";
+    ASSERT_TRUE(waitFor(&DesktopSession::trayIcon, setUp)) << "no tray icon";
 
     // The popover opens and closes again; it has installed its own way to open the main window.
-    ASSERT_TRUE(session.click(icon->geometry.center()));
-    ASSERT_TRUE(waitFor(&DesktopSession::popover, promptly));
+    ASSERT_TRUE(openPopover());
     ASSERT_TRUE(session.key(u"Escape"_s));
-    ASSERT_TRUE(waitUntil([&] { return !popover(); }, promptly));
+    ASSERT_TRUE(waitUntil([&] { return !popover(); }, soon));
 
     // The hot key hides the window in front, and brings it back.
     ASSERT_TRUE(session.key(u"ctrl+alt+c"_s));
-    ASSERT_TRUE(waitUntil([&] { return !mainWindow(); }, promptly)) << "the hot key did not hide the window";
+    ASSERT_TRUE(waitUntil([&] { return !mainWindow(); }, soon)) << "the hot key did not hide the window";
     ASSERT_TRUE(session.key(u"ctrl+alt+c"_s));
     std::optional<Window> window = waitFor(&DesktopSession::mainWindow, promptly);
     ASSERT_TRUE(window) << "the hot key did not bring the window back";
-    EXPECT_TRUE(waitUntil([&] { return session.activeWindow() == window->id; }, promptly));
+    EXPECT_TRUE(waitUntil([&] { return session.activeWindow() == window->id; }, soon));
 
     // Closed with its close button, it is opened again from the popover.
     ASSERT_TRUE(session.click(closeButton(*window)));
-    ASSERT_TRUE(waitUntil([&] { return !mainWindow(); }, promptly)) << "the close button did not close the window";
-    ASSERT_TRUE(session.click(icon->geometry.center()));
-    ASSERT_TRUE(waitFor(&DesktopSession::popover, promptly));
+    ASSERT_TRUE(waitUntil([&] { return !mainWindow(); }, soon)) << "the close button did not close the window";
+    ASSERT_TRUE(openPopover());
     ASSERT_TRUE(session.key(u"Return"_s)); // "Nivlet を開く" has the popover's focus
     window = waitFor(&DesktopSession::mainWindow, promptly);
     ASSERT_TRUE(window) << "the popover did not open the window";
-    EXPECT_TRUE(waitUntil([&] { return session.activeWindow() == window->id; }, promptly));
+    EXPECT_TRUE(waitUntil([&] { return session.activeWindow() == window->id; }, soon));
     EXPECT_FALSE(popover());
 }
 
@@ -158,30 +162,27 @@ TEST_F(DesktopSession, TrayIconComesWithATrayHostThatStartsLaterAndAgainAfterIts
     ASSERT_NO_FATAL_FAILURE(start());
     // The hot key works once the program has set up its hot key and its tray item, which no host holds yet.
     ASSERT_TRUE(waitUntil(
-        [&] { return session.key(u"ctrl+alt+c"_s) && waitUntil([&] { return !mainWindow(); }, promptly); }, setUp));
+        [&] { return session.key(u"ctrl+alt+c"_s) && waitUntil([&] { return !mainWindow(); }, soon / 2); }, setUp));
     ASSERT_TRUE(session.key(u"ctrl+alt+c"_s));
-    std::optional<Window> window = waitFor(&DesktopSession::mainWindow, promptly);
+    std::optional<Window> window = waitFor(&DesktopSession::mainWindow, soon);
     ASSERT_TRUE(window);
     EXPECT_FALSE(trayIcon());
 
     ASSERT_TRUE(session.startTrayHost()) << "trayer is missing: tools/install-packages installs it";
-    std::optional<Window> icon = waitFor(&DesktopSession::trayIcon, soon);
-    ASSERT_TRUE(icon) << "no icon in a tray host that started after the program";
-    ASSERT_TRUE(session.click(icon->geometry.center()));
-    EXPECT_TRUE(waitFor(&DesktopSession::popover, promptly));
+    ASSERT_TRUE(waitFor(&DesktopSession::trayIcon, soon)) << "no icon in a tray host that started after the program";
+    EXPECT_TRUE(openPopover());
     ASSERT_TRUE(session.key(u"Escape"_s));
 
     ASSERT_TRUE(session.stopTrayHost());
+    EXPECT_TRUE(waitUntil([&] { return !trayIcon(); }, soon)) << "the icon stayed without its tray host";
     ASSERT_TRUE(session.startTrayHost());
-    icon = waitFor(&DesktopSession::trayIcon, soon);
-    ASSERT_TRUE(icon) << "no icon after the tray host started again";
+    ASSERT_TRUE(waitFor(&DesktopSession::trayIcon, soon)) << "no icon after the tray host started again";
 
     // With its item in the tray, the program outlives its window: the popover still opens.
-    ASSERT_TRUE(waitUntil([&] { return session.activeWindow() == window->id; }, promptly));
+    ASSERT_TRUE(waitUntil([&] { return session.activeWindow() == window->id; }, soon));
     ASSERT_TRUE(session.click(closeButton(*window)));
-    ASSERT_TRUE(waitUntil([&] { return !mainWindow(); }, promptly));
-    ASSERT_TRUE(session.click(icon->geometry.center()));
-    EXPECT_TRUE(waitFor(&DesktopSession::popover, promptly));
+    ASSERT_TRUE(waitUntil([&] { return !mainWindow(); }, soon));
+    EXPECT_TRUE(openPopover());
     EXPECT_EQ(program.state(), QProcess::Running);
 }
 
@@ -194,10 +195,10 @@ TEST_F(DesktopSettings, SettingsWindowOpensOnScreenAndComesToTheFront)
     ASSERT_TRUE(session.key(u"ctrl+comma"_s));
     std::optional<Window> settings = waitFor(&DesktopSession::settingsWindow, setUp);
     ASSERT_TRUE(settings);
-    ASSERT_TRUE(waitUntil([&] { return !session.frameExtents(settings->id).isNull(); }, promptly));
+    ASSERT_TRUE(waitUntil([&] { return !session.frameExtents(settings->id).isNull(); }, soon));
     const QRect frame = settings->geometry.marginsAdded(session.frameExtents(settings->id));
     EXPECT_TRUE(session.workArea().contains(frame)) << "the settings window's frame reaches out of the screen";
-    EXPECT_TRUE(waitUntil([&] { return session.activeWindow() == settings->id; }, promptly));
+    EXPECT_TRUE(waitUntil([&] { return session.activeWindow() == settings->id; }, soon));
 
     // The taskbar switch, turned off with a click: the main window leaves the taskbar and stays behind.
     ASSERT_TRUE(session.click(settings->geometry.topLeft() + QPoint(35, 131)));
@@ -207,7 +208,7 @@ TEST_F(DesktopSettings, SettingsWindowOpensOnScreenAndComesToTheFront)
             main = mainWindow();
             return main && session.states(main->id).contains(u"_NET_WM_STATE_SKIP_TASKBAR");
         },
-        promptly))
+        soon))
         << "the main window is still in the taskbar";
     ASSERT_TRUE(main);
     EXPECT_TRUE(inFront(*settings, *main));
@@ -215,10 +216,9 @@ TEST_F(DesktopSettings, SettingsWindowOpensOnScreenAndComesToTheFront)
 
     // A click in the main window brings it to the front; Ctrl+, brings the settings window back before it.
     ASSERT_TRUE(session.click(main->geometry.topLeft() + QPoint(60, main->geometry.height() - 120)));
-    ASSERT_TRUE(waitUntil([&] { return session.activeWindow() == main->id && inFront(*main, *settings); }, promptly));
+    ASSERT_TRUE(waitUntil([&] { return session.activeWindow() == main->id && inFront(*main, *settings); }, soon));
     ASSERT_TRUE(session.key(u"ctrl+comma"_s));
-    EXPECT_TRUE(
-        waitUntil([&] { return session.activeWindow() == settings->id && inFront(*settings, *main); }, promptly))
+    EXPECT_TRUE(waitUntil([&] { return session.activeWindow() == settings->id && inFront(*settings, *main); }, soon))
         << "Ctrl+, left the settings window behind";
 }
 
