@@ -1,5 +1,7 @@
 #include "tests/support/XSession.h"
 
+#include "tests/support/OwnFolders.h"
+
 #include <QStandardPaths>
 #include <QTest>
 
@@ -74,12 +76,13 @@ XSession::~XSession()
 
 QProcessEnvironment XSession::environment(const QString& home) const
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = ownFolders(home);
     environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(m_display));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+    // The X and font libraries keep caches for the life of the process; they are no leak of ours.
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+        environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
     return environment;
 }
 

@@ -38,7 +38,7 @@ public:
 
     bool isRunning() const { return m_connection != nullptr; }
     const QByteArray& display() const { return m_display; }
-    // For a program on this display: the X11 platform, its own settings and data folders under `home`.
+    // For a program on this display: the X11 platform, and folders of its own under `home`.
     QProcessEnvironment environment(const QString& home) const;
 
     // Openbox, with its own default configuration; true once it manages the screen.
