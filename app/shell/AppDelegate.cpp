@@ -9,6 +9,7 @@
 #include "app/ui/Appearance.h"
 
 #include <QApplication>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 #include <cstdio>
@@ -120,17 +121,17 @@ void AppDelegate::setUpHotKeyAndTray()
         },
         this);
     state->setHotKeyUnavailable(m_hotKey && !m_hotKey(state->prefs()->hotKey()));
-    // The process stays alive with its tray item when the last window closes; without a tray nothing would be
-    // left to bring the window back, so closing it quits.
-    const bool tray = DelegateParts::makeTray(
+    // The popover opens the window itself: its action is also the state's way to open it, which showMainWindow
+    // calls. The process stays alive with its tray item when the last window closes; while no tray holds the item
+    // nothing would be left to bring the window back, so closing it quits.
+    DelegateParts::makeTray(
         *state,
         [self] {
             if (self) {
-                self->showMainWindow();
+                self->openMainWindow();
             }
         },
-        this);
-    QApplication::setQuitOnLastWindowClosed(!tray);
+        [](bool inTray) { QApplication::setQuitOnLastWindowClosed(!inTray); }, this);
 }
 
 void AppDelegate::observePreferences()
@@ -262,15 +263,22 @@ void AppDelegate::showMainWindow()
         activate(window);
         return;
     }
-    if (const auto& open = model()->openMainWindowAction()) {
-        open();
-        return;
+    // The installed action, or a root view that hears the notice, opens the window. Either may come back here (an
+    // action that shows the window): that call goes straight on to open it, so no path runs into itself.
+    if (!m_showingMainWindow) {
+        const QScopedValueRollback showing(m_showingMainWindow, true);
+        // A copy: the window it opens installs its own action in place of this one while it runs.
+        if (const std::function<void()> open = model()->openMainWindowAction()) {
+            open();
+        } else if (window) {
+            OpenMainWindowNotice::post();
+        }
     }
-    if (window) {
-        OpenMainWindowNotice::post();
-        return;
+    // Whatever they did, the window ends shown and in front.
+    window = mainWindow();
+    if (!window || !window->isVisible()) {
+        openMainWindow();
     }
-    openMainWindow();
 }
 
 void AppDelegate::toggleMainWindow()

@@ -92,6 +92,7 @@ private:
     bool m_updaterDecided = false;
     UpdateController* m_updater = nullptr;
     QPointer<MainWindow> m_mainWindow;
+    bool m_showingMainWindow = false;
 };
 
 } // namespace nivlet

@@ -2,69 +2,98 @@
 
 #include "app/hotkey/GlobalHotKey.h"
 #include "app/settings/SettingsView.h"
+#include "app/shell/TaskbarEntry.h"
 #include "app/state/AppModel.h"
 #include "app/tray/TrayIcon.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
 namespace nivlet::DelegateParts {
 
-HotKeyRegistration makeHotKey(const std::function<void()>& action, QObject* owner)
+HotKeyRegistration makeHotKey(const std::function<void()>& action, QObject* owner, const QString& platform)
 {
-    auto* hotKey = new GlobalHotKey(owner);
-    if (!hotKey->isAvailable()) {
-        delete hotKey;
+    static const QList<QString> offScreen { QStringLiteral("offscreen"), QStringLiteral("minimal"),
+        QStringLiteral("minimalegl") };
+    if (offScreen.contains(platform)) {
         return {};
     }
+    auto* hotKey = new GlobalHotKey(owner);
     QObject::connect(hotKey, &GlobalHotKey::pressed, owner, action);
     QPointer<GlobalHotKey> held(hotKey);
     return [held](HotKeyChoice choice) { return held && held->registerHotKey(choice); };
 }
 
+namespace {
+
+// Places a window about to open in the middle of the available area of the screen the user works on, wholly inside
+// it: its frame is taken to be as wide as that of the window in front, drawn by the same window manager.
+void placeOnScreen(QWidget* window)
+{
+    const QWidget* front = QApplication::activeWindow();
+    const QScreen* screen = front ? front->screen() : QGuiApplication::screenAt(QCursor::pos());
+    if (!screen) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    if (!screen) {
+        return;
+    }
+    const QRect area = screen->availableGeometry();
+    const QMargins frame = front && front->windowHandle() ? front->windowHandle()->frameMargins() : QMargins();
+    window->ensurePolished();
+    window->adjustSize();
+    const QSize outer = window->size().grownBy(frame);
+    // Before the window exists on screen, its position is that of its frame. One too large keeps its top left.
+    window->move(std::max(area.left(), area.left() + (area.width() - outer.width()) / 2),
+        std::max(area.top(), area.top() + (area.height() - outer.height()) / 2));
+}
+
+} // namespace
+
 void showSettingsWindow(AppModel& model)
 {
-    // One settings window, brought forward when it is open already.
+    // One settings window, brought forward when it is open already; where the user left it.
     static QPointer<SettingsView> window;
     if (!window) {
         window = new SettingsView(model);
         window->setAttribute(Qt::WA_DeleteOnClose);
+        placeOnScreen(window);
     }
-    window->show();
+    if (window->isMinimized()) {
+        window->showNormal();
+    } else {
+        window->show();
+    }
     window->raise();
     window->activateWindow();
 }
 
-bool makeTray(AppModel& model, const std::function<void()>& openMainWindow, QObject* owner)
+void makeTray(AppModel& model, const std::function<void()>& openMainWindow, const std::function<void(bool)>& inTray,
+    QObject* owner)
 {
     auto* tray = new TrayIcon(model, { .openMainWindow = openMainWindow, .quit = {} }, owner);
+    inTray(tray->isInTray());
     if (!tray->hasIcon()) {
         delete tray;
-        return false;
+        return;
     }
-    return true;
+    QObject::connect(tray, &TrayIcon::inTrayChanged, owner, inTray);
 }
 
 void applyTaskbarPolicy(QWidget* mainWindow, bool showInTaskbar)
 {
-    if (!mainWindow) {
-        return;
-    }
-    // X11 window managers read the skip-taskbar hint from the tool flag; change it only on a real change, as
-    // setting window flags hides the window.
-    const bool skipping = mainWindow->windowFlags().testFlag(Qt::Tool);
-    if (skipping == !showInTaskbar) {
-        return;
-    }
-    const bool visible = mainWindow->isVisible();
-    mainWindow->setWindowFlag(Qt::Tool, !showInTaskbar);
-    if (visible) {
-        mainWindow->show();
+    if (mainWindow && TaskbarEntry::isShown(mainWindow) != showInTaskbar) {
+        TaskbarEntry::setShown(mainWindow, showInTaskbar);
     }
 }
 

@@ -2,6 +2,9 @@
 
 #include "app/state/HotKeyChoice.h"
 
+#include <QGuiApplication>
+#include <QString>
+
 #include <chrono>
 #include <functional>
 
@@ -20,14 +23,18 @@ namespace DelegateParts {
 // choice is in force.
 using HotKeyRegistration = std::function<bool(HotKeyChoice)>;
 
-// Empty when this platform offers no global hot key.
-HotKeyRegistration makeHotKey(const std::function<void()>& action, QObject* owner);
+// Empty where nothing is shown on a screen (the off-screen platforms of snapshots and tests): there is no keyboard
+// and nothing to report. On a screen without X11 (Wayland) every combination but "none" is refused.
+HotKeyRegistration makeHotKey(
+    const std::function<void()>& action, QObject* owner, const QString& platform = QGuiApplication::platformName());
 
 // Opens the settings window on the general tab, or brings it forward.
 void showSettingsWindow(AppModel& model);
 
-// Puts the item into the system tray; false when there is no tray to hold it.
-bool makeTray(AppModel& model, const std::function<void()>& openMainWindow, QObject* owner);
+// Puts the item into the system tray, now or when a tray host appears. `inTray` hears whether a tray holds it: once
+// at once, then on each change (a host that starts later, ends or starts again).
+void makeTray(AppModel& model, const std::function<void()>& openMainWindow, const std::function<void(bool)>& inTray,
+    QObject* owner);
 
 // Whether the main window shows in the taskbar.
 void applyTaskbarPolicy(QWidget* mainWindow, bool showInTaskbar);

@@ -99,6 +99,15 @@ void MenuBarView::showEvent(QShowEvent* event)
 {
     registerOpenMainWindow();
     QWidget::showEvent(event);
+    focusOpenButton();
+}
+
+void MenuBarView::focusOpenButton()
+{
+    // The popover's main way out: Return or Space opens the main window at once.
+    if (m_openButton) {
+        m_openButton->setFocus(Qt::PopupFocusReason);
+    }
 }
 
 void MenuBarView::openMainWindow()
@@ -221,6 +230,8 @@ void MenuBarView::rebuild()
     footer->setSpacing(8);
     auto* open = new QPushButton(localized("Nivlet を開く"), this);
     open->setObjectName(QStringLiteral("openNivlet"));
+    open->setAutoDefault(true);
+    m_openButton = open;
     connect(open, &QPushButton::clicked, this, &MenuBarView::openMainWindow);
     footer->addWidget(open);
     footer->addStretch(1);
@@ -236,6 +247,10 @@ void MenuBarView::rebuild()
     connect(quit, &QPushButton::clicked, this, [this] { m_actions.quit(); });
     m_layout->addWidget(quit, 0, Qt::AlignLeft);
     m_layout->addSpacerItem(new QSpacerItem(popoverWidth - 28, 0, QSizePolicy::Fixed, QSizePolicy::Fixed));
+    if (isVisible()) {
+        // The focused button was rebuilt; the new one is shown on the next turn.
+        QMetaObject::invokeMethod(this, &MenuBarView::focusOpenButton, Qt::QueuedConnection);
+    }
 }
 
 } // namespace nivlet

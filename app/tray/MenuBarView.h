@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
 
+class QPushButton;
 class QVBoxLayout;
 
 namespace nivlet {
@@ -36,10 +38,12 @@ private:
     void scheduleRebuild();
     void rebuild();
     void openMainWindow();
+    void focusOpenButton();
 
     AppModel& m_model;
     Actions m_actions;
     QVBoxLayout* m_layout = nullptr;
+    QPointer<QPushButton> m_openButton;
     bool m_rebuildPending = false;
 };
 

@@ -1,10 +1,9 @@
 #include "app/hotkey/GlobalHotKey.h"
 
+#include "tests/support/XSession.h"
+
 #include <QAbstractEventDispatcher>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
@@ -107,41 +106,6 @@ private:
     QTimer m_pump;
 };
 
-// An X server of the test's own: grabs and presses of tests that run at the same time must not meet.
-class PrivateXServer {
-public:
-    PrivateXServer()
-    {
-        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) {
-            return;
-        }
-        // The server picks a free display and writes its number to standard output.
-        m_server.start(QStringLiteral("Xvfb"),
-            { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                QStringLiteral("640x480x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp") });
-        QByteArray number;
-        while (!number.contains('\n') && m_server.waitForReadyRead(10000)) {
-            number += m_server.readAllStandardOutput();
-        }
-        if (!number.trimmed().isEmpty()) {
-            m_display = ':' + number.trimmed();
-        }
-    }
-    ~PrivateXServer()
-    {
-        m_server.terminate();
-        m_server.waitForFinished(5000);
-    }
-    PrivateXServer(const PrivateXServer&) = delete;
-    PrivateXServer& operator=(const PrivateXServer&) = delete;
-
-    const QByteArray& display() const { return m_display; }
-
-private:
-    QProcess m_server;
-    QByteArray m_display;
-};
-
 class GlobalHotKeyX11 : public ::testing::Test {
 protected:
     void SetUp() override
@@ -155,18 +119,10 @@ protected:
     }
 
     // Presses keys as the user would, through the X server's test extension.
-    void press(const char* keys) const
-    {
-        QProcess xdotool;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), QString::fromLocal8Bit(display));
-        xdotool.setProcessEnvironment(environment);
-        xdotool.start(QStringLiteral("xdotool"), { QStringLiteral("key"), QString::fromLatin1(keys) });
-        ASSERT_TRUE(xdotool.waitForFinished(10000));
-        ASSERT_EQ(xdotool.exitCode(), 0) << xdotool.readAllStandardError().toStdString();
-    }
+    void press(const char* keys) const { ASSERT_TRUE(server.key(QString::fromLatin1(keys))); }
 
-    PrivateXServer server;
+    // An X server of the test's own: grabs and presses of tests that run at the same time must not meet.
+    test::XSession server { QSize(640, 480) };
     QByteArray display = server.display();
     X11Client app { display };
     X11Client other { display };

@@ -241,5 +241,36 @@ TEST_F(AppDelegateWindowTest, ToggleHidesTheWindowInFrontAndShowsItAgain)
     EXPECT_TRUE(delegate.model()->openMainWindowAction());
 }
 
+TEST_F(AppDelegateWindowTest, AnOpenActionThatShowsTheWindowNeverRunsIntoItself)
+{
+    // An installed action that asks the delegate to show the window again, as one that brings the application
+    // forward would: hidden by the hot key or closed, the window comes back shown and in front.
+    AppDelegate delegate(demo(), environment());
+    MainWindow* window = delegate.openMainWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    int calls = 0;
+    const auto showAgain = [&] {
+        ++calls;
+        delegate.showMainWindow();
+    };
+    delegate.model()->setOpenMainWindowAction(showAgain);
+    delegate.toggleMainWindow();
+    ASSERT_FALSE(window->isVisible());
+    delegate.toggleMainWindow();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    EXPECT_EQ(calls, 1);
+
+    delegate.model()->setOpenMainWindowAction(showAgain);
+    QPointer<MainWindow> closed(window);
+    window->close();
+    QTRY_VERIFY(!closed);
+    delegate.showMainWindow();
+    ASSERT_TRUE(delegate.mainWindow());
+    EXPECT_TRUE(delegate.mainWindow()->isVisible());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(delegate.mainWindow()));
+    EXPECT_EQ(calls, 2);
+}
+
 } // namespace
 } // namespace nivlet

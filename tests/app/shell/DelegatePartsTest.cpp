@@ -84,5 +84,23 @@ TEST(AfterFirstPaint, NothingRunsOnceItsContextIsGone)
     EXPECT_EQ(runs, 0);
 }
 
+TEST(MakeHotKey, UnavailableOnAScreenWithoutX11AndAbsentOffScreen)
+{
+    // This process has no X11 connection: a screen of another kind (a Wayland session) can grab nothing, and says so
+    // for every combination but "none"; the off-screen platforms of snapshots have no hot key to report on.
+    QObject owner;
+    for (const char* platform : { "wayland", "wayland-egl", "eglfs", "vnc" }) {
+        const DelegateParts::HotKeyRegistration hotKey
+            = DelegateParts::makeHotKey([] { }, &owner, QString::fromLatin1(platform));
+        ASSERT_TRUE(hotKey) << platform;
+        EXPECT_FALSE(hotKey(HotKeyChoice::controlOptionC)) << platform;
+        EXPECT_FALSE(hotKey(HotKeyChoice::optionCommandK)) << platform;
+        EXPECT_TRUE(hotKey(HotKeyChoice::none)) << platform;
+    }
+    for (const char* platform : { "offscreen", "minimal" }) {
+        EXPECT_FALSE(DelegateParts::makeHotKey([] { }, &owner, QString::fromLatin1(platform))) << platform;
+    }
+}
+
 } // namespace
 } // namespace nivlet

@@ -2,8 +2,8 @@
 // and a second start hands over to the copy that runs.
 #include "app/shell/SingleInstance.h"
 #include "tests/app/shell/RunningCopyRequest.h"
+#include "tests/support/OwnFolders.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -11,7 +11,6 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 namespace {
 
@@ -20,19 +19,7 @@ using namespace Qt::Literals::StringLiterals;
 const QStringList demoNow { u"--demo"_s, u"--now"_s, u"2026-12-16T09:00:00+09:00"_s };
 const QStringList ownNow { u"--now"_s, u"2026-12-16T09:00:00+09:00"_s };
 
-// Settings, data and runtime folders of its own under `home`, so that no other test's copy is ever seen.
-QProcessEnvironment ownFolders(const QString& home)
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"XDG_CONFIG_HOME"_s, home + u"/config"_s);
-    environment.insert(u"XDG_DATA_HOME"_s, home + u"/data"_s);
-    environment.insert(u"XDG_CACHE_HOME"_s, home + u"/cache"_s);
-    const QString runtime = home + u"/run"_s;
-    QDir().mkpath(runtime);
-    ::chmod(QFile::encodeName(runtime).constData(), 0700);
-    environment.insert(u"XDG_RUNTIME_DIR"_s, runtime);
-    return environment;
-}
+using nivlet::test::ownFolders;
 
 QProcessEnvironment onDisplay(const QString& display, const QString& home)
 {

@@ -4,6 +4,7 @@
 #include "tests/app/shell/ShellTestSupport.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -212,6 +213,27 @@ TEST_F(MenuBarModel, WeekNoticeGroupsFooterAndPhases)
     EXPECT_TRUE(labels(view).contains(u"Nivlet"_qs));
     QTest::mouseClick(child<QPushButton>(view, u"signIn"_qs), Qt::LeftButton);
     EXPECT_EQ(mainWindowOpened, 3);
+}
+
+TEST_F(MenuBarModel, ReturnOpensTheMainWindowAlsoAfterARebuild)
+{
+    // The popover's focus is on "Nivlet を開く", also once the state has changed what it shows.
+    const auto model = startedModel();
+    MenuBarView view(*model, actions());
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    QTest::keyClick(view.windowHandle(), Qt::Key_Return);
+    EXPECT_EQ(mainWindowOpened, 1);
+
+    model->shiftWeek(1);
+    waitForLoad(*model);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const QWidget* focus = QApplication::focusWidget();
+        return focus && focus->objectName() == u"openNivlet" && focus->isVisible();
+    }));
+    QTest::keyClick(view.windowHandle(), Qt::Key_Return);
+    EXPECT_EQ(mainWindowOpened, 2);
+    EXPECT_EQ(quits, 0);
 }
 
 } // namespace

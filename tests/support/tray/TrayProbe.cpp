@@ -28,7 +28,7 @@ int main(int argc, char** argv)
     parts.dataFolder = dir.path() + QStringLiteral("/data");
     nivlet::AppModel model(&prefs, std::nullopt, true, QTimeZone("Asia/Tokyo"), std::move(parts));
     nivlet::TrayIcon tray(model, {});
-    if (!tray.hasIcon()) {
+    if (!tray.isInTray()) {
         std::printf("icon=0\n");
         return 0;
     }

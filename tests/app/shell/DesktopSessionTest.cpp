@@ -1,0 +1,226 @@
+// The real program on an X server of the test's own, with a window manager and a tray host, driven as a user drives
+// it: clicks on the tray icon and the window frame, the global hot key and shortcuts as real key events. What the
+// test sees is what the user sees: which windows are mapped, which is in front, where they lie.
+#include "app/tray/MenuBarView.h"
+#include "tests/support/XSession.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+namespace nivlet {
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+using test::XSession;
+using Window = XSession::Window;
+
+// For what happens at once but may be slow on a busy machine under the sanitizers: a new main window took up to 1.6 s
+// there. A window that never comes (the program spinning in a loop) fails all the same; how fast it comes is not
+// for a test to judge.
+constexpr int soon = 10000;
+// For what the test itself sets up: the program's start, a helper's start.
+constexpr int setUp = 60000;
+
+class DesktopSession : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!session.isRunning()) {
+            GTEST_SKIP() << "no Xvfb to run an X server";
+        }
+        ASSERT_TRUE(session.startWindowManager()) << "openbox is missing: tools/install-packages installs it";
+    }
+
+    void TearDown() override
+    {
+        if (program.state() != QProcess::NotRunning) {
+            program.terminate();
+            if (!program.waitForFinished(10000)) {
+                program.kill();
+                program.waitForFinished();
+            }
+        }
+    }
+
+    // Starts the demo and waits for its main window.
+    void start()
+    {
+        program.setProcessEnvironment(session.environment(home.path()));
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(
+            QString::fromUtf8(NIVLET_EXECUTABLE), { u"--demo"_s, u"--now"_s, u"2026-12-16T09:00:00+09:00"_s });
+        ASSERT_TRUE(program.waitForStarted(10000));
+        const std::optional<Window> window = waitFor(&DesktopSession::mainWindow, setUp);
+        ASSERT_TRUE(window) << "no main window was mapped";
+        ASSERT_TRUE(waitUntil([&] { return session.activeWindow() == window->id; }, setUp));
+    }
+
+public:
+    std::optional<Window> shownWindow(const std::function<bool(const Window&)>& matches) const
+    {
+        for (const Window& window : session.windowsOf(program.processId())) {
+            if (window.viewable && matches(window)) {
+                return window;
+            }
+        }
+        return std::nullopt;
+    }
+    std::optional<Window> mainWindow() const
+    {
+        return shownWindow([](const Window& w) { return w.name == u"Nivlet" && w.geometry.width() > 400; });
+    }
+    std::optional<Window> trayIcon() const
+    {
+        return shownWindow([](const Window& w) { return w.geometry.width() <= 64 && w.geometry.height() <= 64; });
+    }
+    std::optional<Window> popover() const
+    {
+        return shownWindow([](const Window& w) { return w.geometry.width() == MenuBarView::popoverWidth; });
+    }
+    std::optional<Window> settingsWindow() const
+    {
+        return shownWindow([](const Window& w) { return w.name == u"一般"; });
+    }
+
+protected:
+    static bool waitUntil(const std::function<bool()>& condition, int milliseconds)
+    {
+        return QTest::qWaitFor(condition, milliseconds);
+    }
+    std::optional<Window> waitFor(std::optional<Window> (DesktopSession::*find)() const, int milliseconds) const
+    {
+        std::optional<Window> found;
+        waitUntil([&] { return (found = (this->*find)()).has_value(); }, milliseconds);
+        return found;
+    }
+
+    // The close button at the right end of the title bar that the window manager draws above the window.
+    QPoint closeButton(const Window& window) const
+    {
+        const QMargins frame = session.frameExtents(window.id);
+        return { window.geometry.right() + frame.right() - frame.top() / 2, window.geometry.top() - frame.top() / 2 };
+    }
+
+    // Clicks the tray icon where it is now and waits for the popover.
+    bool openPopover() const
+    {
+        const std::optional<Window> icon = waitFor(&DesktopSession::trayIcon, soon);
+        return icon && session.click(icon->geometry.center()) && waitFor(&DesktopSession::popover, soon);
+    }
+
+    // A window is in front of another when the window manager stacks it higher.
+    bool inFront(const Window& window, const Window& other) const
+    {
+        const QList<std::uint32_t> stack = session.stacking();
+        return stack.indexOf(window.id) > stack.indexOf(other.id);
+    }
+
+    // The size of the screens the faults were seen on; the main window opens 1280 by 820.
+    XSession session { QSize(1920, 1080) };
+    QTemporaryDir home;
+    QProcess program;
+};
+
+TEST_F(DesktopSession, HotKeyAndPopoverAlwaysShowTheMainWindow)
+{
+    ASSERT_TRUE(session.startTrayHost()) << "trayer is missing: tools/install-packages installs it";
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(waitFor(&DesktopSession::trayIcon, setUp)) << "no tray icon";
+
+    // The popover opens and closes again; it has installed its own way to open the main window.
+    ASSERT_TRUE(openPopover());
+    ASSERT_TRUE(session.key(u"Escape"_s));
+    ASSERT_TRUE(waitUntil([&] { return !popover(); }, soon));
+
+    // The hot key hides the window in front, and brings it back.
+    ASSERT_TRUE(session.key(u"ctrl+alt+c"_s));
+    ASSERT_TRUE(waitUntil([&] { return !mainWindow(); }, soon)) << "the hot key did not hide the window";
+    ASSERT_TRUE(session.key(u"ctrl+alt+c"_s));
+    std::optional<Window> window = waitFor(&DesktopSession::mainWindow, soon);
+    ASSERT_TRUE(window) << "the hot key did not bring the window back";
+    EXPECT_TRUE(waitUntil([&] { return session.activeWindow() == window->id; }, soon));
+
+    // Closed with its close button, it is opened again from the popover.
+    ASSERT_TRUE(session.click(closeButton(*window)));
+    ASSERT_TRUE(waitUntil([&] { return !mainWindow(); }, soon)) << "the close button did not close the window";
+    ASSERT_TRUE(openPopover());
+    ASSERT_TRUE(session.key(u"Return"_s)); // "Nivlet を開く" has the popover's focus
+    window = waitFor(&DesktopSession::mainWindow, soon);
+    ASSERT_TRUE(window) << "the popover did not open the window";
+    EXPECT_TRUE(waitUntil([&] { return session.activeWindow() == window->id; }, soon));
+    EXPECT_FALSE(popover());
+}
+
+TEST_F(DesktopSession, TrayIconComesWithATrayHostThatStartsLaterAndAgainAfterItsRestart)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    // The hot key works once the program has set up its hot key and its tray item, which no host holds yet.
+    ASSERT_TRUE(waitUntil(
+        [&] { return session.key(u"ctrl+alt+c"_s) && waitUntil([&] { return !mainWindow(); }, soon / 2); }, setUp));
+    ASSERT_TRUE(session.key(u"ctrl+alt+c"_s));
+    std::optional<Window> window = waitFor(&DesktopSession::mainWindow, soon);
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(trayIcon());
+
+    ASSERT_TRUE(session.startTrayHost()) << "trayer is missing: tools/install-packages installs it";
+    ASSERT_TRUE(waitFor(&DesktopSession::trayIcon, soon)) << "no icon in a tray host that started after the program";
+    EXPECT_TRUE(openPopover());
+    ASSERT_TRUE(session.key(u"Escape"_s));
+
+    ASSERT_TRUE(session.stopTrayHost());
+    EXPECT_TRUE(waitUntil([&] { return !trayIcon(); }, soon)) << "the icon stayed without its tray host";
+    ASSERT_TRUE(session.startTrayHost());
+    ASSERT_TRUE(waitFor(&DesktopSession::trayIcon, soon)) << "no icon after the tray host started again";
+
+    // With its item in the tray, the program outlives its window: the popover still opens.
+    ASSERT_TRUE(waitUntil([&] { return session.activeWindow() == window->id; }, soon));
+    ASSERT_TRUE(session.click(closeButton(*window)));
+    ASSERT_TRUE(waitUntil([&] { return !mainWindow(); }, soon));
+    EXPECT_TRUE(openPopover());
+    EXPECT_EQ(program.state(), QProcess::Running);
+}
+
+// A suite of its own, so that it runs beside the others.
+class DesktopSettings : public DesktopSession { };
+
+TEST_F(DesktopSettings, SettingsWindowOpensOnScreenAndComesToTheFront)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(session.key(u"ctrl+comma"_s));
+    std::optional<Window> settings = waitFor(&DesktopSession::settingsWindow, setUp);
+    ASSERT_TRUE(settings);
+    ASSERT_TRUE(waitUntil([&] { return !session.frameExtents(settings->id).isNull(); }, soon));
+    const QRect frame = settings->geometry.marginsAdded(session.frameExtents(settings->id));
+    EXPECT_TRUE(session.workArea().contains(frame)) << "the settings window's frame reaches out of the screen";
+    EXPECT_TRUE(waitUntil([&] { return session.activeWindow() == settings->id; }, soon));
+
+    // The taskbar switch, turned off with a click: the main window leaves the taskbar and stays behind.
+    ASSERT_TRUE(session.click(settings->geometry.topLeft() + QPoint(35, 131)));
+    std::optional<Window> main;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            main = mainWindow();
+            return main && session.states(main->id).contains(u"_NET_WM_STATE_SKIP_TASKBAR");
+        },
+        soon))
+        << "the main window is still in the taskbar";
+    ASSERT_TRUE(main);
+    EXPECT_TRUE(inFront(*settings, *main));
+    EXPECT_EQ(session.activeWindow(), settings->id);
+
+    // A click in the main window brings it to the front; Ctrl+, brings the settings window back before it.
+    ASSERT_TRUE(session.click(main->geometry.topLeft() + QPoint(60, main->geometry.height() - 120)));
+    ASSERT_TRUE(waitUntil([&] { return session.activeWindow() == main->id && inFront(*main, *settings); }, soon));
+    ASSERT_TRUE(session.key(u"ctrl+comma"_s));
+    EXPECT_TRUE(waitUntil([&] { return session.activeWindow() == settings->id && inFront(*settings, *main); }, soon))
+        << "Ctrl+, left the settings window behind";
+}
+
+} // namespace
+} // namespace nivlet

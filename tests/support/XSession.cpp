@@ -1,0 +1,279 @@
+#include "tests/support/XSession.h"
+
+#include "tests/support/OwnFolders.h"
+
+#include <QStandardPaths>
+#include <QTest>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
+namespace nivlet::test {
+
+namespace {
+
+struct FreeDeleter {
+    void operator()(void* pointer) const { std::free(pointer); } // NOLINT: xcb replies are malloc'ed
+};
+template <typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
+
+// Ends a helper program and waits for it.
+void end(QProcess& process)
+{
+    if (process.state() == QProcess::NotRunning) {
+        return;
+    }
+    process.terminate();
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished();
+    }
+}
+
+} // namespace
+
+XSession::XSession(QSize screen)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) {
+        return;
+    }
+    // The server picks a free display and writes its number to standard output.
+    m_server.start(QStringLiteral("Xvfb"),
+        { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+            QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()), QStringLiteral("-nolisten"),
+            QStringLiteral("tcp") });
+    QByteArray number;
+    while (!number.contains('\n') && m_server.waitForReadyRead(10000)) {
+        number += m_server.readAllStandardOutput();
+    }
+    if (number.trimmed().isEmpty()) {
+        return;
+    }
+    m_display = ':' + number.trimmed();
+    xcb_connection_t* connection = xcb_connect(m_display.constData(), nullptr);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return;
+    }
+    m_connection = connection;
+    m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+}
+
+XSession::~XSession()
+{
+    if (m_trayHost) {
+        end(*m_trayHost);
+    }
+    if (m_windowManager) {
+        end(*m_windowManager);
+    }
+    if (m_connection) {
+        xcb_disconnect(m_connection);
+    }
+    end(m_server);
+}
+
+QProcessEnvironment XSession::environment(const QString& home) const
+{
+    QProcessEnvironment environment = ownFolders(home);
+    environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(m_display));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    // The X and font libraries keep caches for the life of the process; they are no leak of ours.
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+        environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+    return environment;
+}
+
+bool XSession::startWindowManager()
+{
+    if (!isRunning()) {
+        return false;
+    }
+    m_windowManager = std::make_unique<QProcess>();
+    // A configuration folder of its own: the window manager takes its defaults, never the user's settings.
+    m_windowManager->setProcessEnvironment(environment(m_home.path()));
+    m_windowManager->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_windowManager->start(QStringLiteral("openbox"), { QStringLiteral("--sm-disable") });
+    return m_windowManager->waitForStarted(5000) && waitForOwner("WM_S0", true);
+}
+
+bool XSession::startTrayHost()
+{
+    if (!isRunning()) {
+        return false;
+    }
+    m_trayHost = std::make_unique<QProcess>();
+    m_trayHost->setProcessEnvironment(environment(m_home.path()));
+    m_trayHost->start(QStringLiteral("trayer"),
+        { QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"), QStringLiteral("right"),
+            QStringLiteral("--height"), QStringLiteral("24") });
+    return m_trayHost->waitForStarted(5000) && waitForOwner("_NET_SYSTEM_TRAY_S0", true);
+}
+
+bool XSession::stopTrayHost()
+{
+    if (m_trayHost) {
+        end(*m_trayHost);
+    }
+    return waitForOwner("_NET_SYSTEM_TRAY_S0", false);
+}
+
+bool XSession::waitForOwner(const char* selection, bool owned) const
+{
+    const std::uint32_t name = atom(selection);
+    return QTest::qWaitFor(
+        [&] {
+            const Reply<xcb_get_selection_owner_reply_t> owner(
+                xcb_get_selection_owner_reply(m_connection, xcb_get_selection_owner(m_connection, name), nullptr));
+            return owner && (owner->owner != XCB_WINDOW_NONE) == owned;
+        },
+        10000);
+}
+
+bool XSession::xdotool(const QStringList& arguments) const
+{
+    QProcess tool;
+    tool.setProcessEnvironment(environment(m_home.path()));
+    tool.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    tool.start(QStringLiteral("xdotool"), arguments);
+    if (!tool.waitForFinished(10000)) {
+        tool.kill();
+        tool.waitForFinished();
+        return false;
+    }
+    return tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
+bool XSession::click(QPoint at) const
+{
+    return xdotool({ QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+        QStringLiteral("click"), QStringLiteral("1") });
+}
+
+bool XSession::key(const QString& keys) const
+{
+    return xdotool({ QStringLiteral("key"), keys });
+}
+
+std::uint32_t XSession::atom(const char* name) const
+{
+    const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+        m_connection, xcb_intern_atom(m_connection, 0, static_cast<std::uint16_t>(qstrlen(name)), name), nullptr));
+    return reply ? reply->atom : 0;
+}
+
+QList<XSession::Window> XSession::windowsOf(qint64 pid) const
+{
+    QList<Window> found;
+    if (!isRunning()) {
+        return found;
+    }
+    const std::uint32_t pidAtom = atom("_NET_WM_PID");
+    const std::uint32_t nameAtom = atom("_NET_WM_NAME");
+    const std::uint32_t utf8 = atom("UTF8_STRING");
+    QList<xcb_window_t> pending { m_root };
+    while (!pending.isEmpty()) {
+        const xcb_window_t window = pending.takeFirst();
+        const Reply<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, window), nullptr));
+        if (tree) {
+            const xcb_window_t* children = xcb_query_tree_children(tree.get());
+            pending.append(QList<xcb_window_t>(children, children + xcb_query_tree_children_length(tree.get())));
+        }
+        const Reply<xcb_get_property_reply_t> owner(xcb_get_property_reply(
+            m_connection, xcb_get_property(m_connection, 0, window, pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr));
+        if (!owner || owner->value_len != 1
+            || *static_cast<const std::uint32_t*>(xcb_get_property_value(owner.get())) != pid) {
+            continue;
+        }
+        Window entry;
+        entry.id = window;
+        const Reply<xcb_get_property_reply_t> name(xcb_get_property_reply(
+            m_connection, xcb_get_property(m_connection, 0, window, nameAtom, utf8, 0, 1024), nullptr));
+        if (name) {
+            entry.name = QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(name.get())),
+                xcb_get_property_value_length(name.get()));
+        }
+        const Reply<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window), nullptr));
+        entry.viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        const Reply<xcb_get_geometry_reply_t> geometry(
+            xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr));
+        const Reply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(
+            m_connection, xcb_translate_coordinates(m_connection, window, m_root, 0, 0), nullptr));
+        if (geometry && origin) {
+            entry.geometry = QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+        }
+        found.append(entry);
+    }
+    return found;
+}
+
+QList<std::uint32_t> XSession::rootWindows(const char* property) const
+{
+    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        m_connection, xcb_get_property(m_connection, 0, m_root, atom(property), XCB_ATOM_WINDOW, 0, 1024), nullptr));
+    if (!reply || reply->format != 32) {
+        return {};
+    }
+    const auto* windows = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+    return QList<std::uint32_t>(windows, windows + reply->value_len);
+}
+
+QList<std::uint32_t> XSession::stacking() const
+{
+    return rootWindows("_NET_CLIENT_LIST_STACKING");
+}
+
+std::uint32_t XSession::activeWindow() const
+{
+    return rootWindows("_NET_ACTIVE_WINDOW").value(0);
+}
+
+QList<QString> XSession::states(std::uint32_t window) const
+{
+    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(m_connection,
+        xcb_get_property(m_connection, 0, window, atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 1024), nullptr));
+    QList<QString> names;
+    if (!reply || reply->format != 32) {
+        return names;
+    }
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+    for (std::uint32_t index = 0; index < reply->value_len; ++index) {
+        const Reply<xcb_get_atom_name_reply_t> name(
+            xcb_get_atom_name_reply(m_connection, xcb_get_atom_name(m_connection, atoms[index]), nullptr));
+        if (name) {
+            names.append(
+                QString::fromLatin1(xcb_get_atom_name_name(name.get()), xcb_get_atom_name_name_length(name.get())));
+        }
+    }
+    return names;
+}
+
+QMargins XSession::frameExtents(std::uint32_t window) const
+{
+    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(m_connection,
+        xcb_get_property(m_connection, 0, window, atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 0, 4), nullptr));
+    if (!reply || reply->format != 32 || reply->value_len != 4) {
+        return {};
+    }
+    // Left, right, top, bottom.
+    const auto* extents = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+    return { int(extents[0]), int(extents[2]), int(extents[1]), int(extents[3]) };
+}
+
+QRect XSession::workArea() const
+{
+    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(m_connection,
+        xcb_get_property(m_connection, 0, m_root, atom("_NET_WORKAREA"), XCB_ATOM_CARDINAL, 0, 4), nullptr));
+    if (reply && reply->format == 32 && reply->value_len >= 4) {
+        const auto* area = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+        return { int(area[0]), int(area[1]), int(area[2]), int(area[3]) };
+    }
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+    return { 0, 0, screen->width_in_pixels, screen->height_in_pixels };
+}
+
+} // namespace nivlet::test
