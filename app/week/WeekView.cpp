@@ -5,7 +5,6 @@
 #include "app/week/WeekGrid.h"
 
 #include <QScrollBar>
-#include <QTimer>
 
 #include <cmath>
 
@@ -38,7 +37,7 @@ void WeekView::showEvent(QShowEvent* event)
         return;
     }
     m_didScroll = true;
-    QTimer::singleShot(firstScrollDelayMilliseconds, this, &WeekView::scrollToFirstHour);
+    scrollToFirstHour();
 }
 
 void WeekView::scrollToFirstHour()
