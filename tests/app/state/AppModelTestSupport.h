@@ -119,7 +119,8 @@ protected:
         await(store->write(AuthManager::tokensKey, toJSON(tokens).encode()));
     }
 
-    std::unique_ptr<AppModel> googleModel()
+    // Over the test's settings, or over another copy's.
+    std::unique_ptr<AppModel> googleModel(Preferences* settings = nullptr)
     {
         auto* auth = new AuthManager(store, bundled, &session, provider.endpoints());
         AppModelParts parts;
@@ -128,7 +129,8 @@ protected:
         parts.clock = clock;
         parts.dataFolder = dataFolder();
         parts.openURL = [this](const QUrl& url) { opened.append(url); };
-        return std::make_unique<AppModel>(&prefs, std::nullopt, false, QTimeZone("Asia/Tokyo"), std::move(parts));
+        return std::make_unique<AppModel>(
+            settings ? settings : &prefs, std::nullopt, false, QTimeZone("Asia/Tokyo"), std::move(parts));
     }
 
     // A timed event of the fake's form.
