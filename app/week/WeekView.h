@@ -9,7 +9,8 @@ class WeekGrid;
 
 // The week grid in a vertical scroll area. On its first appearance it takes the keyboard focus and scrolls, once
 // per view, to a useful hour: two hours before now or one before the working day, whichever is earlier. It scrolls
-// as it is shown, before its first frame is painted, so the grid never jumps under the user's eyes.
+// as it is shown, before its first frame is painted, so the grid never jumps under the user's eyes. When the grid
+// grows or shrinks with the hour height, the time at the middle of the view stays there.
 class WeekView : public QScrollArea {
     Q_OBJECT
 
@@ -22,6 +23,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void scrollToFirstHour();

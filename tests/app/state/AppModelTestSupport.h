@@ -119,13 +119,15 @@ protected:
         await(store->write(AuthManager::tokensKey, toJSON(tokens).encode()));
     }
 
-    // Over the test's settings, or over another copy's.
-    std::unique_ptr<AppModel> googleModel(Preferences* settings = nullptr)
+    // Over the test's settings or another copy's, and over the calendar fake or another calendar API at
+    // `calendarAPI`.
+    std::unique_ptr<AppModel> googleModel(
+        Preferences* settings = nullptr, const std::optional<QUrl>& calendarAPI = std::nullopt)
     {
         auto* auth = new AuthManager(store, bundled, &session, provider.endpoints());
         AppModelParts parts;
         parts.auth = auth;
-        parts.service = std::make_unique<GoogleCalendarAPI>(*auth, &session, server.baseUrl());
+        parts.service = std::make_unique<GoogleCalendarAPI>(*auth, &session, calendarAPI.value_or(server.baseUrl()));
         parts.clock = clock;
         parts.dataFolder = dataFolder();
         parts.openURL = [this](const QUrl& url) { opened.append(url); };
