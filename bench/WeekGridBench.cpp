@@ -1,6 +1,7 @@
 // Painting the week grid offscreen at 1440 × 900, scrolled to the working morning: a full paint with the demo week
 // and with 50 people of 40 events each, and the repaint after the selection moved from one chip to another (the
-// two chips' rectangles, as the grid asks for them), against painting the empty grid.
+// two chips' rectangles, as the grid asks for them), against painting the empty grid. Under callgrind
+// (tools/bench-paint) only the measured loops are counted, so the instructions divide by the iterations.
 #include "app/week/WeekGrid.h"
 #include "bench/BenchModel.h"
 
@@ -9,6 +10,9 @@
 #include <QImage>
 
 #include <benchmark/benchmark.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#endif
 
 #include <memory>
 
@@ -18,6 +22,21 @@ namespace {
 
 constexpr int width = 1440;
 constexpr int height = 900;
+
+// Counts the instructions of its lifetime when callgrind starts with collection off; nothing otherwise.
+struct Counted {
+    Counted() { toggle(); }
+    ~Counted() { toggle(); }
+    Counted(const Counted&) = delete;
+    Counted& operator=(const Counted&) = delete;
+
+    static void toggle()
+    {
+#ifdef CALLGRIND_TOGGLE_COLLECT
+        CALLGRIND_TOGGLE_COLLECT;
+#endif
+    }
+};
 
 struct Fixture : bench::BenchModel {
     std::unique_ptr<WeekGrid> grid;
@@ -68,6 +87,7 @@ struct Fixture : bench::BenchModel {
 void paintEmpty(benchmark::State& state)
 {
     Fixture fixture(Fixture::Week::empty);
+    const Counted counted;
     for (auto _ : state) {
         fixture.paint();
     }
@@ -77,6 +97,7 @@ void paintWeek(benchmark::State& state, Fixture::Week week)
 {
     Fixture fixture(week);
     state.counters["chips"] = double(fixture.grid->chips().size());
+    const Counted counted;
     for (auto _ : state) {
         fixture.paint();
     }
@@ -94,6 +115,7 @@ void repaintAfterSelection(benchmark::State& state, Fixture::Week week)
     const QString keys[]
         = { chips.at(chips.size() / 2).segment.eventKey, chips.at(chips.size() / 2 + 1).segment.eventKey };
     int turn = 0;
+    const Counted counted;
     for (auto _ : state) {
         const QString& from = keys[turn % 2];
         const QString& to = keys[++turn % 2];

@@ -1,5 +1,6 @@
 #include "app/shell/AppDelegate.h"
 
+#include "app/shell/FirstFrameGate.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/OpenMainWindowNotice.h"
 #include "app/shell/StartupChoices.h"
@@ -101,7 +102,8 @@ void AppDelegate::finishLaunching(QApplication& app)
     }
     AppModel* state = model();
     observePreferences();
-    openMainWindow();
+    MainWindow* window = makeMainWindow();
+    m_firstFrame = new FirstFrameGate(*state, window, [this, window] { activate(window); });
     DelegateParts::applyTaskbarPolicy(m_mainWindow, state->prefs()->showInDock());
     launchTask();
     // The hot key's grabs and the tray's look for a tray host (which opens the session bus) cost X and D-Bus round
@@ -181,6 +183,9 @@ QCoro::Task<> AppDelegate::launchTask()
             state->loadRooms(*state->draft());
         }
     }
+    if (m_firstFrame) {
+        m_firstFrame->launchApplied();
+    }
     if (options.script) {
         if (!m_environment.hooks.runScript) {
             std::fputs("[script] script runs are not available in this build\n", stderr);
@@ -217,6 +222,12 @@ QWidget* AppDelegate::mainWindow() const
 
 MainWindow* AppDelegate::openMainWindow()
 {
+    activate(makeMainWindow());
+    return m_mainWindow;
+}
+
+MainWindow* AppDelegate::makeMainWindow()
+{
     if (!m_mainWindow) {
         QPointer<AppDelegate> self(this);
         AppCommands::Actions actions;
@@ -236,7 +247,6 @@ MainWindow* AppDelegate::openMainWindow()
             actions);
         DelegateParts::applyTaskbarPolicy(m_mainWindow, model()->prefs()->showInDock());
     }
-    activate(m_mainWindow);
     return m_mainWindow;
 }
 

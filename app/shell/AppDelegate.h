@@ -21,6 +21,7 @@ class QWidget;
 namespace nivlet {
 
 class AppModel;
+class FirstFrameGate;
 class MainWindow;
 class Preferences;
 class UpdateController;
@@ -58,7 +59,8 @@ public:
     UpdateController* updater();
 
     // The launch sequence: update controller, appearance, watching the settings, the first main window, taskbar
-    // policy, then the launch task; the hot key and the tray once the window has painted its first frame.
+    // policy, then the launch task; the hot key and the tray once the window has painted its first frame. The
+    // window shows once the launch task has applied the options and the first week is in (see FirstFrameGate).
     void finishLaunching(QApplication& app);
     // Starts the state, then applies the start-up options, runs the script or renders the snapshot.
     QCoro::Task<> launchTask();
@@ -78,6 +80,8 @@ public:
 
 private:
     std::unique_ptr<AppModel> makeModel();
+    // The main window, made when there is none, and left as it is (hidden when new).
+    MainWindow* makeMainWindow();
     // Grabs the hot key and puts the item into the tray; without a tray, closing the last window quits.
     void setUpHotKeyAndTray();
     void observePreferences();
@@ -93,6 +97,7 @@ private:
     UpdateController* m_updater = nullptr;
     QPointer<MainWindow> m_mainWindow;
     bool m_showingMainWindow = false;
+    QPointer<FirstFrameGate> m_firstFrame; // holds the launch's window back until the state has settled
 };
 
 } // namespace nivlet

@@ -48,13 +48,25 @@ void RootView::registerOpenMainWindow()
     }
 }
 
+void RootView::setHeld(bool held)
+{
+    if (m_held != held) {
+        m_held = held;
+        follow();
+    }
+}
+
 void RootView::follow()
 {
     if (!m_model) {
         return;
     }
     QWidget* next = nullptr;
-    switch (m_model->phase()) {
+    AppModel::Phase phase = m_model->phase();
+    if (m_held && phase == AppModel::Phase::ready) {
+        phase = AppModel::Phase::starting;
+    }
+    switch (phase) {
     case AppModel::Phase::starting:
         if (m_content && !loginView() && !mainView()) {
             return;

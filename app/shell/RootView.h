@@ -33,6 +33,10 @@ public:
     // Sets the state's open-main-window action, replacing any installed before.
     void registerOpenMainWindow();
 
+    // While held, a ready state still shows the progress indicator: the launch holds the main view back until its
+    // first week is in, so that no frame shows the week half loaded.
+    void setHeld(bool held);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -45,6 +49,7 @@ private:
     std::function<void()> m_openWindow;
     QWidget* m_content = nullptr;
     ToastView* m_toast = nullptr;
+    bool m_held = false;
 };
 
 } // namespace nivlet

@@ -10,6 +10,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -93,6 +94,20 @@ QString coloursKey(const QString& baseColor, bool isPast, const CalEvent& event,
     return key;
 }
 
+// The base colour. That of a calendar's events without a colour of their own comes from the model once per paint:
+// for a calendar missing from the list the model works one out from the id's hash.
+QString baseColor(const AppModel& model, const CalEvent& event, Shared& common)
+{
+    if (event.isBusyBlock || event.colorId) {
+        return ChipFacts::baseColor(model, event);
+    }
+    auto known = common.calendarColors.constFind(event.calendarId);
+    if (known == common.calendarColors.cend()) {
+        known = common.calendarColors.insert(event.calendarId, ChipFacts::baseColor(model, event));
+    }
+    return *known;
+}
+
 ChipBodyLook colours(const QString& baseColor, bool isPast, const CalEvent& event, bool dimmed, const QPalette& palette)
 {
     ChipBodyLook look;
@@ -102,6 +117,121 @@ ChipBodyLook colours(const QString& baseColor, bool isPast, const CalEvent& even
     look.text = dimmed ? withAlpha(palette.color(QPalette::WindowText), 0.75) : fromRGBText(look.style.foreground);
     look.border = withAlpha(fromRGBText(look.style.border), dimmed ? 0.4 : 1);
     return look;
+}
+
+// Chips too narrow for text, in whole pixels.
+
+// A coordinate as its nearest pixel edge; a far-off one (a hostile frame) stays within what a QRect holds.
+int pixelEdge(double coordinate)
+{
+    constexpr double limit = 1 << 24;
+    return static_cast<int>(std::lround(std::clamp(coordinate, -limit, limit)));
+}
+
+// A sliver's pixels, with the rounded ends of its shape as steps.
+struct Sliver {
+    QRect frame;
+    // How far in each row of the rounded top end starts, from the top row on; the bottom end mirrors it.
+    QVarLengthArray<int, 4> insets;
+
+    explicit Sliver(const QRectF& shape)
+    {
+        const int left = pixelEdge(shape.left());
+        const int top = pixelEdge(shape.top());
+        const int right = std::max(pixelEdge(shape.right()), left + 1);
+        const int bottom = std::max(pixelEdge(shape.bottom()), top + 1);
+        frame = QRect(left, top, right - left, bottom - top);
+        // Where the corner's arc crosses the middle of each row, to the nearest pixel.
+        const double radius = std::min({ cornerRadius, frame.width() / 2.0, frame.height() / 2.0 });
+        for (int row = 0; row < radius && insets.size() < insets.capacity(); ++row) {
+            const double dy = radius - row - 0.5;
+            const int inset = static_cast<int>(std::lround(radius - std::sqrt(radius * radius - dy * dy)));
+            if (inset == 0) {
+                break;
+            }
+            insets.append(inset);
+        }
+        if (2 * (insets.size() + 1) >= frame.height()) {
+            insets.clear(); // too short for both ends
+        }
+    }
+
+    // Row `row` of the top end and its mirror in the bottom end, from `from` pixels in to `to` pixels in.
+    void fillRows(QPainter& painter, int row, int from, int to, const QColor& colour) const
+    {
+        const int length = to - from;
+        painter.fillRect(QRect(frame.left() + from, frame.top() + row, length, 1), colour);
+        painter.fillRect(QRect(frame.left() + from, frame.bottom() - row, length, 1), colour);
+    }
+
+    // The shape, in bands that never cover a pixel twice, so that a translucent colour stays even.
+    void fill(QPainter& painter, const QColor& colour) const
+    {
+        const int ends = static_cast<int>(insets.size());
+        for (int row = 0; row < ends; ++row) {
+            fillRows(painter, row, insets[row], frame.width() - insets[row], colour);
+        }
+        painter.fillRect(frame.adjusted(0, ends, 0, -ends), colour);
+    }
+
+    // The shape's one-pixel edge: the outermost rows of the ends whole, each further row of an end out to where the
+    // row before began, and the long sides solid or in dashes of 3 on and 2 off.
+    void stroke(QPainter& painter, const QColor& colour, bool dashed) const
+    {
+        if (frame.width() < 3 || frame.height() < 3) {
+            painter.fillRect(frame, colour); // all edge
+            return;
+        }
+        const int ends = static_cast<int>(insets.size());
+        const int width = frame.width();
+        for (int row = 0; row <= ends; ++row) {
+            const int inset = row < ends ? insets[row] : 0;
+            if (row == 0) {
+                fillRows(painter, row, inset, width - inset, colour);
+                continue;
+            }
+            const int reach = std::max(inset + 1, insets[row - 1]);
+            fillRows(painter, row, inset, reach, colour);
+            fillRows(painter, row, width - reach, width - inset, colour);
+        }
+        const int top = frame.top() + ends + 1;
+        const int length = frame.height() - 2 * (ends + 1);
+        if (!dashed) {
+            painter.fillRect(QRect(frame.left(), top, 1, length), colour);
+            painter.fillRect(QRect(frame.right(), top, 1, length), colour);
+            return;
+        }
+        // Dashes only where the device can show them, so a chip of absurd height costs what one the window holds.
+        int first = 0;
+        int last = length;
+        if (const QPaintDevice* device = painter.device()) {
+            const QRect shown = painter.transform().inverted().mapRect(QRect(0, 0, device->width(), device->height()));
+            first = std::max(0, (shown.top() - top) / dashPeriod * dashPeriod);
+            last = std::min(length, shown.bottom() + 1 - top);
+        }
+        for (int at = first; at < last; at += dashPeriod) {
+            const int piece = std::min(dashOn, length - at);
+            painter.fillRect(QRect(frame.left(), top + at, 1, piece), colour);
+            painter.fillRect(QRect(frame.right(), top + at, 1, piece), colour);
+        }
+    }
+
+    static constexpr int dashOn = 3;
+    static constexpr int dashPeriod = 5;
+};
+
+// No clip and no painter state to keep: the pixels stay inside the frame, and filling rectangles changes nothing
+// of the painter.
+void paintSliver(QPainter& painter, const QRectF& frame, const ChipBodyLook& chip)
+{
+    const Sliver sliver(frame);
+    sliver.fill(painter, chip.fill);
+    if (chip.showsBorder) {
+        sliver.stroke(painter, chip.border, chip.dashed);
+    }
+    if (chip.outline.alpha() > 0) {
+        sliver.stroke(painter, chip.outline, false);
+    }
 }
 
 } // namespace
@@ -126,7 +256,7 @@ ChipBodyLook look(
 {
     const CalEvent& event = input.event;
     ChipBodyLook look;
-    look.baseColor = ChipFacts::baseColor(model, event);
+    look.baseColor = baseColor(model, event, common);
     look.isPast = ChipFacts::isPast(model, event);
     const QString key = coloursKey(look.baseColor, look.isPast, event, input.dimmed);
     auto known = common.colours.constFind(key);
@@ -186,6 +316,10 @@ void paint(QPainter& painter, const QRectF& frame, const Input& input, const App
         return;
     }
     const ChipBodyLook chip = look(input, frame.size(), model, palette, common);
+    if (!chip.showsText) {
+        paintSliver(painter, frame, chip);
+        return;
+    }
     painter.save();
     painter.setClipRect(frame, Qt::IntersectClip);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);

@@ -48,6 +48,8 @@ struct Shared {
     // The colours of each kind of chip, as looks that hold only their style and colours: thousands of chips share
     // a few dozen, and each costs several readings of colour texts.
     QHash<QString, ChipBodyLook> colours;
+    // By calendar id, the base colour of its events that have no colour of their own.
+    QHash<QString, QString> calendarColors;
 };
 
 // The text room (the chip's width less its padding) below which a chip shows no text: one em of the chip font, the
@@ -62,7 +64,9 @@ ChipBodyLook look(
     const Input& input, const QSizeF& size, const AppModel& model, const QPalette& palette, Shared& common);
 ChipBodyLook look(const Input& input, const QSizeF& size, const AppModel& model, const QPalette& palette);
 
-// Draws the chip into `frame` (its width and height are the chip's), clipped to it.
+// Draws the chip into `frame` (its width and height are the chip's), clipped to it. A chip too narrow for text is
+// drawn in whole pixels, its round ends as steps, with no antialiasing and no clip: a crowded week has thousands of
+// them, and a few pixels wide the smooth edge costs most of the paint and shows little.
 void paint(QPainter& painter, const QRectF& frame, const Input& input, const AppModel& model, const QPalette& palette,
     Shared& common);
 void paint(QPainter& painter, const QRectF& frame, const Input& input, const AppModel& model, const QPalette& palette);

@@ -6,7 +6,6 @@
 
 #include <QResizeEvent>
 #include <QScrollBar>
-#include <QTimer>
 
 #include <cmath>
 
@@ -59,7 +58,7 @@ void WeekView::showEvent(QShowEvent* event)
         return;
     }
     m_didScroll = true;
-    QTimer::singleShot(firstScrollDelayMilliseconds, this, &WeekView::scrollToFirstHour);
+    scrollToFirstHour();
 }
 
 void WeekView::scrollToFirstHour()

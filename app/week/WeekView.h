@@ -8,14 +8,13 @@ class AppModel;
 class WeekGrid;
 
 // The week grid in a vertical scroll area. On its first appearance it takes the keyboard focus and scrolls, once
-// per view, to a useful hour: two hours before now or one before the working day, whichever is earlier. When the
-// grid grows or shrinks with the hour height, the time at the middle of the view stays there.
+// per view, to a useful hour: two hours before now or one before the working day, whichever is earlier. It scrolls
+// as it is shown, before its first frame is painted, so the grid never jumps under the user's eyes. When the grid
+// grows or shrinks with the hour height, the time at the middle of the view stays there.
 class WeekView : public QScrollArea {
     Q_OBJECT
 
 public:
-    static constexpr int firstScrollDelayMilliseconds = 50;
-
     explicit WeekView(AppModel& model, QWidget* parent = nullptr);
 
     WeekGrid* grid() const { return m_grid; }

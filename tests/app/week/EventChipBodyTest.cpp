@@ -337,6 +337,75 @@ TEST_F(EventChipBodyTest, SelectionOutlineAndDashedBorder)
     EXPECT_GE(along.size(), 2);
 }
 
+TEST_F(EventChipBodyTest, SliversAreFlatWholePixelsWithSteppedEnds)
+{
+    // 8 wide, no room for text, at a fractional place: its pixels are columns 10 to 17 and rows 10 to 49.
+    const QRectF frame(10.4, 10.3, 8, 40);
+    const auto paintedSliver = [&](const Input& input) {
+        QImage image(40, 70, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        EventChipBody::paint(painter, frame, input, *model, lightPalette());
+        return image;
+    };
+    const QColor white(Qt::white);
+    Input input = wednesday(timed(me(), "s", "定例", "2026-12-16T13:00:00+09:00", "2026-12-16T14:00:00+09:00"));
+    input.event.colorId = QStringLiteral("9"); // #3f51b5
+
+    const QImage plain = paintedSliver(input);
+    for (int y = 0; y < plain.height(); ++y) {
+        for (int x = 0; x < plain.width(); ++x) {
+            const QColor pixel = plain.pixelColor(x, y);
+            const bool inside = x >= 10 && x <= 17 && y >= 10 && y <= 49;
+            // The fill or nothing: no blended edge, and nothing outside the frame's pixels.
+            EXPECT_TRUE(pixel == white || (inside && pixel == hex("#3f51b5"))) << x << "," << y;
+        }
+    }
+    // Round ends as steps: the corners stay empty, the middle of the top and bottom rows is filled.
+    for (const QPoint corner : { QPoint(10, 10), QPoint(17, 10), QPoint(10, 49), QPoint(17, 49) }) {
+        EXPECT_EQ(plain.pixelColor(corner), white) << corner.x() << "," << corner.y();
+    }
+    EXPECT_EQ(plain.pixelColor(13, 10), hex("#3f51b5"));
+    EXPECT_EQ(plain.pixelColor(14, 49), hex("#3f51b5"));
+    EXPECT_EQ(plain.pixelColor(10, 30), hex("#3f51b5"));
+
+    // Translucent when dimmed, and even: no pixel is covered twice, inside (rows of the ends and the middle) or on
+    // the edge (ends and sides).
+    Input dimmed = input;
+    dimmed.dimmed = true;
+    const QImage faded = paintedSliver(dimmed);
+    EXPECT_NE(faded.pixelColor(13, 30), white);
+    for (const QPoint at : { QPoint(12, 11), QPoint(11, 12), QPoint(14, 48) }) {
+        EXPECT_EQ(faded.pixelColor(at), faded.pixelColor(13, 30)) << at.x() << "," << at.y();
+    }
+    for (const QPoint at : { QPoint(13, 10), QPoint(11, 11), QPoint(10, 12), QPoint(14, 49) }) {
+        EXPECT_EQ(faded.pixelColor(at), faded.pixelColor(10, 30)) << at.x() << "," << at.y();
+    }
+
+    // The selection outline lies on the edge; the inside keeps the fill.
+    Input selected = input;
+    selected.highlighted = true;
+    const QImage outlined = paintedSliver(selected);
+    EXPECT_LT(outlined.pixelColor(10, 30).lightness(), plain.pixelColor(10, 30).lightness());
+    EXPECT_LT(outlined.pixelColor(13, 10).lightness(), plain.pixelColor(13, 10).lightness());
+    EXPECT_EQ(outlined.pixelColor(13, 30), hex("#3f51b5"));
+
+    // A tentative answer keeps its dashes down the sides; an absurd height draws as well.
+    const Input tentative = wednesday(invitation(input.event, QStringLiteral("tentative")));
+    QSet<QRgb> side;
+    const QImage dashed = paintedSliver(tentative);
+    for (int y = 15; y < 45; ++y) {
+        side.insert(dashed.pixel(10, y));
+    }
+    EXPECT_EQ(side.size(), 2);
+    QImage tall(40, 70, QImage::Format_ARGB32_Premultiplied);
+    tall.fill(Qt::white);
+    QPainter painter(&tall);
+    EventChipBody::paint(painter, QRectF(10, -1e9, 8, 2e9), tentative, *model, lightPalette());
+    EXPECT_NE(tall.pixelColor(13, 30), white);
+    EXPECT_EQ(tall.pixelColor(5, 30), white);
+}
+
 TEST_F(EventChipBodyTest, HostileTitlesAndFramesDrawWithoutHarm)
 {
     Input input = wednesday(timed(me(), "h", "", "2026-12-16T13:00:00+09:00", "2026-12-16T14:00:00+09:00"));

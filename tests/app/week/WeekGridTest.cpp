@@ -305,15 +305,17 @@ TEST_F(WeekGridTest, ViewScrollsOnceOnFirstAppearanceToTheHourBeforeWork)
     WeekView view(*model);
     view.resize(760, 600);
     view.show();
+    // Scrolled as it was shown, before its first frame: 9:00 now, work from 9:00: min(7, 8) = hour 7, whose anchor
+    // is 12 above its line.
+    EXPECT_EQ(view.verticalScrollBar()->value(), 7 * 48 - 12);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    // 9:00 now, work from 9:00: min(7, 8) = hour 7, whose anchor is 12 above its line.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return view.verticalScrollBar()->value() == 7 * 48 - 12; }, 2000));
+    EXPECT_EQ(view.verticalScrollBar()->value(), 7 * 48 - 12);
     EXPECT_EQ(view.grid()->height(), 24 * 48);
     EXPECT_EQ(view.grid()->width(), view.gridWidth());
 
     view.verticalScrollBar()->setValue(0);
     view.hide();
     view.show();
-    QTest::qWait(3 * WeekView::firstScrollDelayMilliseconds);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     EXPECT_EQ(view.verticalScrollBar()->value(), 0);
 }
