@@ -5,9 +5,14 @@
 #include "app/shell/AppDelegate.h"
 #include "app/shell/LaunchOptions.h"
 #include "app/shell/MainWindowParts.h"
+#include "app/shell/SingleInstance.h"
+#include "app/shell/StartupChoices.h"
 #include "app/ui/Appearance.h"
 
 #include <QApplication>
+
+#include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -32,9 +37,28 @@ int main(int argc, char** argv)
     QApplication::setDesktopFileName(QStringLiteral("nivlet"));
     nivlet::useInterfaceFont(app);
 
+    // A second interactive start shows the window of the copy that runs, and ends.
+    std::optional<nivlet::SingleInstance> instance;
+    if (const auto name = nivlet::StartupChoices::singleInstanceName(nivlet::LaunchOptions::current())) {
+        switch (instance.emplace(*name).claim()) {
+        case nivlet::SingleInstance::Claim::shown:
+            return 0;
+        case nivlet::SingleInstance::Claim::unanswered:
+            std::fputs("Nivlet is running already but does not answer.\n", stderr);
+            return 1;
+        case nivlet::SingleInstance::Claim::running:
+        case nivlet::SingleInstance::Claim::unguarded:
+            break;
+        }
+    }
+
     nivlet::AppDelegate::Environment environment;
     environment.hooks = demoHooks();
     nivlet::AppDelegate delegate(nivlet::LaunchOptions::current(), std::move(environment));
+    if (instance) {
+        QObject::connect(
+            &*instance, &nivlet::SingleInstance::showRequested, &delegate, &nivlet::AppDelegate::showMainWindow);
+    }
     delegate.finishLaunching(app);
     return QApplication::exec();
 }

@@ -13,6 +13,7 @@
 #include "app/ui/ViewFormatting.h"
 #include "core/model/base/Localized.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -182,6 +183,7 @@ QWidget* EventEditor::buildForm()
     for (QDateTimeEdit* picker : { m_start, m_end }) {
         picker->setTimeSpec(Qt::UTC); // wall-clock fields of the week's zone; see wallClock()
         picker->setCalendarPopup(true);
+        picker->calendarWidget()->setFirstDayOfWeek(Qt::Monday); // as every week of the program
     }
     pickers->addWidget(m_start);
     pickers->addWidget(new QLabel(QStringLiteral("〜"), times));
@@ -439,7 +441,8 @@ void EventEditor::refresh()
         const QSignalBlocker block(m_allDay);
         m_allDay->setChecked(m_draft.allDay);
     }
-    m_duration->setVisible(!m_draft.allDay);
+    // No length for an end at or before the start: saving refuses those times anyway.
+    m_duration->setVisible(!m_draft.allDay && m_draft.start < m_draft.end);
     m_duration->setText(durationLabel(m_draft.end.secondsSince(m_draft.start)));
 
     refreshGuests();

@@ -8,11 +8,15 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace nivlet {
 
 namespace {
 
 constexpr ResponseStatus answers[] = { ResponseStatus::accepted, ResponseStatus::declined, ResponseStatus::tentative };
+constexpr int minimumButtonWidth = 36;
+constexpr int sidePadding = 8; // of the chosen look, inside its 1-px border
 
 } // namespace
 
@@ -32,7 +36,6 @@ RSVPBar::RSVPBar(AppModel& model, const CalEvent& event, QWidget* parent)
     for (int i = 0; i < 3; ++i) {
         auto* button = new QPushButton(localized(titles[i]), this);
         button->setFont(textFont(TextStyle::callout));
-        button->setMinimumWidth(36);
         button->setCheckable(true);
         button->setFocusPolicy(Qt::NoFocus);
         const ResponseStatus status = answers[i];
@@ -42,6 +45,15 @@ RSVPBar::RSVPBar(AppModel& model, const CalEvent& event, QWidget* parent)
         });
         row->addWidget(button);
         m_buttons[i] = button;
+    }
+    // The chosen look draws its own frame, narrower than the plain one: one width for the three, whichever is
+    // chosen, that holds the widest title in either look.
+    int width = minimumButtonWidth;
+    for (QPushButton* button : m_buttons) {
+        width = std::max(width, button->fontMetrics().horizontalAdvance(button->text()) + 2 * (sidePadding + 1) + 4);
+    }
+    for (QPushButton* button : m_buttons) {
+        button->setFixedWidth(width);
     }
     highlight();
 }
@@ -80,11 +92,12 @@ void RSVPBar::highlight()
         m_buttons[i]->setChecked(selected);
         m_buttons[i]->setStyleSheet(selected
                 ? QStringLiteral("QPushButton { color: %1; background: rgba(%2, %3, %4, 0.15); border: 1px solid %1;"
-                                 " border-radius: 6px; padding: 3px 8px; }")
+                                 " border-radius: 6px; padding: 3px %5px; }")
                       .arg(accent.name())
                       .arg(accent.red())
                       .arg(accent.green())
                       .arg(accent.blue())
+                      .arg(sidePadding)
                 : QString());
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/state/Preferences.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -21,8 +23,8 @@ class AppCommands : public QObject {
 
 public:
     static constexpr double zoomStep = 8;
-    static constexpr double largestHourHeight = 96;
-    static constexpr double smallestHourHeight = 32;
+    static constexpr double largestHourHeight = Preferences::largestHourHeight;
+    static constexpr double smallestHourHeight = Preferences::smallestHourHeight;
 
     static double zoomedIn(double hourHeight);
     static double zoomedOut(double hourHeight);

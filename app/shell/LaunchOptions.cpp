@@ -17,7 +17,8 @@ namespace {
 // too large) is not a decimal integer.
 std::optional<int> decimalInteger(const QString& text)
 {
-    static const QRegularExpression form(QStringLiteral("^[+-]?[0-9]+$"));
+    // Anchored at the true end: "$" would also match before a final line feed.
+    static const QRegularExpression form(QRegularExpression::anchoredPattern(QStringLiteral("[+-]?[0-9]+")));
     if (!form.match(text).hasMatch()) {
         return std::nullopt;
     }
@@ -32,7 +33,8 @@ std::optional<int> decimalInteger(const QString& text)
 // A finite decimal number ("1600", "1600.5", "-3", "1e3"); "nan", "inf" and hexadecimal are not numbers here.
 std::optional<double> decimalNumber(const QString& text)
 {
-    static const QRegularExpression form(QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
+    static const QRegularExpression form(
+        QRegularExpression::anchoredPattern(QStringLiteral("[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?")));
     if (!form.match(text).hasMatch()) {
         return std::nullopt;
     }

@@ -83,14 +83,17 @@ void MainView::buildSplitView()
     auto* stack = new QVBoxLayout(detail);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
-    stack->addWidget(MainWindowParts::weekHeader(model, detail));
+    QWidget* header = MainWindowParts::weekHeader(model, detail);
+    stack->addWidget(header);
     auto* divider = new QWidget(detail);
     divider->setObjectName(QStringLiteral("divider"));
     divider->setFixedHeight(1);
     divider->setAutoFillBackground(true);
     divider->setBackgroundRole(QPalette::Mid);
     stack->addWidget(divider);
-    stack->addWidget(MainWindowParts::weekGrid(model, detail), 1);
+    QWidget* grid = MainWindowParts::weekGrid(model, detail);
+    stack->addWidget(grid, 1);
+    MainWindowParts::lineUpWeek(header, grid);
 
     m_inspector = MainWindowParts::availabilityPanel(model, m_splitter);
     m_inspector->setMinimumWidth(inspectorMinimum);

@@ -19,7 +19,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPointer>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -81,8 +80,6 @@ QWidget* weekHeader(AppModel& model, QWidget* parent)
     auto* header = new WeekHeaderBar(model, parent);
     auto* row = new AllDayRow(model, header);
     header->setAllDayRow(row);
-    // The grid below always scrolls: its columns end where its scroll bar begins.
-    header->setTrailingInset(header->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     QObject::connect(row, &AllDayRow::popoverRequested, row, [&model, row](const CalEvent& event, const QRect& chip) {
         EventPopover::present(
             model, event, QRect(row->mapToGlobal(chip.topLeft()), chip.size()), row, EventPopover::Edge::bottom);
@@ -114,6 +111,15 @@ QWidget* weekGrid(AppModel& model, QWidget* parent)
     QObject::connect(grid, &WeekGrid::contextMenuRequested, grid,
         [&model, grid](const CalEvent& event, const QPoint& at) { EventContextMenu::exec(model, event, at, grid); });
     return view;
+}
+
+void lineUpWeek(QWidget* header, QWidget* grid)
+{
+    auto* bar = qobject_cast<WeekHeaderBar*>(header);
+    auto* view = qobject_cast<WeekView*>(grid);
+    if (bar && view) {
+        bar->lineUpWith(view->grid());
+    }
 }
 
 QWidget* availabilityPanel(AppModel& model, QWidget* parent)

@@ -18,6 +18,8 @@ QWidget* toolbar(AppModel& model, QWidget* parent);
 QWidget* sidebar(AppModel& model, QWidget* parent);
 QWidget* weekHeader(AppModel& model, QWidget* parent);
 QWidget* weekGrid(AppModel& model, QWidget* parent);
+// The header's day columns, and its all-day row's, follow the grid's: the two must share their left edge.
+void lineUpWeek(QWidget* header, QWidget* grid);
 QWidget* availabilityPanel(AppModel& model, QWidget* parent);
 // Sheet contents: each closes its sheet by clearing the state's property (draft, group editor, palette).
 QWidget* eventEditor(AppModel& model, const EventDraft& draft, QWidget* parent);

@@ -27,6 +27,14 @@ SettingsStore chooseSettingsStore(const LaunchOptions& options, const QString& f
     return { UserDefaults::standard(folder), std::nullopt };
 }
 
+std::optional<QString> singleInstanceName(const LaunchOptions& options)
+{
+    if (options.snapshot || options.script) {
+        return std::nullopt;
+    }
+    return options.demo ? QStringLiteral("demo") : QStringLiteral("main");
+}
+
 QTimeZone timeZone(const LaunchOptions& options)
 {
     if (options.demo) {

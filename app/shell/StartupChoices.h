@@ -33,6 +33,10 @@ struct SettingsStore {
 // works on a new copy of the standard store; any other run uses the standard store.
 SettingsStore chooseSettingsStore(const LaunchOptions& options, const QString& folder = UserDefaults::defaultFolder());
 
+// The kind of interactive run that keeps to one copy per user: the demo and the user's own calendars apart, as they
+// share nothing. Snapshot and script runs work on stores of their own and run beside any other: absent.
+std::optional<QString> singleInstanceName(const LaunchOptions& options);
+
 // Asia/Tokyo in demo mode (the system zone when the system does not know it), the system zone otherwise.
 QTimeZone timeZone(const LaunchOptions& options);
 

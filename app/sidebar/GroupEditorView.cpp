@@ -131,6 +131,7 @@ GroupEditorView::GroupEditorView(AppModel& model, CalGroup group, QWidget* paren
         connect(&m_model, signal, this, &GroupEditorView::scheduleRefresh);
     }
     connect(m_model.prefs(), &Preferences::extraCalendarIdsChanged, this, &GroupEditorView::scheduleRefresh);
+    connect(m_model.prefs(), &Preferences::roomRulesChanged, this, &GroupEditorView::scheduleRefresh);
     refresh();
 }
 

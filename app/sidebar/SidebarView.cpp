@@ -5,6 +5,7 @@
 #include "app/state/AppModel.h"
 #include "app/ui/SymbolIcon.h"
 #include "app/ui/TextStyle.h"
+#include "app/ui/ThemeColor.h"
 #include "app/ui/ViewFormatting.h"
 #include "core/model/base/Localized.h"
 #include "core/model/colors/ColorArithmetic.h"
@@ -27,6 +28,22 @@ namespace nivlet {
 namespace {
 
 constexpr int sideInset = 10;
+
+// An unchecked box is only its edge. On a dark sidebar a dark calendar colour all but vanishes, so it is mixed
+// towards white until the edge stands out 3:1, about as the weakest calendar colour does on a light one.
+QColor uncheckedEdge(const QColor& color, const QPalette& palette)
+{
+    constexpr double wanted = 3;
+    const QString background = palette.color(QPalette::Window).name();
+    if (!isDarkPalette(palette)) {
+        return color;
+    }
+    QString edge = color.name();
+    for (double keep = 0.95; keep > 0 && contrastRatio(edge, background) < wanted; keep -= 0.05) {
+        edge = tint(color.name(), keep);
+    }
+    return QColor(edge);
+}
 
 void showMenu(QWidget* owner, const QList<SidebarMenuEntry>& entries, const QPoint& at)
 {
@@ -162,7 +179,7 @@ protected:
         if (m_row.shown) {
             p.fillPath(path, color);
         }
-        p.setPen(QPen(color, 1.5));
+        p.setPen(QPen(m_row.shown ? color : uncheckedEdge(color, palette()), 1.5));
         p.drawPath(path);
         if (m_row.shown) {
             const QColor mark = colorFromHex(readableText(m_row.calendar.backgroundColor));
@@ -304,6 +321,8 @@ SidebarView::SidebarView(AppModel& model, QWidget* parent)
         connect(&m_model, signal, this, changed);
     }
     connect(m_model.prefs(), &Preferences::extraCalendarIdsChanged, this, changed);
+    // The room words decide which calendars are rooms, and rooms belong to no section.
+    connect(m_model.prefs(), &Preferences::roomRulesChanged, this, changed);
     rebuild();
 }
 

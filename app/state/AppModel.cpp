@@ -4,6 +4,7 @@
 #include "core/model/base/Localized.h"
 #include "core/model/base/NivletError.h"
 #include "core/model/base/UnicodeText.h"
+#include "core/model/store/GroupsMerge.h"
 #include "core/service/OAuthError.h"
 #include "core/service/auth/AuthManager.h"
 #include "core/service/auth/OAuthClientConfig.h"
@@ -97,6 +98,9 @@ AppModel::AppModel(Preferences* prefs, std::optional<Instant> fixedNow, bool isD
         m_service = std::make_unique<GoogleCalendarAPI>(*m_auth, m_session);
     }
     startClock();
+    // Settings that cannot be written are lost at quit: the user hears of it as of groups that cannot be saved.
+    connect(m_prefs, &Preferences::writeFailed, this,
+        [this](const QString& description) { showToast(localized("設定を保存できませんでした: ") + description); });
 }
 
 AppModel::~AppModel() = default;
@@ -250,11 +254,11 @@ void AppModel::setGroups(QList<CalGroup> groups)
 
 bool AppModel::storeGroups(QList<CalGroup> groups)
 {
-    const bool changed = m_groups != groups;
+    const QList<CalGroup> before = m_groups;
     m_groups = std::move(groups);
     ++m_dataVersion;
-    const bool saved = saveGroupsFile();
-    if (changed) {
+    const bool saved = saveGroupsFile(); // may take in what another copy of the program saved
+    if (m_groups != before) {
         Q_EMIT groupsChanged();
     }
     return saved;
@@ -307,8 +311,29 @@ bool AppModel::saveGroupsFile()
     if (m_isDemo || m_groupsLoadFailed) {
         return false;
     }
+    // Another copy of the program may have saved since this one last read or wrote the file: its groups are taken
+    // in, with the changes made here put onto them.
+    std::optional<GroupsFile> onDisk;
+    try {
+        if (groupsFileIsLink()) {
+            stopSavingGroups();
+            return false;
+        }
+        onDisk = m_groupsStore.load();
+    } catch (const std::exception&) {
+        stopSavingGroups();
+        return false;
+    }
+    if (onDisk && onDisk->groups != m_groupsOnDisk) {
+        GroupsMerge merge = mergeGroups(m_groupsOnDisk, m_groups, onDisk->groups);
+        m_groups = std::move(merge.groups);
+        if (merge.keptBoth) {
+            showToast(localized("別の Nivlet でも同じグループが変更されていたため、どちらの内容も残しました"));
+        }
+    }
     try {
         m_groupsStore.save(GroupsFile { m_groups });
+        m_groupsOnDisk = m_groups;
         return true;
     } catch (const std::exception& error) {
         // The list in memory keeps its value; the next write tries again.

@@ -260,6 +260,8 @@ private:
     // The groups with their follow-ups; true when the groups file was written.
     bool storeGroups(QList<CalGroup> groups);
     bool saveGroupsFile();
+    // The groups file does not read: it is never written again in this run, and the user is told.
+    void stopSavingGroups();
     void forgetOtherAccountsCache();
     void bumpLoadGeneration();
     QCoro::Task<> fetchWeek(
@@ -324,6 +326,7 @@ private:
     QMap<QString, QList<CalEvent>> m_roomEvents;
     bool m_roomsLoading = false;
     QList<CalGroup> m_groups;
+    QList<CalGroup> m_groupsOnDisk; // the groups file as last read or written here; empty without a file
     QList<QString> m_checkedIds;
     QList<QString> m_activeGroupIds;
     std::optional<QList<QString>> m_checkedBeforeGroups;

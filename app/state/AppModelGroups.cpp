@@ -68,11 +68,10 @@ void AppModel::loadGroups()
         }
     }
     if (!readable) {
-        setGroupsLoadFailed(true);
-        showToast(
-            localized("グループの保存ファイルを読めませんでした。上書きしないよう、グループの保存を止めています"));
+        stopSavingGroups();
     }
     if (file) {
+        m_groupsOnDisk = file->groups;
         setGroups(file->groups);
     } else if (!m_groupsLoadFailed && !m_prefs->didImportLegacyGroups()) {
         if (const auto legacy = LegacyImport::loadPellaryGroups(LegacyImport::pellaryGroupsURL())) {
@@ -102,6 +101,12 @@ void AppModel::loadGroups()
     if (const auto checked = m_prefs->checkedIds()) {
         setCheckedIds(*checked);
     }
+}
+
+void AppModel::stopSavingGroups()
+{
+    setGroupsLoadFailed(true);
+    showToast(localized("グループの保存ファイルを読めませんでした。上書きしないよう、グループの保存を止めています"));
 }
 
 void AppModel::togglePerson(const QString& id)

@@ -2,6 +2,7 @@
 
 #include "core/model/json/JSONError.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -29,20 +30,22 @@ const QString didImportLegacyGroups = QStringLiteral("didImportLegacyGroups");
 
 constexpr double defaultHourHeight = 48.0;
 
-// A record stored as its JSON object; anything that does not decode is the default, without a word.
+// A record stored as its JSON object, or in the earlier form, as data holding the same JSON text; anything that does
+// not decode is the default, without a word. Either form is written back as the JSON object.
 template <typename Record>
 Record readRecord(
     const UserDefaults& defaults, const QString& key, Record (*fromJSON)(const JSONValue&), const Record& fallback)
 {
-    const auto json = defaults.jsonValue(key);
-    if (!json) {
-        return fallback;
-    }
     try {
-        return fromJSON(*json);
+        if (const auto json = defaults.jsonValue(key)) {
+            return fromJSON(*json);
+        }
+        if (const auto data = defaults.dataValue(key)) {
+            return fromJSON(JSONValue::decode(*data));
+        }
     } catch (const JSONError&) {
-        return fallback;
     }
+    return fallback;
 }
 
 template <typename Record> void writeRecord(UserDefaults& defaults, const QString& key, const Record& record)
@@ -64,11 +67,15 @@ int readMinutes(const UserDefaults& defaults, const QString& key, int fallback)
     return static_cast<int>(*minutes);
 }
 
-// The grid divides by the height of an hour and scales every position by it.
+// The grid divides by the height of an hour and scales every position by it: a stored height is read into the
+// range that zooming offers, and one that is no height at all is the default.
 double readHourHeight(const UserDefaults& defaults)
 {
     const auto height = defaults.doubleValue(Key::hourHeight);
-    return height && std::isfinite(*height) && *height > 0 ? *height : defaultHourHeight;
+    if (!height || !std::isfinite(*height) || *height <= 0) {
+        return defaultHourHeight;
+    }
+    return std::clamp(*height, Preferences::smallestHourHeight, Preferences::largestHourHeight);
 }
 
 } // namespace
@@ -103,9 +110,21 @@ void Preferences::assign(T& held, const T& value, void (Preferences::*changed)()
     const bool differs = !(held == value); // a NaN height differs from everything, itself included
     held = value;
     write();
+    noteWrite();
     if (differs) {
         Q_EMIT(this->*changed)();
     }
+}
+
+void Preferences::noteWrite()
+{
+    const auto& error = m_defaults.writeError();
+    const bool failing = error.has_value();
+    if (failing && !m_writeFailing) {
+        m_writeFailing = true;
+        Q_EMIT writeFailed(*error);
+    }
+    m_writeFailing = failing;
 }
 
 void Preferences::setWorkingHours(const WorkingHours& hours)

@@ -21,6 +21,10 @@ class Preferences : public QObject {
     Q_OBJECT
 
 public:
+    // The heights of an hour that zooming offers; a stored height is read into this range.
+    static constexpr double smallestHourHeight = 32;
+    static constexpr double largestHourHeight = 96;
+
     explicit Preferences(UserDefaults defaults, QObject* parent = nullptr);
 
     const UserDefaults& defaults() const { return m_defaults; }
@@ -76,11 +80,15 @@ Q_SIGNALS:
     void extraCalendarIdsChanged();
     void activeGroupIdsChanged();
     void didImportLegacyGroupsChanged();
+    // The settings could not be written (with the store's description of the failure); once until a write
+    // succeeds again.
+    void writeFailed(const QString& description);
 
 private:
     // Holds the value, writes it, and signals only when it differs from the held one.
     template <typename T, typename Write>
     void assign(T& held, const T& value, void (Preferences::*changed)(), Write write);
+    void noteWrite();
 
     UserDefaults m_defaults;
     WorkingHours m_workingHours;
@@ -98,6 +106,7 @@ private:
     QList<QString> m_extraCalendarIds;
     QList<QString> m_activeGroupIds;
     bool m_didImportLegacyGroups;
+    bool m_writeFailing = false;
 };
 
 } // namespace nivlet

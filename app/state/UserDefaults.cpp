@@ -17,7 +17,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <limits>
 
 namespace nivlet {
@@ -62,9 +61,9 @@ struct StoredEntries {
     bool unreadable = false; // something is at the path, but not a store this program can read
 };
 
-// A missing file is an empty store. So is a file that does not read as a JSON object, with a word in the log:
-// its entries come back only when the file is repaired.
-StoredEntries readEntries(const QString& path)
+// A missing file is an empty store. So is a file that does not read as a JSON object; `report` puts a word in the
+// log, as its entries come back only when the file is repaired.
+StoredEntries readEntries(const QString& path, bool report = true)
 {
     QString problem;
     try {
@@ -84,10 +83,12 @@ StoredEntries readEntries(const QString& path)
     } catch (const JSONError& error) {
         problem = error.localizedDescription();
     }
-    qCWarning(settingsLog,
-        "The settings file %s cannot be read (%s). The settings start from their defaults; the "
-        "file is kept as it is until a setting changes.",
-        qUtf8Printable(path), qUtf8Printable(problem));
+    if (report) {
+        qCWarning(settingsLog,
+            "The settings file %s cannot be read (%s). The settings start from their defaults; the "
+            "file is kept as it is until a setting changes.",
+            qUtf8Printable(path), qUtf8Printable(problem));
+    }
     return { {}, true };
 }
 
@@ -224,9 +225,7 @@ UserDefaults::UserDefaults(const QString& folder, QString name)
     : m_name(std::move(name))
     , m_filePath(QDir(folder).filePath(fileName(m_name)))
 {
-    auto stored = readEntries(m_filePath);
-    m_entries = std::move(stored.entries);
-    m_unreadable = stored.unreadable;
+    m_entries = readEntries(m_filePath).entries;
 }
 
 UserDefaults UserDefaults::standard(const QString& folder)
@@ -247,6 +246,9 @@ std::optional<UserDefaults> UserDefaults::copyOfStandard(const QString& name, co
     auto copy = named(name, folder);
     if (copy) {
         copy->m_entries = readEntries(QDir(folder).filePath(fileName(standardName()))).entries;
+        for (auto entry = copy->m_entries.cbegin(); entry != copy->m_entries.cend(); ++entry) {
+            copy->m_changed.insert(entry.key());
+        }
         copy->write();
     }
     return copy;
@@ -452,50 +454,84 @@ bool UserDefaults::setJSON(const QString& key, const JSONValue& value)
 bool UserDefaults::remove(const QString& key)
 {
     m_entries.remove(key);
+    m_changed.insert(key);
     return write();
 }
 
 bool UserDefaults::put(const QString& key, const QString& type, JSONValue value)
 {
     m_entries.insert(key, JSONValue::object({ { typeKey, type }, { valueKey, std::move(value) } }));
+    m_changed.insert(key);
     return write();
 }
 
 bool UserDefaults::write()
 {
-    if (m_unreadable && !keepUnreadableFile()) {
-        return false;
+    // Another copy of the program may have written the file since it was read: what it put there stays, and only
+    // the keys changed here are written onto it. A file that does not read now is kept aside first, and this
+    // store's entries make the new file.
+    const StoredEntries current = readEntries(m_filePath, false);
+    JSONValue::Object entries = m_entries;
+    if (current.unreadable) {
+        if (const int error = keepUnreadableFile()) {
+            return failed(FileStoreError(m_filePath, error).localizedDescription(),
+                QStringLiteral("the unreadable file cannot be kept as %1: %2; it is not written over")
+                    .arg(damagedPath(m_filePath), qt_error_string(error)));
+        }
+    } else {
+        entries = current.entries;
+        for (const QString& key : m_changed) {
+            const auto held = m_entries.constFind(key);
+            if (held != m_entries.constEnd()) {
+                entries.insert(key, *held);
+            } else {
+                entries.remove(key);
+            }
+        }
     }
     try {
-        FileStoreIO::write(m_filePath, NivletJSON::encode(JSONValue(m_entries)), false);
-        return true;
-    } catch (const FileStoreError&) {
-        return false;
+        FileStoreIO::write(m_filePath, NivletJSON::encode(JSONValue(entries)), false);
+    } catch (const FileStoreError& error) {
+        return failed(error.localizedDescription(), error.reason());
     }
+    m_entries = std::move(entries);
+    m_changed.clear();
+    if (m_writeError) {
+        m_writeError.reset();
+        qCInfo(settingsLog, "The settings file %s is written again.", qUtf8Printable(m_filePath));
+    }
+    return true;
+}
+
+bool UserDefaults::failed(const QString& description, const QString& reason)
+{
+    // Said once until a write succeeds again; the changes wait in memory for the next write.
+    if (!m_writeError) {
+        qCWarning(settingsLog,
+            "The settings cannot be written to %s (%s). Changed settings hold until the program quits and are "
+            "written with the next change that can be written.",
+            qUtf8Printable(m_filePath), qUtf8Printable(reason));
+    }
+    m_writeError = description;
+    return false;
 }
 
 // Moves the file that did not read out of the way, so that writing the settings anew loses nothing the user had.
-bool UserDefaults::keepUnreadableFile()
+// Gives the errno value of the failure, or 0.
+int UserDefaults::keepUnreadableFile()
 {
     const QString kept = damagedPath(m_filePath);
     // The name itself moves: a link, a FIFO or a folder is kept as it is, never followed, opened or copied.
     const int error
         = std::rename(QFile::encodeName(m_filePath).constData(), QFile::encodeName(kept).constData()) == 0 ? 0 : errno;
-    if (error != 0 && error != ENOENT) { // a file that is gone meanwhile needs no keeping
-        if (!m_reportedKeepFailure) {
-            m_reportedKeepFailure = true;
-            qCWarning(settingsLog,
-                "The unreadable settings file %s cannot be kept as %s (%s); the settings are not written over it.",
-                qUtf8Printable(m_filePath), qUtf8Printable(kept), std::strerror(error));
-        }
-        return false;
+    if (error == ENOENT) { // a file that is gone meanwhile needs no keeping
+        return 0;
     }
-    m_unreadable = false;
     if (error == 0) {
         qCWarning(settingsLog, "The unreadable settings file %s was kept as %s; the settings are written anew.",
             qUtf8Printable(m_filePath), qUtf8Printable(kept));
     }
-    return true;
+    return error;
 }
 
 } // namespace nivlet

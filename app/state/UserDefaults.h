@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -12,7 +13,9 @@
 namespace nivlet {
 
 // The settings store: one JSON file per store in the program's configuration folder, read once when the
-// store is opened and written back whole, atomically and owner-only, on every change. Each entry keeps its kind
+// store is opened and written, atomically and owner-only, on every change: the keys changed through this store
+// go onto what the file holds at that moment, so what another copy of the program wrote meanwhile stays. A write
+// that fails is logged once, with the path and the reason, until one succeeds again. Each entry keeps its kind
 // (integer, double, Boolean, text, list of texts, data or a JSON value), so a value is never mistaken for one
 // of another kind. The standard store is "Nivlet"; named stores (a prefix and a UUID) hold the settings of
 // other kinds of runs. Entries this store cannot read are kept as they are and written back unchanged.
@@ -64,7 +67,8 @@ public:
     std::optional<QByteArray> dataValue(const QString& key) const;
     std::optional<JSONValue> jsonValue(const QString& key) const;
 
-    // Each change writes the file; the result says whether the write succeeded. The value is held either way.
+    // Each change writes the file; the result says whether the write succeeded. The value is held either way,
+    // and written with the next write that succeeds.
     bool setInteger(const QString& key, qint64 value);
     bool setDouble(const QString& key, double value); // NaN and the infinities are kept too
     bool setBool(const QString& key, bool value);
@@ -75,18 +79,22 @@ public:
     bool setJSON(const QString& key, const JSONValue& value);
     bool remove(const QString& key);
 
+    // Why the last write failed, in the words shown to the user; absent once a write succeeds.
+    const std::optional<QString>& writeError() const { return m_writeError; }
+
 private:
     UserDefaults(const QString& folder, QString name);
 
     bool put(const QString& key, const QString& type, JSONValue value);
     bool write();
-    bool keepUnreadableFile();
+    bool failed(const QString& description, const QString& reason);
+    int keepUnreadableFile();
 
     QString m_name;
     QString m_filePath;
     JSONValue::Object m_entries;
-    bool m_unreadable = false; // a file that did not read is still at the path and must be kept before a write
-    bool m_reportedKeepFailure = false;
+    QSet<QString> m_changed; // keys set or removed here and not yet written
+    std::optional<QString> m_writeError;
 };
 
 } // namespace nivlet

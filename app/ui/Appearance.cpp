@@ -1,9 +1,10 @@
 #include "app/ui/Appearance.h"
 
+#include "app/ui/AppearanceStyle.h"
+
 #include <QApplication>
 #include <QPalette>
 #include <QStyle>
-#include <QStyleFactory>
 
 namespace nivlet {
 
@@ -55,7 +56,7 @@ void useAppearance(QApplication& app, Appearance appearance)
     if (appearance == Appearance::system) {
         return;
     }
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(new AppearanceStyle);
     app.setPalette(appearance == Appearance::dark ? darkPalette() : lightPalette());
 }
 

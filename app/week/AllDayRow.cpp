@@ -139,6 +139,20 @@ QSize AllDayRow::minimumSizeHint() const
     return { 0, wantedHeight() };
 }
 
+void AllDayRow::setGridWidth(int width)
+{
+    if (m_gridWidth == width) {
+        return;
+    }
+    m_gridWidth = width;
+    update();
+}
+
+double AllDayRow::columnWidth() const
+{
+    return AllDayRowLayout::columnWidth(m_gridWidth.value_or(width()));
+}
+
 void AllDayRow::refresh()
 {
     setFixedHeight(wantedHeight());
@@ -153,7 +167,7 @@ QList<AllDayRow::Chip> AllDayRow::visibleChips() const
     }
     const WeekLayoutResult& layout = m_model->derivedWeek().layout;
     const int lanes = AllDayRowLayout::visibleLanes(layout.allDayLaneCount, m_expanded);
-    const double column = AllDayRowLayout::columnWidth(width());
+    const double column = columnWidth();
     for (const AllDaySegment& segment : layout.allDay) {
         if (segment.lane < 0 || segment.lane >= lanes) {
             continue;
@@ -279,7 +293,7 @@ void AllDayRow::mouseDoubleClickEvent(QMouseEvent* event)
         selectChip(*chip);
         return;
     }
-    if (const std::optional<int> day = AllDayRowLayout::dayAt(point.x(), width())) {
+    if (const std::optional<int> day = AllDayRowLayout::dayAt(point.x(), columnWidth())) {
         createAllDayDraft(*day);
     }
 }
@@ -308,7 +322,7 @@ void AllDayRow::paintEvent(QPaintEvent*)
     const QPalette& colors = palette();
     const double rowWidth = width();
     const double rowHeight = height();
-    const double column = AllDayRowLayout::columnWidth(rowWidth);
+    const double column = columnWidth();
     painter.fillRect(rect(), colors.color(QPalette::Window));
 
     // The day cells: weekend tints and a line on each cell's leading edge.

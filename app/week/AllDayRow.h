@@ -26,6 +26,8 @@ class AllDayRow : public QWidget {
 public:
     explicit AllDayRow(AppModel& model, QWidget* parent = nullptr);
 
+    // The width of the grid whose day columns this row takes; until set, the row's own width.
+    void setGridWidth(int width);
     bool isExpanded() const { return m_expanded; }
     void setExpanded(bool on);
     int wantedHeight() const;
@@ -67,11 +69,13 @@ private:
     QRectF labelRect() const;
     QRectF moreButtonRect() const;
     int laneCount() const;
+    double columnWidth() const;
     void refresh();
     void announceSelection();
 
     QPointer<AppModel> m_model;
     bool m_expanded = false;
+    std::optional<int> m_gridWidth;
 };
 
 } // namespace nivlet

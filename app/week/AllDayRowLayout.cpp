@@ -32,9 +32,9 @@ double rowHeight(int visibleLanes)
     return std::max(visibleLanes, 1) * laneHeight + 6;
 }
 
-double columnWidth(double rowWidth)
+double columnWidth(double gridWidth)
 {
-    return (rowWidth - gutter) / 7;
+    return GridGeometry::columnWidth(gridWidth);
 }
 
 QRectF chipRect(const AllDaySegment& segment, double columnWidth)
@@ -43,9 +43,8 @@ QRectF chipRect(const AllDaySegment& segment, double columnWidth)
         segment.dayCount * columnWidth - 2 * chipInset, chipHeight };
 }
 
-std::optional<int> dayAt(double x, double rowWidth)
+std::optional<int> dayAt(double x, double column)
 {
-    const double column = columnWidth(rowWidth);
     if (!(x >= gutter) || !(column > 0)) {
         return std::nullopt;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/week/AllDayChipLook.h"
+#include "app/week/GridGeometry.h"
 #include "core/model/layout/AllDaySegment.h"
 #include "core/model/records/CalEvent.h"
 
@@ -19,7 +20,7 @@ class AppModel;
 // the look of each chip. Lengths in device-independent pixels from the row's top-left corner.
 namespace AllDayRowLayout {
 
-constexpr double gutter = 56; // the label column, as wide as the grid's hour labels
+constexpr double gutter = GridGeometry::gutterWidth; // the label column, as wide as the grid's hour labels
 constexpr double labelWidth = 48;
 constexpr double laneHeight = 22;
 constexpr double chipHeight = 19;
@@ -29,11 +30,11 @@ constexpr int moreThreshold = 4; // lanes from which some may be hidden
 
 int visibleLanes(int laneCount, bool expanded);
 double rowHeight(int visibleLanes);
-// Not clamped: the grid keeps its columns at least 40 wide, the row follows whatever width it gets.
-double columnWidth(double rowWidth);
+// The grid's own column width for a grid `gridWidth` wide, so that the row's days lie over the grid's.
+double columnWidth(double gridWidth);
 QRectF chipRect(const AllDaySegment& segment, double columnWidth);
-// The day cell under x, or nothing in the label column and outside the row.
-std::optional<int> dayAt(double x, double rowWidth);
+// The day cell under x, or nothing in the label column and right of Sunday.
+std::optional<int> dayAt(double x, double columnWidth);
 
 bool showsMoreButton(int laneCount, bool expanded);
 // Only with lanes to hide does the label fold and unfold the row.

@@ -55,10 +55,10 @@ std::optional<Interval> clickDraft(const Interval& band, Instant now, const Week
     if (band.end <= now) {
         return std::nullopt;
     }
-    const Instant rounded = week.snap(now, GridGeometry::quarter);
-    Instant start = std::max(band.start, rounded);
+    Instant start = std::max(band.start, week.snap(now, GridGeometry::quarter));
     if (!(start < band.end)) {
-        start = band.start;
+        // Rounding reached the band's end: the quarter hour now lies in, which the band has not left yet.
+        start = std::max(band.start, week.snapDown(now, GridGeometry::quarter));
     }
     const Instant end = std::min(start.addingSeconds(defaultEventMinutes * 60.0), band.end);
     return Interval { start, end };

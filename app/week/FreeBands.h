@@ -23,7 +23,7 @@ FreeBand place(const Interval& interval, const QList<TimedSegment>& timed, const
 
 // The new event a click on the band makes: from now rounded to the quarter hour (never before the band), for
 // the default length, cut at the band's end. When the rounded time is already at or past the end, the event
-// starts at the band's start instead. Nothing for a band that has ended.
+// starts at the quarter hour now lies in (never before the band). Nothing for a band that has ended.
 std::optional<Interval> clickDraft(
     const Interval& band, Instant now, const WeekCalendar& week, int defaultEventMinutes);
 

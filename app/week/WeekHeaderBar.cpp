@@ -1,12 +1,13 @@
 #include "app/week/WeekHeaderBar.h"
 
 #include "app/state/AppModel.h"
+#include "app/week/AllDayRow.h"
 #include "app/week/DayHeader.h"
-#include "app/week/WeekColumns.h"
+#include "app/week/GridGeometry.h"
 
+#include <QEvent>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <cmath>
 
 namespace nivlet {
@@ -23,7 +24,7 @@ WeekHeaderBar::WeekHeaderBar(AppModel& model, QWidget* parent)
     m_layout->addSpacing(dayRowHeight);
 
     const QList<Instant> days = model.week().days(model.weekStart());
-    for (int i = 0; i < WeekColumns::dayCount; ++i) {
+    for (int i = 0; i < 7; ++i) {
         m_days.append(new DayHeader(model, days.value(i), i, this));
     }
     connect(&model, &AppModel::weekStartChanged, this, &WeekHeaderBar::refreshDays);
@@ -42,12 +43,27 @@ void WeekHeaderBar::setAllDayRow(QWidget* row)
         m_layout->addWidget(row);
         row->show(); // at once, so that the header's height counts it before the next event loop turn
     }
+    placeDays();
 }
 
-void WeekHeaderBar::setTrailingInset(int pixels)
+void WeekHeaderBar::lineUpWith(QWidget* grid)
 {
-    m_trailingInset = std::max(pixels, 0);
+    if (m_grid) {
+        m_grid->removeEventFilter(this);
+    }
+    m_grid = grid;
+    if (grid) {
+        grid->installEventFilter(this);
+    }
     placeDays();
+}
+
+bool WeekHeaderBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_grid && event->type() == QEvent::Resize) {
+        placeDays();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void WeekHeaderBar::resizeEvent(QResizeEvent* event)
@@ -69,11 +85,15 @@ void WeekHeaderBar::refreshDays()
 
 void WeekHeaderBar::placeDays()
 {
-    const double columnWidth = WeekColumns::gridColumnWidth(width() - m_trailingInset);
+    const int gridWidth = m_grid ? m_grid->width() : width();
+    const GridGeometry geometry = GridGeometry::forWidth(gridWidth, GridGeometry::defaultHourHeight);
     for (int i = 0; i < m_days.size(); ++i) {
-        const int left = static_cast<int>(std::lround(WeekColumns::columnLeft(i, columnWidth)));
-        const int right = static_cast<int>(std::lround(WeekColumns::columnLeft(i + 1, columnWidth)));
+        const int left = static_cast<int>(std::lround(geometry.columnX(i)));
+        const int right = static_cast<int>(std::lround(geometry.columnX(i + 1)));
         m_days[i]->setGeometry(left, 0, right - left, dayRowHeight);
+    }
+    if (auto* row = qobject_cast<AllDayRow*>(m_allDayRow.data())) {
+        row->setGridWidth(gridWidth);
     }
 }
 

@@ -12,7 +12,7 @@ class AppModel;
 class DayHeader;
 
 // The strip above the week grid: a row of the seven days' headers lined up with the grid's day columns, and under
-// it the all-day row, which the window hands in.
+// it the all-day row, which the window hands in and which takes the same columns.
 class WeekHeaderBar : public QWidget {
     Q_OBJECT
 
@@ -24,12 +24,14 @@ public:
     // Places the all-day row under the days, taking it over; a later row replaces the earlier one.
     void setAllDayRow(QWidget* row);
     QWidget* allDayRow() const { return m_allDayRow; }
-    // Room kept free on the right, so that the columns line up with a grid whose scroll bar takes that much width.
-    void setTrailingInset(int pixels);
+    // Takes the day columns from the grid below, whose left edge is this bar's: the grid's own geometry for its
+    // width, whatever its scroll bar takes. Without a grid the bar's own width counts.
+    void lineUpWith(QWidget* grid);
     const QList<DayHeader*>& dayHeaders() const { return m_days; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void refreshDays();
@@ -39,7 +41,7 @@ private:
     QVBoxLayout* m_layout = nullptr;
     QList<DayHeader*> m_days;
     QPointer<QWidget> m_allDayRow;
-    int m_trailingInset = 0;
+    QPointer<QWidget> m_grid;
 };
 
 } // namespace nivlet

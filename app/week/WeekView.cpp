@@ -4,6 +4,7 @@
 #include "app/week/GridGeometry.h"
 #include "app/week/WeekGrid.h"
 
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -23,6 +24,26 @@ WeekView::WeekView(AppModel& model, QWidget* parent)
     setBackgroundRole(QPalette::Window);
     setWidget(m_grid);
     setFocusProxy(m_grid);
+}
+
+// The scroll area watches its widget's resizes itself; this adds keeping the middle in place around that.
+bool WeekView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_grid || event->type() != QEvent::Resize) {
+        return QScrollArea::eventFilter(watched, event);
+    }
+    const auto* resize = static_cast<QResizeEvent*>(event);
+    const int before = resize->oldSize().height();
+    const int after = resize->size().height();
+    if (before <= 0 || before == after) {
+        return QScrollArea::eventFilter(watched, event);
+    }
+    QScrollBar* bar = verticalScrollBar();
+    const double middle = viewport()->height() / 2.0;
+    const double share = (bar->value() + middle) / before;
+    const bool handled = QScrollArea::eventFilter(watched, event); // the scroll range follows the new height
+    bar->setValue(static_cast<int>(std::lround(share * after - middle)));
+    return handled;
 }
 
 int WeekView::gridWidth() const

@@ -8,7 +8,8 @@ class AppModel;
 class WeekGrid;
 
 // The week grid in a vertical scroll area. On its first appearance it takes the keyboard focus and scrolls, once
-// per view, to a useful hour: two hours before now or one before the working day, whichever is earlier.
+// per view, to a useful hour: two hours before now or one before the working day, whichever is earlier. When the
+// grid grows or shrinks with the hour height, the time at the middle of the view stays there.
 class WeekView : public QScrollArea {
     Q_OBJECT
 
@@ -23,6 +24,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void scrollToFirstHour();

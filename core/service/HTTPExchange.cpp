@@ -112,7 +112,7 @@ QCoro::Task<Answer> send(QNetworkAccessManager* session, QNetworkRequest request
     const auto error = reply->error();
     // A cut-off answer's body cannot be trusted.
     if (isTransportFailure(error, status)) {
-        throw NetworkError(error, reply->errorString());
+        throw NetworkError(error);
     }
     co_return Answer { status.isValid() ? status.toInt() : 0, reply->readAll() };
 }

@@ -22,8 +22,11 @@ QWidget* detailStack(AppModel& model, QWidget* parent)
     auto* layout = new QVBoxLayout(stack);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(MainWindowParts::weekHeader(model, stack));
-    layout->addWidget(MainWindowParts::weekGrid(model, stack), 1);
+    QWidget* header = MainWindowParts::weekHeader(model, stack);
+    QWidget* grid = MainWindowParts::weekGrid(model, stack);
+    layout->addWidget(header);
+    layout->addWidget(grid, 1);
+    MainWindowParts::lineUpWeek(header, grid);
     return stack;
 }
 

@@ -1,5 +1,7 @@
 #include "core/model/base/NivletError.h"
 
+#include "core/model/base/Localized.h"
+
 namespace nivlet {
 
 const char* NivletError::what() const noexcept
@@ -17,7 +19,8 @@ QString errorText(const std::exception& error)
     if (const auto* own = dynamic_cast<const NivletError*>(&error)) {
         return own->localizedDescription();
     }
-    return QString::fromLocal8Bit(error.what());
+    // The library's own text is in English and says nothing a user can act on.
+    return localized("予期しないエラーが発生しました");
 }
 
 } // namespace nivlet

@@ -18,7 +18,7 @@ private:
     mutable QByteArray m_what;
 };
 
-// The text of any error for the user: a NivletError's description, else the standard library's text.
+// The text of any error for the user: a NivletError's description, else a text of the program's own.
 QString errorText(const std::exception& error);
 
 } // namespace nivlet

@@ -15,4 +15,10 @@ QString FileStoreError::localizedDescription() const
     return QStringLiteral("%1: %2").arg(name, qt_error_string(m_systemError));
 }
 
+QString FileStoreError::reason() const
+{
+    const int error = m_systemError != 0 ? m_systemError : m_cause;
+    return error != 0 ? qt_error_string(error) : QStringLiteral("the file could not be written");
+}
+
 } // namespace nivlet

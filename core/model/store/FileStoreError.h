@@ -16,19 +16,27 @@ public:
     {
     }
 
-    // The temporary file of a save could not be written. Like the platform's generic write error it carries
-    // no reason, only the file.
-    static FileStoreError writeFailed(QString path) { return { std::move(path), 0 }; }
+    // The temporary file of a save could not be written. Like the platform's generic write error it states no
+    // reason, only the file; the errno value behind it (`cause`) is kept for the log.
+    static FileStoreError writeFailed(QString path, int cause = 0)
+    {
+        FileStoreError error(std::move(path), 0);
+        error.m_cause = cause;
+        return error;
+    }
 
     const QString& path() const { return m_path; }
     int systemError() const { return m_systemError; } // 0 for the generic write error
     bool isGenericWriteFailure() const { return m_systemError == 0; }
+    // The system's words for what went wrong, also behind the generic write error, for the log.
+    QString reason() const;
 
     QString localizedDescription() const override;
 
 private:
     QString m_path;
     int m_systemError = 0;
+    int m_cause = 0;
 };
 
 } // namespace nivlet

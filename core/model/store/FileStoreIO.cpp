@@ -103,15 +103,16 @@ void writeTemporary(const QByteArray& temporary, const QByteArray& bytes, const 
     // O_EXCL and O_NOFOLLOW: whatever survived the removal before (a folder, a planted link) is never written into.
     FileDescriptor file(::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!file.isOpen()) {
-        throw FileStoreError::writeFailed(reportedPath);
+        throw FileStoreError::writeFailed(reportedPath, errno);
     }
     // The umask may have narrowed the mode; the file must end up exactly owner read and write.
     const bool written
         = ::fchmod(file.get(), 0600) == 0 && writeAll(file.get(), bytes) && ::fsync(file.get()) == 0 && file.close();
     if (!written) {
+        const int cause = errno;
         file.close();
         ::unlink(temporary.constData());
-        throw FileStoreError::writeFailed(reportedPath);
+        throw FileStoreError::writeFailed(reportedPath, cause);
     }
 }
 
@@ -188,14 +189,12 @@ int copyForBackup(const QByteArray& file, const QByteArray& copy)
     return error;
 }
 
-// Puts the current file under the backup name. The new backup is made under a name of its own first and then
-// renamed over the old one, so until it exists the old backup stays: the file, the old backup and the new
-// content are never all gone at once.
-void makeBackup(const QByteArray& file, const QByteArray& backup, const QString& reportedPath)
+// Makes a second name for the current file, for the backup that is put in place once the file has been replaced:
+// until then the old backup stays, so a save that fails never costs the older generation.
+void stageBackup(const QByteArray& file, const QByteArray& staging, const QString& reportedPath)
 {
-    const QByteArray staging = backup + ".tmp";
     ::unlink(staging.constData()); // a leftover of an interrupted save; a failure shows in the next step
-    // A hard link keeps the previous file under the backup name while the final rename swaps the name to the
+    // A hard link keeps the previous file under the staging name while the final rename swaps the name to the
     // new file, so the name never points at a partial file. A symbolic link is linked as itself: the file it
     // points to is neither copied nor written.
     if (::link(file.constData(), staging.constData()) != 0) {
@@ -207,13 +206,12 @@ void makeBackup(const QByteArray& file, const QByteArray& backup, const QString&
             throw FileStoreError(reportedPath, copyError);
         }
     }
-    if (::rename(staging.constData(), backup.constData()) != 0) {
-        const int error = errno;
-        ::unlink(staging.constData());
-        throw FileStoreError(reportedPath, error);
-    }
-    // Renaming one name of a file over another of the same file succeeds and changes nothing.
-    ::unlink(staging.constData());
+}
+
+bool isDirectoryItself(const QByteArray& path)
+{
+    struct stat status {};
+    return ::lstat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 // Makes the renames durable; a folder that cannot be synced has still been written, so failures are ignored.
@@ -285,15 +283,28 @@ void write(const QString& path, const QByteArray& bytes, bool keepBackup)
     writeTemporary(temporary, bytes, path);
 
     struct stat status {};
-    if (keepBackup && ::stat(file.constData(), &status) == 0) {
-        // Refuse before the old backup is touched: a failed save must leave the backup as it was.
-        if (S_ISDIR(status.st_mode)) {
+    const bool backUp = keepBackup && ::stat(file.constData(), &status) == 0;
+    const QByteArray staging = backup + ".tmp";
+    if (backUp) {
+        // Refuse before anything is replaced: a failed save must leave the file and the backup as they were.
+        if (S_ISDIR(status.st_mode) || isDirectoryItself(backup)) {
             throw FileStoreError(path, EISDIR);
         }
-        makeBackup(file, backup, path);
+        stageBackup(file, staging, path);
     }
     if (::rename(temporary.constData(), file.constData()) != 0) {
-        throw FileStoreError(path, errno);
+        const int error = errno;
+        if (backUp) {
+            ::unlink(staging.constData());
+        }
+        throw FileStoreError(path, error);
+    }
+    if (backUp) {
+        // The value is saved: a backup that cannot take its name leaves the older one, which is no reason to report
+        // the save as failed. Renaming one name of a file over another of the same file succeeds and changes
+        // nothing, so the staging name is removed either way.
+        ::rename(staging.constData(), backup.constData());
+        ::unlink(staging.constData());
     }
     syncFolder(folder);
 }

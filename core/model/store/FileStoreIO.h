@@ -20,9 +20,8 @@ std::optional<QByteArray> read(const QString& path);
 // Creates the missing folders (mode 0700), writes path + ".tmp" (mode 0600) and flushes it to disk, then
 // renames it over the path. With keepBackup the previous file stays as path + ".bak": a hard link to it, or a
 // copy flushed to disk where the file system cannot link it, made as path + ".bak.tmp" and renamed over the old
-// backup. Throws FileStoreError; the stored file is never left partly written, a failure before the backup is
-// renamed into place leaves the stored file and its backup as they were, and a later failure leaves the stored
-// file with its current content in the backup.
+// backup once the new file has taken the path. Throws FileStoreError; the stored file is never left partly
+// written, and a failed save leaves the stored file and its backup as they were.
 void write(const QString& path, const QByteArray& bytes, bool keepBackup);
 
 } // namespace nivlet::FileStoreIO

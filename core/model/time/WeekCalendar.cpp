@@ -129,6 +129,13 @@ Instant WeekCalendar::snapUp(Instant instant, int minutes) const
     return dayStart.addingSeconds(step * std::ceil(instant.secondsSince(dayStart) / step));
 }
 
+Instant WeekCalendar::snapDown(Instant instant, int minutes) const
+{
+    const Instant dayStart = calendar.startOfDay(instant);
+    const double step = stepSeconds(minutes);
+    return dayStart.addingSeconds(step * std::floor(instant.secondsSince(dayStart) / step));
+}
+
 QString WeekCalendar::rangeTitle(Instant weekStart, bool japanese) const
 {
     const auto first = calendar.components(weekStart);

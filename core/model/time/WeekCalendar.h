@@ -37,9 +37,11 @@ struct WeekCalendar {
     // Wall-clock hour × 60 + minute + second / 60, whole seconds only.
     double minutesFromMidnight(Instant instant) const;
     // The nearest boundary of `minutes`-long steps counted in elapsed time from the start of the instant's day
-    // (a half rounds away from zero), or the next boundary at or after the instant. A step below 1 counts as 1.
+    // (a half rounds away from zero), the next boundary at or after the instant, or the last one at or before it.
+    // A step below 1 counts as 1.
     Instant snap(Instant instant, int minutes) const;
     Instant snapUp(Instant instant, int minutes) const;
+    Instant snapDown(Instant instant, int minutes) const;
     // "2025年5月" / "May 2025" for a week within one month; other forms across months and years.
     QString rangeTitle(Instant weekStart, bool japanese) const;
 

@@ -1,5 +1,7 @@
 #include "core/service/auth/LoopbackReceiver.h"
 
+#include "core/model/base/Localized.h"
+
 #include <QStringDecoder>
 #include <QTcpSocket>
 #include <QUrl>
@@ -69,7 +71,7 @@ std::unique_ptr<LoopbackReceiver> LoopbackReceiver::start(std::optional<QString>
     std::unique_ptr<LoopbackReceiver> receiver(new LoopbackReceiver(std::move(expectedState)));
     // 127.0.0.1 only, so nothing off this machine can reach it.
     if (!receiver->m_listener.listen(QHostAddress::LocalHost, 0)) {
-        throw OAuthError::server(receiver->m_listener.errorString());
+        throw OAuthError::server(localized("ログインの応答を受け取る準備ができませんでした"));
     }
     receiver->m_port = receiver->m_listener.serverPort();
     return receiver;

@@ -31,48 +31,48 @@ QString statusText(int status)
 {
     switch (status) {
     case 400:
-        return QStringLiteral("bad request");
+        return localized("要求が正しくありません");
     case 401:
-        return QStringLiteral("unauthorized");
+        return localized("認証されていません");
     case 403:
-        return QStringLiteral("forbidden");
+        return localized("アクセスが許可されていません");
     case 404:
-        return QStringLiteral("not found");
+        return localized("見つかりません");
     case 405:
-        return QStringLiteral("method not allowed");
+        return localized("許可されていない操作です");
     case 409:
-        return QStringLiteral("conflict");
+        return localized("ほかの変更と競合しました");
     case 410:
-        return QStringLiteral("no longer exists");
+        return localized("すでに存在しません");
     case 412:
-        return QStringLiteral("precondition failed");
+        return localized("前提条件が満たされていません");
     case 413:
-        return QStringLiteral("request too large");
+        return localized("要求が大きすぎます");
     case 429:
-        return QStringLiteral("too many requests");
+        return localized("要求が多すぎます");
     case 500:
-        return QStringLiteral("internal server error");
+        return localized("サーバー内部でエラーが起きました");
     case 501:
-        return QStringLiteral("unimplemented");
+        return localized("サーバーが対応していない操作です");
     case 502:
-        return QStringLiteral("bad gateway");
+        return localized("ゲートウェイが不正な応答を受け取りました");
     case 503:
-        return QStringLiteral("service unavailable");
+        return localized("サービスを利用できません");
     case 504:
-        return QStringLiteral("gateway timed out");
+        return localized("ゲートウェイが時間切れになりました");
     default:
         break;
     }
     if (status >= 300 && status < 400) {
-        return QStringLiteral("redirected");
+        return localized("別の場所へ転送されました");
     }
     if (status >= 400 && status < 500) {
-        return QStringLiteral("client error");
+        return localized("要求に誤りがあります");
     }
     if (status >= 500 && status < 600) {
-        return QStringLiteral("server error");
+        return localized("サーバーでエラーが起きました");
     }
-    return QStringLiteral("unknown response");
+    return localized("不明な応答です");
 }
 
 bool isValidUtf8Containing(const QByteArray& bytes, QLatin1StringView needle)

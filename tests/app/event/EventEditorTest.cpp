@@ -3,11 +3,14 @@
 #include "app/event/ColorPickerRow.h"
 #include "app/event/GuestChip.h"
 #include "app/event/RoomPicker.h"
+#include "app/ui/Appearance.h"
 #include "core/model/base/Localized.h"
+#include "core/model/colors/ColorArithmetic.h"
 #include "core/model/colors/Palette.h"
 #include "tests/app/event/EventViewTestSupport.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -17,10 +20,15 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
 
 namespace nivlet {
 namespace {
@@ -30,6 +38,33 @@ using test::instantAt;
 
 const QString roomA = u"example.com_room-a@resource.calendar.google.com"_s;
 const QString roomB = u"example.com_room-b@resource.calendar.google.com"_s;
+
+// How far the edge of an unchecked box stands out, as drawn: the edge pixel that best stands out from both the
+// box's inside and the window around it.
+double boxEdgeContrast(QCheckBox* box)
+{
+    QStyleOptionButton option;
+    option.initFrom(box);
+    const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+    const QImage image = box->grab().toImage();
+    const QColor inside = image.pixelColor(indicator.center());
+    const QColor window = box->palette().color(QPalette::Window);
+    double best = 1;
+    const auto consider = [&](int x, int y) {
+        const QColor edge = image.pixelColor(x, y);
+        best = std::max(
+            best, std::min(contrastRatio(edge.name(), inside.name()), contrastRatio(edge.name(), window.name())));
+    };
+    for (int x = indicator.left(); x <= indicator.right(); ++x) {
+        consider(x, indicator.top());
+        consider(x, indicator.bottom());
+    }
+    for (int y = indicator.top(); y <= indicator.bottom(); ++y) {
+        consider(indicator.left(), y);
+        consider(indicator.right(), y);
+    }
+    return best;
+}
 
 class EventEditorTest : public test::EventViewTest {
 protected:
@@ -202,6 +237,61 @@ TEST_F(EventEditorTest, PickersShowAndTakeTheWeeksWallClock)
     EXPECT_FALSE(editor->durationText()->isVisible());
     editor->endPicker()->setDate(QDate(2026, 12, 20));
     EXPECT_EQ(editor->copy().end, instantAt("2026-12-21T00:00:00+09:00"));
+}
+
+TEST_F(EventEditorTest, AnEndBeforeTheStartShowsNoLengthAndTheDatePopupWeeksBeginOnMonday)
+{
+    const auto editor = editorFor(newDraft("2026-12-18T10:00:00+09:00", "2026-12-18T11:30:00+09:00"));
+    QDateTimeEdit* end = editor->endPicker();
+    end->setFocus();
+    // A key on a section of the end picker, as the user presses it there.
+    const auto step = [&](QDateTimeEdit::Section section, Qt::Key key) {
+        end->setCurrentSection(section);
+        QTest::keyClick(end, key);
+    };
+    step(QDateTimeEdit::YearSection, Qt::Key_Down); // a year back, as a slip of the keys does
+    EXPECT_EQ(editor->copy().end, instantAt("2025-12-18T11:30:00+09:00"));
+    EXPECT_FALSE(editor->durationText()->isVisible());
+    step(QDateTimeEdit::YearSection, Qt::Key_Up);
+    step(QDateTimeEdit::HourSection, Qt::Key_Down); // 10:30
+    step(QDateTimeEdit::HourSection, Qt::Key_Down); // 09:30, before the start
+    EXPECT_EQ(editor->copy().end, instantAt("2026-12-18T09:30:00+09:00"));
+    EXPECT_FALSE(editor->durationText()->isVisible());
+    step(QDateTimeEdit::HourSection, Qt::Key_Up); // 10:30: after the start again
+    EXPECT_TRUE(editor->durationText()->isVisible());
+    EXPECT_EQ(editor->durationText()->text(), u"30分");
+
+    // The pop-up under the picker's arrow.
+    QTest::mouseClick(editor->startPicker(), Qt::LeftButton, {},
+        QPoint(editor->startPicker()->width() - 6, editor->startPicker()->height() / 2));
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_TRUE(popup);
+    auto* month = popup->findChild<QCalendarWidget*>();
+    if (!month) {
+        month = qobject_cast<QCalendarWidget*>(popup);
+    }
+    ASSERT_TRUE(month);
+    EXPECT_EQ(month->firstDayOfWeek(), Qt::Monday);
+    popup->close();
+}
+
+TEST_F(EventEditorTest, AnUncheckedBoxStandsOutInDarkAsMuchAsInLight)
+{
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    ASSERT_TRUE(app);
+    const QString styleBefore = QApplication::style()->name();
+    const QPalette paletteBefore = QApplication::palette();
+    std::map<Appearance, double> edge;
+    for (const Appearance appearance : { Appearance::light, Appearance::dark }) {
+        useAppearance(*app, appearance);
+        const auto editor = editorFor(newDraft("2026-12-18T10:00:00+09:00", "2026-12-18T11:00:00+09:00"));
+        ASSERT_FALSE(editor->allDayBox()->isChecked());
+        edge[appearance] = boxEdgeContrast(editor->allDayBox());
+    }
+    QApplication::setStyle(styleBefore);
+    QApplication::setPalette(paletteBefore);
+    EXPECT_GT(edge[Appearance::light], 1.5);
+    EXPECT_GE(edge[Appearance::dark], edge[Appearance::light]);
 }
 
 TEST_F(EventEditorTest, RoomsAreChosenForANewEventAndKeptWhenTheUserChoseThem)

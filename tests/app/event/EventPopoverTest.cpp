@@ -107,6 +107,26 @@ TEST_F(EventPopoverTest, AnInvitationIsAnsweredAtOnceAndTheHighlightFollows)
     QTest::qWait(50); // the answers' requests end
 }
 
+TEST_F(EventPopoverTest, TheThreeAnswersKeepOneWidthWhicheverIsChosen)
+{
+    const auto popover = open(demoEvent(QStringLiteral("m5")));
+    for (const ResponseStatus answer :
+        { ResponseStatus::accepted, ResponseStatus::declined, ResponseStatus::tentative }) {
+        QTest::mouseClick(popover->detail()->answerBar()->button(answer), Qt::LeftButton);
+        // The widths as laid out and shown, after the change of look.
+        RSVPBar* bar = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            bar = popover->detail()->answerBar();
+            return bar && bar->isVisible();
+        }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        ASSERT_TRUE(bar->button(answer)->isChecked());
+        const int width = bar->button(ResponseStatus::accepted)->width();
+        EXPECT_EQ(bar->button(ResponseStatus::declined)->width(), width) << rawValue(answer).toStdString();
+        EXPECT_EQ(bar->button(ResponseStatus::tentative)->width(), width) << rawValue(answer).toStdString();
+    }
+}
+
 TEST_F(EventPopoverTest, BusyBlockAllDayAndRoomOnlyEvents)
 {
     {

@@ -33,11 +33,17 @@ TEST_F(EventViewRender, PopoverAndEditorToPNG)
     meeting.hangoutLink = u"https://meet.google.com/abc-defg-hij"_s;
     meeting.htmlLink = u"https://www.google.com/calendar/event?eid=m5"_s;
     meeting.description = u"議題<br>1. 進捗の共有<br>2. 来週の予定 &amp; 担当"_s;
+    CalEvent answered = meeting; // the chosen answer's look beside the two others
+    for (Attendee& attendee : answered.attendees) {
+        if (attendee.isSelf) {
+            attendee.responseStatus = u"accepted"_s;
+        }
+    }
     for (const auto& [name, appearance] :
         { std::pair { "light", Appearance::light }, std::pair { "dark", Appearance::dark } }) {
         useAppearance(*app, appearance);
-        for (const auto& [label, event] : { std::pair { "invitation", meeting }, std::pair { "busy", busyBlock() },
-                 std::pair { "allday", demoEvent(u"m13"_s) } }) {
+        for (const auto& [label, event] : { std::pair { "invitation", meeting }, std::pair { "answered", answered },
+                 std::pair { "busy", busyBlock() }, std::pair { "allday", demoEvent(u"m13"_s) } }) {
             model->setSelectedEventKey(event.key());
             auto* popover = EventPopover::present(*model, event, QRect(100, 100, 100, 40), nullptr);
             ASSERT_TRUE(QTest::qWaitForWindowExposed(popover));

@@ -3,11 +3,14 @@
 #include "app/shell/MainWindow.h"
 #include "app/shell/UpdateController.h"
 #include "app/state/AppModel.h"
+#include "app/week/WeekGrid.h"
+#include "app/week/WeekView.h"
 #include "tests/app/state/AppModelTestSupport.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -149,6 +152,31 @@ TEST_F(AppCommandsTest, ZoomShortcutsChangeTheHourHeight)
         press(Qt::Key_Minus);
     }
     EXPECT_EQ(prefs.hourHeight(), 32);
+}
+
+TEST_F(AppCommandsTest, ZoomKeepsTheHourAtTheCentreOfTheView)
+{
+    await(model->start());
+    waitForLoad(*model);
+    open();
+    auto* view = window->findChild<WeekView*>();
+    ASSERT_TRUE(view);
+    QScrollBar* scroll = view->verticalScrollBar();
+    // The first scroll, to a useful hour, has come.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scroll->value() > 0; }));
+    // The minute of the day at the middle of the visible part of the grid.
+    const auto centreMinute = [&] {
+        const double middle = scroll->value() + view->viewport()->height() / 2.0;
+        return middle / view->grid()->gridGeometry().hourHeight * 60;
+    };
+    for (const int key : { Qt::Key_Plus, Qt::Key_Plus, Qt::Key_Minus, Qt::Key_Minus, Qt::Key_Minus, Qt::Key_Plus }) {
+        const double hourHeight = prefs.hourHeight();
+        const double before = centreMinute();
+        press(key);
+        ASSERT_NE(prefs.hourHeight(), hourHeight);
+        // Within a whole step of the scroll bar.
+        EXPECT_NEAR(centreMinute(), before, 60.0 / prefs.hourHeight()) << prefs.hourHeight();
+    }
 }
 
 } // namespace

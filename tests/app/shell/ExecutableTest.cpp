@@ -1,22 +1,102 @@
-// Starts the real program under the X server that the test run provides and watches its main window appear.
+// Starts the real program, under the X server that the test run provides or off-screen: its main window appears,
+// and a second start hands over to the copy that runs.
+#include "app/shell/SingleInstance.h"
+#include "tests/app/shell/RunningCopyRequest.h"
+
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
 
-QProcessEnvironment onDisplay(const QString& display, const QString& home)
+const QStringList demoNow { u"--demo"_s, u"--now"_s, u"2026-12-16T09:00:00+09:00"_s };
+const QStringList ownNow { u"--now"_s, u"2026-12-16T09:00:00+09:00"_s };
+
+// Settings, data and runtime folders of its own under `home`, so that no other test's copy is ever seen.
+QProcessEnvironment ownFolders(const QString& home)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"DISPLAY"_s, display);
-    environment.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
     environment.insert(u"XDG_CONFIG_HOME"_s, home + u"/config"_s);
     environment.insert(u"XDG_DATA_HOME"_s, home + u"/data"_s);
+    environment.insert(u"XDG_CACHE_HOME"_s, home + u"/cache"_s);
+    const QString runtime = home + u"/run"_s;
+    QDir().mkpath(runtime);
+    ::chmod(QFile::encodeName(runtime).constData(), 0700);
+    environment.insert(u"XDG_RUNTIME_DIR"_s, runtime);
     return environment;
+}
+
+QProcessEnvironment onDisplay(const QString& display, const QString& home)
+{
+    QProcessEnvironment environment = ownFolders(home);
+    environment.insert(u"DISPLAY"_s, display);
+    environment.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+    // The X and font libraries keep caches for the life of the process; they are no leak of ours.
+    environment.insert(u"ASAN_OPTIONS"_s, environment.value(u"ASAN_OPTIONS"_s) + u":detect_leaks=0"_s);
+    return environment;
+}
+
+QProcessEnvironment offScreen(const QString& home)
+{
+    QProcessEnvironment environment = ownFolders(home);
+    environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    environment.remove(u"DISPLAY"_s);
+    return environment;
+}
+
+// A copy of the program that is ended when the test is done with it.
+class Copy {
+public:
+    Copy(const QProcessEnvironment& environment, const QStringList& arguments)
+    {
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QString::fromUtf8(NIVLET_EXECUTABLE), arguments);
+        m_process.waitForStarted(10000);
+    }
+    Copy(const Copy&) = delete;
+    Copy& operator=(const Copy&) = delete;
+    ~Copy()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(10000)) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+
+    QProcess& process() { return m_process; }
+    bool isRunning() const { return m_process.state() == QProcess::Running; }
+    QString pid() const { return QString::number(m_process.processId()); }
+
+    // Runs a copy to its end; its exit code, or -1 when it did not end by itself within the time.
+    static int run(const QProcessEnvironment& environment, const QStringList& arguments)
+    {
+        Copy copy(environment, arguments);
+        if (!copy.m_process.waitForFinished(90000) || copy.m_process.exitStatus() != QProcess::NormalExit) {
+            return -1;
+        }
+        return copy.m_process.exitCode();
+    }
+
+private:
+    QProcess m_process;
+};
+
+// Waits until the copy answers later starts at `path`: it has started up and runs its event loop, so that a start
+// made now is answered at once however slowly the copy came up.
+bool waitUntilAnswering(const QString& path, const Copy& copy)
+{
+    return QTest::qWaitFor([&] { return !copy.isRunning() || nivlet::test::askRunningCopy(path) == "ok\n"; }, 90000)
+        && copy.isRunning();
 }
 
 // Runs xdotool to its end and gives what it printed.
@@ -33,6 +113,34 @@ QString xdotool(const QProcessEnvironment& environment, const QStringList& argum
     return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
 }
 
+// The program's visible windows on the display.
+QStringList visibleWindows(const QProcessEnvironment& environment, const QString& pid)
+{
+    return xdotool(environment, { u"search"_s, u"--sync"_s, u"--onlyvisible"_s, u"--pid"_s, pid }, 90000)
+        .split(u'\n', Qt::SkipEmptyParts);
+}
+
+// The top-level windows of the display in their stacking order, the top one first, as xwininfo lists them.
+QStringList stackingOrder(const QProcessEnvironment& environment)
+{
+    QProcess tool;
+    tool.setProcessEnvironment(environment);
+    tool.start(u"xwininfo"_s, { u"-root"_s, u"-children"_s });
+    if (!tool.waitForFinished(10000)) {
+        tool.kill();
+        tool.waitForFinished();
+        return {};
+    }
+    QStringList ids;
+    for (const QString& line : QString::fromUtf8(tool.readAllStandardOutput()).split(u'\n')) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith(u"0x"_s)) {
+            ids.append(QString::number(trimmed.section(u' ', 0, 0).toULongLong(nullptr, 16)));
+        }
+    }
+    return ids;
+}
+
 TEST(Executable, DemoRunMapsItsMainWindow)
 {
     const QString display = qEnvironmentVariable("TEST_X11_DISPLAY");
@@ -41,28 +149,76 @@ TEST(Executable, DemoRunMapsItsMainWindow)
     }
     QTemporaryDir home;
     const QProcessEnvironment environment = onDisplay(display, home.path());
-    QProcess program;
-    program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(QString::fromUtf8(NIVLET_EXECUTABLE), { u"--demo"_s, u"--now"_s, u"2026-12-16T09:00:00+09:00"_s });
-    ASSERT_TRUE(program.waitForStarted(10000));
+    Copy program(environment, demoNow);
+    ASSERT_TRUE(program.isRunning());
 
-    const QString pid = QString::number(program.processId());
-    const QString window
-        = xdotool(environment, { u"search"_s, u"--sync"_s, u"--onlyvisible"_s, u"--pid"_s, pid }, 90000)
-              .split(u'\n')
-              .value(0);
+    const QString window = visibleWindows(environment, program.pid()).value(0);
     EXPECT_FALSE(window.isEmpty()) << "no window of the program was mapped";
     if (!window.isEmpty()) {
         EXPECT_EQ(xdotool(environment, { u"getwindowname"_s, window }, 10000), u"Nivlet");
     }
-    EXPECT_EQ(program.state(), QProcess::Running);
+    EXPECT_TRUE(program.isRunning());
+}
 
-    program.terminate();
-    if (!program.waitForFinished(10000)) {
-        program.kill();
-        program.waitForFinished();
+TEST(Executable, ASecondStartHandsOverToTheRunningCopyAndEnds)
+{
+    QTemporaryDir home;
+    const QProcessEnvironment environment = offScreen(home.path());
+    const QString runtime = home.filePath(u"run"_s);
+    const QString ownSocket = nivlet::SingleInstance::socketPath(runtime, u"main"_s);
+    const QString demoSocket = nivlet::SingleInstance::socketPath(runtime, u"demo"_s);
+
+    auto first = std::make_unique<Copy>(environment, ownNow);
+    ASSERT_TRUE(waitUntilAnswering(ownSocket, *first));
+    EXPECT_EQ(Copy::run(environment, ownNow), 0);
+    EXPECT_TRUE(first->isRunning());
+
+    // The demo is a kind of its own; snapshot runs keep to no single copy.
+    Copy demo(environment, demoNow);
+    ASSERT_TRUE(waitUntilAnswering(demoSocket, demo));
+    EXPECT_EQ(Copy::run(environment, demoNow), 0);
+    const QString picture = home.filePath(u"shot.png"_s);
+    EXPECT_EQ(Copy::run(environment, demoNow + QStringList { u"--snapshot"_s, picture }), 0);
+    EXPECT_TRUE(QFileInfo::exists(picture));
+    EXPECT_TRUE(first->isRunning());
+    EXPECT_TRUE(demo.isRunning());
+
+    // A copy that was killed leaves its socket; the next start takes the place over.
+    first->process().kill();
+    first->process().waitForFinished();
+    first.reset();
+    ASSERT_TRUE(QFileInfo::exists(ownSocket));
+    Copy next(environment, ownNow);
+    EXPECT_TRUE(waitUntilAnswering(ownSocket, next));
+    EXPECT_EQ(Copy::run(environment, ownNow), 0);
+}
+
+TEST(Executable, ASecondStartBringsTheRunningCopysWindowToTheFront)
+{
+    const QString display = qEnvironmentVariable("TEST_X11_DISPLAY");
+    if (display.isEmpty()) {
+        GTEST_SKIP() << "no X server: TEST_X11_DISPLAY is set by tools/test";
     }
+    QTemporaryDir home;
+    QTemporaryDir otherHome;
+    const QProcessEnvironment environment = onDisplay(display, home.path());
+    Copy first(environment, ownNow);
+    const QString window = visibleWindows(environment, first.pid()).value(0);
+    ASSERT_FALSE(window.isEmpty()) << "no window of the program was mapped";
+    // A copy with folders of its own opens its window over the first one.
+    Copy cover(onDisplay(display, otherHome.path()), ownNow);
+    const QString covering = visibleWindows(environment, cover.pid()).value(0);
+    ASSERT_FALSE(covering.isEmpty()) << "no window of the covering copy was mapped";
+    const auto firstIsOnTop = [&] {
+        const QStringList order = stackingOrder(environment);
+        return order.contains(covering) && order.indexOf(window) >= 0
+            && order.indexOf(window) < order.indexOf(covering);
+    };
+    ASSERT_FALSE(firstIsOnTop());
+
+    EXPECT_EQ(Copy::run(environment, ownNow), 0);
+    EXPECT_TRUE(QTest::qWaitFor(firstIsOnTop, 30000));
+    EXPECT_TRUE(first.isRunning());
 }
 
 } // namespace

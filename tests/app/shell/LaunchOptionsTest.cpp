@@ -69,6 +69,9 @@ TEST(LaunchOptions, ReadsEachOptionByItsRules)
         { { "--size", "0x10x600" }, [](auto& o) { return o.snapshotSize == QSizeF(1440, 900); } },
         { { "--size", "1e999x600" }, [](auto& o) { return o.snapshotSize == QSizeF(1440, 900); } },
         { { "--size", "1600x900x3" }, [](auto& o) { return o.snapshotSize == QSizeF(1440, 900); } },
+        // A final line feed is not part of a number.
+        { { "--size", "1600x1000\n" }, [](auto& o) { return o.snapshotSize == QSizeF(1440, 900); } },
+        { { "--size", "1600\nx1000" }, [](auto& o) { return o.snapshotSize == QSizeF(1440, 900); } },
         // Editor time.
         { { "--editor-at", "3,9:30" }, [](auto& o) { return o.editor && o.editorDay == 3 && o.editorMinutes == 570; } },
         { { "--editor-at", "9:30" }, [](auto& o) { return o.editorDay == 2 && o.editorMinutes == 570; } },
@@ -87,6 +90,8 @@ TEST(LaunchOptions, ReadsEachOptionByItsRules)
         { { "--editor-at", "1,35791394:2147483647" }, [](auto& o) { return o.editorMinutes == 840; } },
         { { "--editor-at", "1,-35791395:-8" }, [](auto& o) { return o.editorMinutes == 840; } },
         { { "--editor-at", "１,９:３０" }, [](auto& o) { return o.editorDay == 2 && o.editorMinutes == 840; } },
+        { { "--editor-at", "3,9:30\n" }, [](auto& o) { return o.editorDay == 3 && o.editorMinutes == 840; } },
+        { { "--editor-at", "3\n,9:30" }, [](auto& o) { return o.editorDay == 2 && o.editorMinutes == 570; } },
         // Calendar list.
         { { "--only", "a,,b," }, [](auto& o) { return o.only == QList<QString> { u"a"_s, u"b"_s }; } },
         { { "--only", "" }, [](auto& o) { return o.only && o.only->isEmpty(); } },
@@ -99,6 +104,7 @@ TEST(LaunchOptions, ReadsEachOptionByItsRules)
         { { "--now", "2026-01-05T00:00:00.250Z" }, [](auto& o) { return o.now.has_value(); } },
         { { "--now", "2026-01-05" }, [](auto& o) { return !o.now; } },
         { { "--now", "tomorrow" }, [](auto& o) { return !o.now; } },
+        { { "--now", "2026-01-05T09:00:00Z\n" }, [](auto& o) { return !o.now; } },
         { { "--now", "2026-01-05T09:00:00Z", "--now", "nonsense" }, [](auto& o) { return !o.now; } },
         { { "--now", "2026-01-05T09:00:00Z", "--now" }, [](auto& o) { return !o.now; } },
     };

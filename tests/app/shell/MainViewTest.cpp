@@ -3,6 +3,10 @@
 #include "app/event/EventEditor.h"
 #include "app/event/RecurringScopeDialog.h"
 #include "app/state/AppModel.h"
+#include "app/week/AllDayRow.h"
+#include "app/week/DayHeader.h"
+#include "app/week/WeekGrid.h"
+#include "app/week/WeekHeaderBar.h"
 #include "core/model/base/Localized.h"
 #include "core/model/records/RecurrenceScope.h"
 #include "tests/app/event/EventViewTestSupport.h"
@@ -113,6 +117,53 @@ TEST_F(MainViewTest, NarrowWindowHidesTheSidebarForThePanel)
     EXPECT_TRUE(view->sidebar()->isVisible());
     EXPECT_GE(view->inspector()->width(), 250);
     EXPECT_LE(view->inspector()->width(), 340);
+}
+
+TEST_F(MainViewTest, DayColumnsLineUpFromTheHeaderDownToTheGrid)
+{
+    show(1300);
+    auto* grid = view->findChild<WeekGrid*>();
+    auto* header = view->findChild<WeekHeaderBar*>();
+    auto* row = view->findChild<AllDayRow*>();
+    ASSERT_TRUE(grid && header && row);
+    const auto settleLayouts = [] {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    };
+    for (const bool panel : { false, true }) {
+        model->setAvailabilityMode(panel);
+        for (const int width : { 1000, 1300, 1700 }) {
+            SCOPED_TRACE(std::to_string(width) + (panel ? " with the panel" : ""));
+            view->resize(width, 800);
+            settleLayouts();
+            ASSERT_EQ(view->inspector()->isVisible(), panel);
+            const GridGeometry geometry = grid->gridGeometry();
+            // The grid's day edges, where the window draws them.
+            const auto edge = [&](int day) { return grid->mapTo(view.get(), QPointF(geometry.columnX(day), 0)).x(); };
+            for (int day = 0; day < 7; ++day) {
+                const QRect cell = header->dayHeaders().at(day)->geometry();
+                EXPECT_NEAR(header->mapTo(view.get(), cell.topLeft()).x(), edge(day), 0.5) << day;
+                EXPECT_NEAR(header->mapTo(view.get(), cell.topRight()).x() + 1, edge(day + 1), 0.5) << day;
+            }
+            // A double click just inside the grid's column edges lands on that day in the all-day row: where the
+            // drift is largest, right of Saturday's edge and left of Sunday's end.
+            for (const auto& [day, x] : { std::pair { 5, edge(5) + 2 }, std::pair { 6, edge(7) - 2 } }) {
+                const QPoint at = row->mapFrom(view.get(), QPointF(x, 0)).toPoint() + QPoint(0, row->height() - 4);
+                QTest::mouseDClick(row, Qt::LeftButton, {}, at);
+                ASSERT_TRUE(model->draft()) << day;
+                EXPECT_EQ(model->draft()->start, model->week().addDays(model->weekStart(), day)) << day;
+                model->setDraft(std::nullopt);
+            }
+            // The trip on Thursday and Friday sits in those columns of the grid.
+            const std::optional<QRect> trip
+                = row->chipRect(DemoCalendarService::me + CalEvent::keySeparator + u"m13"_s);
+            ASSERT_TRUE(trip);
+            EXPECT_NEAR(row->mapTo(view.get(), trip->topLeft()).x(), edge(3) + GridGeometry::columnInset, 1);
+            EXPECT_NEAR(row->mapTo(view.get(), trip->topRight()).x() + 1, edge(5) - GridGeometry::columnInset, 1);
+        }
+    }
 }
 
 TEST_F(MainViewTest, SheetsFollowTheState)

@@ -1,10 +1,16 @@
 #include "app/sidebar/SidebarView.h"
 
+#include "app/settings/RoomSettings.h"
 #include "app/sidebar/SidebarContent.h"
+#include "app/ui/Appearance.h"
+#include "core/model/colors/ColorArithmetic.h"
+#include "tests/app/event/EventViewTestSupport.h"
 #include "tests/app/shell/ShellTestSupport.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -171,6 +177,70 @@ TEST_F(SidebarTest, AddsPeopleMakesGroupsAndShowsTheAccount)
     EXPECT_TRUE(labels(view).contains(u"マイカレンダー"_qs));
     EXPECT_TRUE(labels(view).contains(u"メンバー"_qs));
     waitForLoad(*model);
+}
+
+TEST_F(SidebarTest, SectionsFollowTheRoomKeywordsAtOnce)
+{
+    const auto model = startedDemo();
+    SidebarView view(*model);
+    view.resize(SidebarView::idealWidth, 700);
+    view.show();
+    RoomSettings settings(*model);
+    settings.show();
+    auto* keywords = child<QLineEdit>(settings, u"nameKeywords"_qs);
+    ASSERT_TRUE(keywords);
+    const auto listed = [&](const QString& id) {
+        settle();
+        return child(view, u"calendar:"_qs + id) != nullptr;
+    };
+    ASSERT_TRUE(listed(colleagueA));
+    ASSERT_TRUE(listed(holiday));
+
+    // Typed as a user types it: the rows leave their sections without a reload or another click.
+    test::typeText(keywords, u"佐藤,祝日"_qs);
+    EXPECT_FALSE(listed(colleagueA));
+    EXPECT_FALSE(listed(holiday));
+    EXPECT_FALSE(labels(view).contains(u"その他"_qs));
+
+    // And come back when the words go.
+    keywords->selectAll();
+    QTest::keyClick(keywords, Qt::Key_Backspace);
+    EXPECT_TRUE(listed(colleagueA));
+    EXPECT_TRUE(listed(holiday));
+    EXPECT_TRUE(labels(view).contains(u"その他"_qs));
+    waitForLoad(*model);
+}
+
+TEST_F(SidebarTest, AnUncheckedCalendarStandsOutOnADarkSidebar)
+{
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    ASSERT_TRUE(app);
+    const QString styleBefore = QApplication::style()->name();
+    const QPalette paletteBefore = QApplication::palette();
+    useAppearance(*app, Appearance::dark);
+    const auto model = startedDemo();
+    const QString purple = u"hina.takahashi@example.com"_qs; // a dark calendar colour
+    if (model->visibleCalendarIds().contains(purple)) {
+        model->togglePerson(purple);
+        waitForLoad(*model);
+    }
+    SidebarView view(*model);
+    view.resize(SidebarView::idealWidth, 700);
+    view.show();
+    settle();
+    QWidget* row = child(view, u"calendar:"_qs + purple);
+    ASSERT_TRUE(row);
+    const QImage image = row->grab().toImage();
+    const QString background = row->palette().color(QPalette::Window).name();
+    double edge = 1;
+    for (int x = 0; x < 30; ++x) { // the check box, left of the name
+        for (int y = 0; y < image.height(); ++y) {
+            edge = std::max(edge, contrastRatio(image.pixelColor(x, y).name(), background));
+        }
+    }
+    QApplication::setStyle(styleBefore);
+    QApplication::setPalette(paletteBefore);
+    EXPECT_GE(edge, 3);
 }
 
 } // namespace

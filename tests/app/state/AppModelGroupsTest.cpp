@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -160,6 +161,63 @@ TEST_F(GroupsFileTest, AGroupsFileThatDoesNotReadStopsEveryWriteAndKeepsTheActiv
         EXPECT_FALSE(QFile::exists(groupsPath() + QStringLiteral(".tmp")));
     }
     EXPECT_EQ(fileBytes(target), groupsJSON({ group("g1", { bob }) }));
+}
+
+TEST_F(GroupsFileTest, TwoCopiesSavingOneFileKeepEachOthersGroups)
+{
+    const auto named = [](const char* id, const char* name, QList<QString> members) {
+        return CalGroup {
+            .id = QString::fromLatin1(id), .name = QString::fromUtf8(name), .memberIds = std::move(members)
+        };
+    };
+    const CalGroup teamA = named("a", "チームA", { bob });
+    const CalGroup teamB = named("b", "チームB", { carol });
+    const CalGroup teamC = named("c", "チームC", { dave });
+    Preferences otherSettings(UserDefaults::standard(dir.path() + QStringLiteral("/config")));
+    const auto first = googleModel();
+    const auto second = googleModel(&otherSettings);
+    first->loadGroups();
+    second->loadGroups();
+
+    first->saveGroup(teamA);
+    second->saveGroup(teamB);
+    EXPECT_EQ(fileBytes(groupsPath()), groupsJSON({ teamA, teamB }));
+    EXPECT_EQ(second->groups(), (QList<CalGroup> { teamA, teamB }));
+    QSignalSpy firstGroups(first.get(), &AppModel::groupsChanged);
+    first->saveGroup(teamC);
+    EXPECT_EQ(first->groups(), (QList<CalGroup> { teamA, teamB, teamC }));
+    EXPECT_EQ(firstGroups.count(), 1);
+    EXPECT_FALSE(first->toast());
+    EXPECT_FALSE(second->toast());
+
+    // Both change one group: both versions stay, and the copy that finds the other's change says so.
+    const CalGroup renamed = named("a", "チームA（新）", { bob });
+    const CalGroup regrouped = named("a", "チームA", { bob, carol });
+    first->saveGroup(renamed);
+    second->saveGroup(regrouped);
+    EXPECT_EQ(
+        second->toast(), QStringLiteral("別の Nivlet でも同じグループが変更されていたため、どちらの内容も残しました"));
+    ASSERT_EQ(second->groups().size(), 4);
+    EXPECT_EQ(second->groups().mid(0, 3), (QList<CalGroup> { renamed, teamB, teamC }));
+    const CalGroup kept = second->groups()[3];
+    EXPECT_NE(kept.id, regrouped.id);
+    EXPECT_EQ(kept.memberIds, regrouped.memberIds);
+    EXPECT_EQ(fileBytes(groupsPath()), groupsJSON(second->groups()));
+
+    // A group deleted in one copy and left alone in the other stays deleted.
+    second->deleteGroup(QStringLiteral("b"));
+    const CalGroup teamD = named("d", "チームD", { carol });
+    first->saveGroup(teamD);
+    EXPECT_EQ(first->groups(), (QList<CalGroup> { renamed, teamC, kept, teamD }));
+    EXPECT_EQ(fileBytes(groupsPath()), groupsJSON(first->groups()));
+    EXPECT_FALSE(first->toast());
+
+    // A file that no longer reads is never written over.
+    writeBytes(groupsPath(), "{\"groups\": [");
+    second->saveGroup(teamB);
+    EXPECT_TRUE(second->groupsLoadFailed());
+    EXPECT_EQ(second->toast(), unreadableToast);
+    EXPECT_EQ(fileBytes(groupsPath()), "{\"groups\": [");
 }
 
 TEST_F(GroupsFileTest, PredecessorGroupsWithMembersAreImportedOnce)

@@ -3,11 +3,15 @@
 #include "core/service/APIError.h"
 #include "core/service/OAuthError.h"
 #include "tests/app/state/AppModelTestSupport.h"
+#include "tests/app/state/SettingsLog.h"
+#include "tests/core/model/FileFixtures.h"
 
 #include <QDir>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 using namespace nivlet;
 using namespace nivlet::test;
@@ -141,6 +145,78 @@ TEST_F(AppModelTest, ToastStaysThreeAndAHalfSecondsAfterTheLatestCall)
     model->showToast(QStringLiteral("四"));
     clock->advance(3);
     EXPECT_EQ(model->toast(), QStringLiteral("四"));
+}
+
+TEST_F(AppModelTest, SettingsThatCannotBeWrittenAreToldOnceInAToastAndTheLog)
+{
+    struct Case {
+        const char* what;
+        // Makes the settings folder (a place in `root`) unwritable for as long as what it gives lives.
+        std::function<std::shared_ptr<void>(const QString& root, QString& folder)> block;
+    };
+    const Case cases[] = {
+        { "the folder is a plain file",
+            [](const QString& root, QString& folder) {
+                folder = root + QStringLiteral("/Nivlet");
+                writeFile(folder, "not a folder");
+                return std::make_shared<int>();
+            } },
+        { "a read-only folder",
+            [](const QString& root, QString& folder) -> std::shared_ptr<void> {
+                folder = root + QStringLiteral("/Nivlet");
+                QDir().mkpath(folder);
+                auto readOnly = std::make_shared<ReadOnlyFolder>(folder);
+                return readOnly->isReadOnly() ? readOnly : nullptr;
+            } },
+        { "a full disk",
+            [](const QString& root, QString& folder) -> std::shared_ptr<void> {
+                auto disk = std::make_shared<LoopMount>(root + QStringLiteral("/disk.img"),
+                    root + QStringLiteral("/disk"), QStringLiteral("mkfs.ext2"), QStringList { QStringLiteral("-q") },
+                    QStringLiteral("ext2"), QStringLiteral("rw"));
+                if (!disk->isMounted()) {
+                    return nullptr;
+                }
+                folder = root + QStringLiteral("/disk/Nivlet");
+                QDir().mkpath(folder);
+                QFile filler(root + QStringLiteral("/disk/filler"));
+                filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+                for (qsizetype chunk = qsizetype { 64 } * 1024; chunk > 0; chunk /= 4) {
+                    const QByteArray bytes(chunk, 'x');
+                    while (filler.write(bytes) == chunk) { }
+                }
+                return disk;
+            } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir root;
+        QString folder;
+        const auto blocked = c.block(root.path(), folder);
+        if (!blocked) {
+            std::cout << "skipped: " << c.what << " cannot be made here\n";
+            continue;
+        }
+        const SettingsLog log;
+        Preferences unwritable(UserDefaults::standard(folder));
+        AppModelParts parts;
+        parts.clock = clock;
+        parts.dataFolder = dataFolder();
+        AppModel model(&unwritable, demoNow(), true, QTimeZone("Asia/Tokyo"), std::move(parts));
+        QSignalSpy toasts(&model, &AppModel::toastChanged);
+
+        unwritable.setHourHeight(56);
+        unwritable.setMinimumSlotMinutes(45);
+        ASSERT_TRUE(model.toast());
+        EXPECT_TRUE(model.toast()->startsWith(QStringLiteral("設定を保存できませんでした: ")))
+            << model.toast()->toStdString();
+        EXPECT_EQ(toasts.count(), 1);
+        clock->advance(4);
+        unwritable.setDefaultEventMinutes(30); // still failing: nothing new to tell
+        EXPECT_FALSE(model.toast());
+        EXPECT_EQ(log.count(QStringLiteral("cannot be written")), 1);
+        EXPECT_EQ(log.count(folder + QStringLiteral("/Nivlet.json")), 1);
+        EXPECT_EQ(unwritable.hourHeight(), 56); // held for this run
+    }
 }
 
 TEST_F(AppModelTest, ErrorsShowTheirTextAndAnEndedSignInSignsOut)

@@ -119,16 +119,20 @@ protected:
         await(store->write(AuthManager::tokensKey, toJSON(tokens).encode()));
     }
 
-    std::unique_ptr<AppModel> googleModel()
+    // Over the test's settings or another copy's, and over the calendar fake or another calendar API at
+    // `calendarAPI`.
+    std::unique_ptr<AppModel> googleModel(
+        Preferences* settings = nullptr, const std::optional<QUrl>& calendarAPI = std::nullopt)
     {
         auto* auth = new AuthManager(store, bundled, &session, provider.endpoints());
         AppModelParts parts;
         parts.auth = auth;
-        parts.service = std::make_unique<GoogleCalendarAPI>(*auth, &session, server.baseUrl());
+        parts.service = std::make_unique<GoogleCalendarAPI>(*auth, &session, calendarAPI.value_or(server.baseUrl()));
         parts.clock = clock;
         parts.dataFolder = dataFolder();
         parts.openURL = [this](const QUrl& url) { opened.append(url); };
-        return std::make_unique<AppModel>(&prefs, std::nullopt, false, QTimeZone("Asia/Tokyo"), std::move(parts));
+        return std::make_unique<AppModel>(
+            settings ? settings : &prefs, std::nullopt, false, QTimeZone("Asia/Tokyo"), std::move(parts));
     }
 
     // A timed event of the fake's form.

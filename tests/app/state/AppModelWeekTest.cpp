@@ -1,10 +1,13 @@
 #include "app/state/AppModel.h"
 #include "core/model/store/CacheStore.h"
 #include "core/model/store/WeekCache.h"
+#include "core/service/NetworkError.h"
 #include "tests/app/state/AppModelTestSupport.h"
+#include "tests/support/SilentServer.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -39,6 +42,25 @@ TEST_F(GoogleAppModelTest, FailedCalendarKeepsWhatItShowedAndGetsItsError)
     EXPECT_EQ(model->calendarErrors().value(bob), QStringLiteral("Bad Request"));
     EXPECT_FALSE(model->calendarErrors().contains(me));
     EXPECT_TRUE(model->failedPeopleIds().contains(bob));
+}
+
+TEST_F(GoogleAppModelTest, ALostAnswerIsToldInTheProgramsOwnJapanese)
+{
+    // A server that takes each request in and drops the connection without answering.
+    SilentServer silent;
+    storeTokens();
+    prefs.setCheckedIds(QList<QString> { me });
+    const auto model = googleModel(nullptr, QUrl(silent.origin().toString() + QStringLiteral("/calendar/v3")));
+    const QString lost = NetworkError::describe(QNetworkReply::RemoteHostClosedError);
+    ASSERT_FALSE(lost.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))));
+
+    await(model->start()); // the calendar list's answer is lost: a toast
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model->toast().has_value(); }));
+    EXPECT_EQ(model->toast(), lost);
+
+    model->reloadWeek(); // and the shown calendar's events: its failure text
+    waitForLoad(*model);
+    EXPECT_EQ(model->calendarErrors().value(me), lost);
 }
 
 TEST_F(GoogleAppModelTest, AnEndedSignInAbandonsTheWholeLoad)

@@ -20,7 +20,7 @@ using namespace nivlet;
 
 namespace {
 
-// Counts the change signals of one Preferences object by setting name.
+// Counts the change signals of one Preferences object by setting name (one per setting).
 class ChangeLog {
 public:
     explicit ChangeLog(const Preferences& preferences)
@@ -28,7 +28,7 @@ public:
         const QMetaObject& meta = Preferences::staticMetaObject;
         for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
             const QMetaMethod method = meta.method(i);
-            if (method.methodType() == QMetaMethod::Signal) {
+            if (method.methodType() == QMetaMethod::Signal && method.name().endsWith("Changed")) {
                 QString setting = QString::fromLatin1(method.name());
                 setting.chop(int(qstrlen("Changed")));
                 m_spies.emplace_back(setting, std::make_unique<QSignalSpy>(&preferences, method));
@@ -247,7 +247,6 @@ TEST_F(PreferencesTest, RecordsThatDoNotDecodeReadAsTheirDefaults)
         dataEntry(R"({"startMinutes":"600","endMinutes":1080,"includeWeekends":true})"),
         dataEntry(R"([600,1080,true])"),
         dataEntry(""),
-        dataEntry(R"({"startMinutes":600,"endMinutes":1080,"includeWeekends":true})"), // a record is not data
         jsonEntry(R"({"startMinutes":"600","endMinutes":1080,"includeWeekends":true})"),
         jsonEntry(R"([600,1080,true])"),
         jsonEntry(R"("{\"startMinutes\":600,\"endMinutes\":1080,\"includeWeekends\":true}")"), // text, not a record
@@ -263,6 +262,34 @@ TEST_F(PreferencesTest, RecordsThatDoNotDecodeReadAsTheirDefaults)
     EXPECT_EQ(stored->roomRules().nameKeywords, QList<QString>({ QStringLiteral("会議室") }));
 }
 
+TEST_F(PreferencesTest, RecordsStoredByEarlierBuildsAsDataReadAndAreWrittenBackAsJSON)
+{
+    const WorkingHours hours { .startMinutes = 600, .endMinutes = 1080, .includeWeekends = true };
+    const AvailabilityRules rules { .unavailableTitleMarks = { QStringLiteral("移動") },
+        .ignoredCalendarNames = { QStringLiteral("祝日") },
+        .countPersonalEventsAsBusy = true };
+    const RoomRules rooms { .nameKeywords = { QStringLiteral("会議室") } };
+    writeFile("{\"workingHours\":" + dataEntry(toJSON(hours).encode()) + ",\"availabilityRules\":"
+        + dataEntry(toJSON(rules).encode()) + ",\"roomRules\":" + dataEntry(toJSON(rooms).encode()) + "}");
+
+    const auto preferences = open();
+    EXPECT_EQ(preferences->workingHours(), hours);
+    EXPECT_EQ(preferences->availabilityRules(), rules);
+    EXPECT_EQ(preferences->roomRules(), rooms);
+    EXPECT_EQ(readFile().count("\"data\""), 3); // reading rewrites nothing
+
+    preferences->setWorkingHours(hours);
+    preferences->setAvailabilityRules(rules);
+    preferences->setRoomRules(rooms);
+    for (const char* key : { "workingHours", "availabilityRules", "roomRules" }) {
+        EXPECT_EQ(fileEntries().value(QString::fromLatin1(key))[QStringLiteral("type")], QStringLiteral("json")) << key;
+    }
+    const auto next = open();
+    EXPECT_EQ(next->workingHours(), hours);
+    EXPECT_EQ(next->availabilityRules(), rules);
+    EXPECT_EQ(next->roomRules(), rooms);
+}
+
 TEST_F(PreferencesTest, NumbersAndFlagsConvertOrFallBack)
 {
     struct Case {
@@ -275,15 +302,16 @@ TEST_F(PreferencesTest, NumbersAndFlagsConvertOrFallBack)
     const Case cases[] = {
         { R"({"type":"integer","value":45})", 45, 45.0, true, false },
         { R"({"type":"integer","value":0})", -1, 48.0, false, false },
-        { R"({"type":"integer","value":1})", 1, 1.0, true, true },
-        { R"({"type":"integer","value":2})", 2, 2.0, true, false }, // only 0 and 1 are flags
+        { R"({"type":"integer","value":1})", 1, 32.0, true, true }, // the height is read into the zoom range
+        { R"({"type":"integer","value":2})", 2, 32.0, true, false }, // only 0 and 1 are flags
         { R"({"type":"double","value":45.0})", 45, 45.0, true, false },
-        { R"({"type":"double","value":30.5})", -1, 30.5, true, false },
+        { R"({"type":"double","value":30.5})", -1, 32.0, true, false },
+        { R"({"type":"double","value":96.5})", -1, 96.0, true, false },
         { R"({"type":"double","value":0.0})", -1, 48.0, false, false },
         { R"({"type":"string","value":"45"})", -1, 48.0, true, false },
         { R"({"type":"string","value":"false"})", -1, 48.0, true, false },
         { R"({"type":"boolean","value":false})", -1, 48.0, false, false },
-        { R"({"type":"boolean","value":true})", 1, 1.0, true, true },
+        { R"({"type":"boolean","value":true})", 1, 32.0, true, true },
         { R"({"type":"stringArray","value":["45"]})", -1, 48.0, true, false },
     };
     for (const auto& c : cases) {
@@ -381,7 +409,7 @@ TEST_F(PreferencesTest, UnreadableSettingsFilesReadAsDefaultsAndStayUntilASettin
     }
 }
 
-TEST_F(PreferencesTest, LengthsThatWouldBreakTheGridReadAsDefaultsButAreStoredAsAssigned)
+TEST_F(PreferencesTest, LengthsThatWouldBreakTheGridReadAsDefaultsOrInRangeButAreStoredAsAssigned)
 {
     const int largestMinutes = std::numeric_limits<int>::max() / 60;
     struct MinutesCase {
@@ -414,8 +442,14 @@ TEST_F(PreferencesTest, LengthsThatWouldBreakTheGridReadAsDefaultsButAreStoredAs
         UserDefaults::standard(folder()).setDouble(QStringLiteral("hourHeight"), height);
         EXPECT_EQ(open()->hourHeight(), 48.0) << height;
     }
-    UserDefaults::standard(folder()).setDouble(QStringLiteral("hourHeight"), 0.25);
-    EXPECT_EQ(open()->hourHeight(), 0.25);
+    // Any other height is read into the range that zooming offers.
+    const std::pair<double, double> readHeights[]
+        = { { 0.25, 32.0 }, { 1e-300, 32.0 }, { std::numeric_limits<double>::denorm_min(), 32.0 }, { 32.0, 32.0 },
+              { 60.5, 60.5 }, { 96.0, 96.0 }, { 1e300, 96.0 } };
+    for (const auto& [stored, read] : readHeights) {
+        UserDefaults::standard(folder()).setDouble(QStringLiteral("hourHeight"), stored);
+        EXPECT_EQ(open()->hourHeight(), read) << stored;
+    }
 
     // Assignments are not clamped: the value is held and stored as given, and only the next start falls back.
     const auto preferences = open();

@@ -2,6 +2,7 @@
 
 #include "core/model/json/JSONError.h"
 #include "core/model/store/FileStoreIO.h"
+#include "tests/app/state/SettingsLog.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,11 +14,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cmath>
 #include <functional>
 #include <limits>
 
 using namespace nivlet;
+using nivlet::test::SettingsLog;
 
 namespace {
 
@@ -66,41 +69,6 @@ std::pair<mode_t, off_t> lstatOf(const QString& path)
     }
     return { status.st_mode & S_IFMT, status.st_size };
 }
-
-// Collects the settings store's log messages for as long as it lives.
-class SettingsLog {
-public:
-    SettingsLog()
-        : m_previous(qInstallMessageHandler(&collect))
-    {
-        messages().clear();
-    }
-    SettingsLog(const SettingsLog&) = delete;
-    SettingsLog& operator=(const SettingsLog&) = delete;
-    ~SettingsLog() { qInstallMessageHandler(m_previous); }
-
-    // How many messages hold the text.
-    qsizetype count(const QString& text) const
-    {
-        return std::count_if(
-            messages().cbegin(), messages().cend(), [&](const QString& m) { return m.contains(text); });
-    }
-    static QStringList& messages()
-    {
-        static QStringList collected;
-        return collected;
-    }
-
-private:
-    static void collect(QtMsgType, const QMessageLogContext& context, const QString& message)
-    {
-        if (qstrcmp(context.category, "nivlet.settings") == 0) {
-            messages().append(message);
-        }
-    }
-
-    QtMessageHandler m_previous;
-};
 
 } // namespace
 
@@ -354,16 +322,62 @@ TEST_F(UserDefaultsTest, EntriesOfTheWrongShapeReadAsMissingAndAreWrittenBackUnc
     EXPECT_FALSE(UserDefaults::standard(folder()).value(QStringLiteral("good")));
 }
 
-TEST_F(UserDefaultsTest, AFailedWriteIsReportedAndTheValueStillHeld)
+TEST_F(UserDefaultsTest, AFailedWriteIsLoggedOnceWithThePathAndTheReasonAndTheValueWaitsForTheNextWrite)
 {
     // The store's folder is taken by a plain file, so nothing can be written.
     QFile blocker(folder());
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
+    const SettingsLog log;
 
     auto store = UserDefaults::standard(folder());
     EXPECT_FALSE(store.setInteger(QStringLiteral("k"), 3));
+    EXPECT_FALSE(store.setInteger(QStringLiteral("other"), 4));
     EXPECT_EQ(store.integerValue(QStringLiteral("k")), 3);
+    ASSERT_TRUE(store.writeError());
+    EXPECT_TRUE(store.writeError()->contains(QStringLiteral("Nivlet.json"))) << store.writeError()->toStdString();
+    ASSERT_EQ(log.count(QStringLiteral("cannot be written")), 1);
+    EXPECT_EQ(log.count(path(QStringLiteral("Nivlet.json"))), 1);
+    EXPECT_EQ(log.count(qt_error_string(ENOTDIR)), 1);
+
+    // Once the folder can be made, the next write takes every change that waited.
+    ASSERT_TRUE(QFile::remove(folder()));
+    EXPECT_TRUE(store.setInteger(QStringLiteral("more"), 5));
+    EXPECT_FALSE(store.writeError());
+    const auto next = UserDefaults::standard(folder());
+    EXPECT_EQ(next.integerValue(QStringLiteral("k")), 3);
+    EXPECT_EQ(next.integerValue(QStringLiteral("other")), 4);
+    EXPECT_EQ(next.integerValue(QStringLiteral("more")), 5);
+
+    // A failure after a success is said again.
+    QDir(folder()).removeRecursively();
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_FALSE(store.setInteger(QStringLiteral("k"), 6));
+    EXPECT_EQ(log.count(QStringLiteral("cannot be written")), 2);
+}
+
+TEST_F(UserDefaultsTest, TwoStoresOverOneFileKeepWhatTheOtherWrote)
+{
+    auto first = UserDefaults::standard(folder());
+    first.setString(QStringLiteral("shared"), QStringLiteral("first"));
+    first.setBool(QStringLiteral("removed"), true);
+    auto second = UserDefaults::standard(folder()); // both copies now hold what the file held
+
+    first.setDouble(QStringLiteral("hourHeight"), 77);
+    second.setInteger(QStringLiteral("minimumSlotMinutes"), 45);
+    second.remove(QStringLiteral("removed"));
+    first.setString(QStringLiteral("shared"), QStringLiteral("first again"));
+    // A key this copy changed earlier and the other changed since is not written back with the next change here.
+    second.setString(QStringLiteral("shared"), QStringLiteral("second"));
+    first.setInteger(QStringLiteral("defaultEventMinutes"), 30);
+
+    const auto stored = UserDefaults::standard(folder());
+    EXPECT_EQ(stored.doubleValue(QStringLiteral("hourHeight")), 77.0);
+    EXPECT_EQ(stored.integerValue(QStringLiteral("minimumSlotMinutes")), 45);
+    EXPECT_EQ(stored.integerValue(QStringLiteral("defaultEventMinutes")), 30);
+    EXPECT_EQ(stored.stringValue(QStringLiteral("shared")), QStringLiteral("second"));
+    EXPECT_FALSE(stored.value(QStringLiteral("removed")));
 }
 
 TEST_F(UserDefaultsTest, NamedStoresTakeOnlyPlainFileNames)

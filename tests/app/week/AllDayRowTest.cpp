@@ -48,12 +48,12 @@ TEST(AllDayRowLayout, LanesAndHeights)
 
 TEST(AllDayRowLayout, ChipsAndDaysInColumns)
 {
-    // 756 wide: columns of 100.
+    // A grid 756 wide: columns of 100.
     EXPECT_EQ(Layout::columnWidth(756), 100);
     const AllDaySegment segment { .eventKey = QStringLiteral("k"), .startDay = 3, .dayCount = 2, .lane = 1 };
     EXPECT_EQ(Layout::chipRect(segment, 100), QRectF(359, 25, 194, 19));
-    // Not clamped to the grid's 40-wide minimum.
-    EXPECT_EQ(Layout::columnWidth(266), 30);
+    // The grid's columns, never narrower than 40, also in the row.
+    EXPECT_EQ(Layout::columnWidth(266), 40);
 
     const std::pair<double, std::optional<int>> days[] = {
         { 0, std::nullopt },
@@ -66,9 +66,9 @@ TEST(AllDayRowLayout, ChipsAndDaysInColumns)
         { std::numeric_limits<double>::quiet_NaN(), std::nullopt },
     };
     for (const auto& [x, day] : days) {
-        EXPECT_EQ(Layout::dayAt(x, 756), day) << x;
+        EXPECT_EQ(Layout::dayAt(x, 100), day) << x;
     }
-    EXPECT_EQ(Layout::dayAt(60, 40), std::nullopt); // no room for columns at all
+    EXPECT_EQ(Layout::dayAt(60, 0), std::nullopt); // no room for columns at all
 }
 
 TEST(AllDayRowLayout, HiddenSegmentsCountOnceEach)

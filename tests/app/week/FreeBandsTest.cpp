@@ -1,6 +1,10 @@
 #include "app/week/FreeBands.h"
 
+#include "app/week/WeekGrid.h"
+#include "tests/app/state/AppModelTestSupport.h"
 #include "tests/core/service/demo/DemoTestSupport.h"
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -97,8 +101,12 @@ TEST(FreeBandsTest, ClickStartsAtTheNearestQuarterHourWithinTheBand)
         { "10:00", "12:00", "10:20", std::pair { "10:15", "11:15" } },
         { "10:00", "12:00", "11:40", std::pair { "11:45", "12:00" } }, // cut at the band's end
         { "10:30", "11:00", "10:05", std::pair { "10:30", "11:00" } }, // not before the band
-        // Rounded now is past the band's end: the band's start, not an event that ends before it starts.
-        { "09:50", "10:14", "10:08", std::pair { "09:50", "10:14" } },
+        // Rounded now is at or past the band's end: the quarter hour now lies in, never a time already gone, and
+        // never an event that ends before it starts.
+        { "12:00", "16:00", "15:58", std::pair { "15:45", "16:00" } },
+        { "12:00", "16:00", "15:53", std::pair { "15:45", "16:00" } },
+        { "15:50", "16:00", "15:58", std::pair { "15:50", "16:00" } }, // that quarter began before the band
+        { "09:50", "10:14", "10:08", std::pair { "10:00", "10:14" } },
         { "10:00", "10:14", "10:08", std::pair { "10:00", "10:14" } },
         { "10:00", "12:00", "12:00", std::nullopt }, // ended
         { "10:00", "12:00", "13:00", std::nullopt },
@@ -115,4 +123,37 @@ TEST(FreeBandsTest, ClickStartsAtTheNearestQuarterHourWithinTheBand)
         EXPECT_EQ(*draft, wednesday(c.draft->first, c.draft->second)) << c.bandStart << " " << c.now;
         EXPECT_LT(draft->start, draft->end);
     }
+}
+
+// A click on a band in the painted grid, late in the band.
+class FreeBandClickTest : public AppModelTest { };
+
+TEST_F(FreeBandClickTest, LateInABandTheDraftStartsAtTheCurrentQuarterHour)
+{
+    const auto model = demoModel(instantAt("2026-12-16T15:58:00+09:00"));
+    model->setCalendars(
+        { { me, me, QStringLiteral("#039be5"), QStringLiteral("#ffffff"), true, QStringLiteral("owner"), true } });
+    AvailabilityRules rules = prefs.availabilityRules();
+    rules.countPersonalEventsAsBusy = true;
+    prefs.setAvailabilityRules(rules);
+    const auto busy = [](const char* id, const char* start, const char* end) {
+        CalEvent event { .id = QString::fromLatin1(id), .calendarId = me, .summary = QString::fromLatin1(id) };
+        event.start = GTime::fromTexts(std::nullopt, QString::fromLatin1(start));
+        event.end = GTime::fromTexts(std::nullopt, QString::fromLatin1(end));
+        return event;
+    };
+    model->setCheckedIds({ me });
+    model->setEventsByCalendar({ { me,
+        { busy("morning", "2026-12-16T09:00:00+09:00", "2026-12-16T12:00:00+09:00"),
+            busy("evening", "2026-12-16T16:00:00+09:00", "2026-12-16T18:00:00+09:00") } } });
+    model->setAvailabilityMode(true);
+    ASSERT_TRUE(model->weekFreeSlots().contains(wednesday("12:00", "16:00")));
+
+    WeekGrid grid(*model);
+    grid.resize(756, grid.height());
+    grid.show();
+    QTest::mouseClick(&grid, Qt::LeftButton, {}, QPoint(56 + 2 * 100 + 50, 14 * 48)); // Wednesday 14:00
+    ASSERT_TRUE(model->draft());
+    EXPECT_EQ(model->draft()->start, wednesday("15:45", "16:00").start);
+    EXPECT_EQ(model->draft()->end, wednesday("15:45", "16:00").end);
 }

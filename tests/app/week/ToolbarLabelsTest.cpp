@@ -1,12 +1,9 @@
 #include "app/week/ToolbarLabels.h"
 
 #include "app/week/DayHeaderStyle.h"
-#include "app/week/WeekColumns.h"
 #include "tests/core/service/demo/DemoTestSupport.h"
 
 #include <gtest/gtest.h>
-
-#include <limits>
 
 namespace nivlet {
 namespace {
@@ -93,18 +90,6 @@ TEST(DayHeaderStyle, WeekdayNamesByLanguage)
     EXPECT_EQ(english.join(u' '), u"Mon Tue Wed Thu Fri Sat Sun");
     EXPECT_TRUE(weekdayName(7, true).isEmpty());
     EXPECT_TRUE(weekdayName(-1, false).isEmpty());
-}
-
-TEST(WeekColumns, WidthsAndWeekdays)
-{
-    EXPECT_EQ(WeekColumns::gridColumnWidth(756), 100);
-    EXPECT_EQ(WeekColumns::gridColumnWidth(300), 40);
-    EXPECT_EQ(WeekColumns::gridColumnWidth(std::numeric_limits<double>::quiet_NaN()), 40);
-    EXPECT_EQ(WeekColumns::gridColumnWidth(std::numeric_limits<double>::infinity()), 40);
-    EXPECT_EQ(WeekColumns::columnLeft(6, 100), 656);
-    EXPECT_EQ(WeekColumns::columnOfWeekday(1), 6); // Sunday
-    EXPECT_EQ(WeekColumns::columnOfWeekday(2), 0); // Monday
-    EXPECT_EQ(WeekColumns::columnOfWeekday(7), 5); // Saturday
 }
 
 } // namespace

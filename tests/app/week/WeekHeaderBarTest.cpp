@@ -36,8 +36,14 @@ TEST_F(WeekHeaderBarTest, DaysLineUpWithTheGridsColumnsAndFollowTheWeek)
     EXPECT_EQ(days[2]->accessibleName(), u"12月16日水曜日");
 
     // A scroll bar beside the grid narrows its columns; the header keeps to them.
-    bar.setTrailingInset(14);
+    QWidget grid;
+    grid.resize(742, 100);
+    grid.show();
+    bar.lineUpWith(&grid);
     EXPECT_EQ(days[6]->geometry(), QRect(644, 0, 98, 54));
+    grid.resize(756, 100);
+    EXPECT_EQ(days[6]->geometry(), QRect(656, 0, 100, 54));
+    bar.lineUpWith(nullptr);
 
     model->shiftWeek(1);
     EXPECT_EQ(days[0]->day(), instantAt("2026-12-21T00:00:00+09:00"));

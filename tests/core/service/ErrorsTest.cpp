@@ -5,6 +5,9 @@
 #include "core/service/OAuthError.h"
 #include "tests/support/CalendarFailurePrinter.h"
 
+#include <QMetaEnum>
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -68,14 +71,35 @@ TEST(ErrorText, OwnErrorsGiveTheirDescriptionOthersTheirText)
 {
     EXPECT_EQ(errorText(APIError(503, QStringLiteral("混雑しています"))), QStringLiteral("混雑しています"));
     EXPECT_EQ(errorText(OAuthError(OAuthError::Code::cancelled)), QStringLiteral("ログインを中止しました"));
-    EXPECT_EQ(
-        errorText(NetworkError(QNetworkReply::TimeoutError, QStringLiteral("timed out"))), QStringLiteral("timed out"));
+    EXPECT_EQ(errorText(NetworkError(QNetworkReply::UnknownContentError, QStringLiteral("大きすぎます"))),
+        QStringLiteral("大きすぎます"));
     EXPECT_EQ(errorText(KeychainError(3, QStringLiteral("locked"))),
         QStringLiteral("キーリングに保存できませんでした: locked"));
-    EXPECT_EQ(errorText(std::runtime_error("disk é full")), QStringLiteral("disk é full"));
+    // The library's English is not for the user.
+    EXPECT_EQ(errorText(std::runtime_error("disk é full")), QStringLiteral("予期しないエラーが発生しました"));
     // Through a base reference, as a catch clause hands it over.
     const std::exception& caught = APIError(400, QStringLiteral("不正な要求"));
     EXPECT_EQ(errorText(caught), QStringLiteral("不正な要求"));
+}
+
+TEST(NetworkError, EveryTransportFailureReadsInTheProgramsOwnJapanese)
+{
+    const QRegularExpression latin(QStringLiteral("[A-Za-z]"));
+    const QMetaEnum codes = QMetaEnum::fromType<QNetworkReply::NetworkError>();
+    for (int i = 0; i < codes.keyCount(); ++i) {
+        const auto code = static_cast<QNetworkReply::NetworkError>(codes.value(i));
+        if (code == QNetworkReply::NoError) {
+            continue;
+        }
+        const QString text = NetworkError(code).localizedDescription();
+        EXPECT_FALSE(text.isEmpty()) << codes.key(i);
+        EXPECT_FALSE(text.contains(latin)) << codes.key(i) << ": " << text.toStdString();
+    }
+    // A lost answer says that the server may never have answered; a refused connection that nothing got through.
+    EXPECT_NE(NetworkError(QNetworkReply::RemoteHostClosedError).localizedDescription(),
+        NetworkError(QNetworkReply::ConnectionRefusedError).localizedDescription());
+    EXPECT_EQ(NetworkError(QNetworkReply::ContentReSendError).localizedDescription(),
+        NetworkError(QNetworkReply::RemoteHostClosedError).localizedDescription());
 }
 
 TEST(CalendarFailureOf, KindsFollowTheErrorNotItsText)
@@ -98,9 +122,10 @@ TEST(CalendarFailureOf, KindsFollowTheErrorNotItsText)
         { "session expired", [] { throw OAuthError(OAuthError::Code::sessionExpired); }, CalendarFailure::auth() },
         { "other sign-in error", [] { throw OAuthError::server(QStringLiteral("Google: invalid_client")); },
             CalendarFailure::other(QStringLiteral("Google: invalid_client")) },
-        { "transport", [] { throw NetworkError(QNetworkReply::ConnectionRefusedError, QStringLiteral("refused")); },
-            CalendarFailure::other(QStringLiteral("refused")) },
-        { "standard", [] { throw std::runtime_error("broken"); }, CalendarFailure::other(QStringLiteral("broken")) },
+        { "transport", [] { throw NetworkError(QNetworkReply::ConnectionRefusedError); },
+            CalendarFailure::other(NetworkError::describe(QNetworkReply::ConnectionRefusedError)) },
+        { "standard", [] { throw std::runtime_error("broken"); },
+            CalendarFailure::other(QStringLiteral("予期しないエラーが発生しました")) },
     };
     for (const auto& c : cases) {
         try {

@@ -223,13 +223,16 @@ TEST_F(GroupsStore, FailedSaveLeavesTheFileAndItsBackupIntact)
     }
 }
 
-TEST_F(GroupsStore, AFileThatCannotBeLinkedIsCopiedToTheBackupAndTheOldBackupStaysUntilThen)
+TEST_F(GroupsStore, AReplacementThatFailsKeepsTheOlderBackup)
 {
     store().save(groups("一"));
+    const QByteArray first = readFile(path());
     store().save(groups("二"));
     const QByteArray second = readFile(path());
+    ASSERT_EQ(readFile(backup()), first);
     {
-        // An immutable file refuses a hard link (EPERM, as FAT does for every file) and being renamed over.
+        // An immutable file refuses a hard link (EPERM, as FAT does for every file) and being renamed over: the
+        // backup is copied, and then the file cannot be replaced.
         const ImmutableFile immutable(path());
         if (!immutable.isSet()) {
             GTEST_SKIP() << "this file system cannot make a file immutable for this user";
@@ -237,12 +240,12 @@ TEST_F(GroupsStore, AFileThatCannotBeLinkedIsCopiedToTheBackupAndTheOldBackupSta
         EXPECT_THROW(store().save(groups("三")), FileStoreError);
     }
     EXPECT_EQ(readFile(path()), second);
-    EXPECT_EQ(readFile(backup()), second); // copied: the current content, never nothing
-    EXPECT_EQ(modeOf(backup()), 0600);
+    EXPECT_EQ(readFile(backup()), first);
     EXPECT_FALSE(QFileInfo::exists(backup() + QStringLiteral(".tmp")));
 
     store().save(groups("三"));
     EXPECT_EQ(readFile(backup()), second);
+    EXPECT_EQ(modeOf(backup()), 0600);
     EXPECT_EQ(store().load(), groups("三"));
 }
 

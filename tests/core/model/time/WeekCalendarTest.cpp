@@ -165,6 +165,11 @@ TEST(WeekCalendar, SnapsToStepsCountedFromTheStartOfTheDay)
         const Instant instant = at(c.instant);
         EXPECT_EQ(c.up ? tokyo.snapUp(instant, 15) : tokyo.snap(instant, 15), at(c.expected)) << c.instant;
     }
+    for (const auto& [instant, down] : { std::pair { "2026-12-16T15:58:00+09:00", "2026-12-16T15:45:00+09:00" },
+             std::pair { "2026-12-16T15:45:00+09:00", "2026-12-16T15:45:00+09:00" },
+             std::pair { "2026-12-16T00:14:59+09:00", "2026-12-16T00:00:00+09:00" } }) {
+        EXPECT_EQ(tokyo.snapDown(at(instant), 15), at(down)) << instant;
+    }
     // Elapsed time, not the wall clock: two hours after midnight on the spring-forward day is 03:00.
     EXPECT_EQ(week("America/New_York").snap(at("2026-03-08T03:05:00-04:00"), 60), at("2026-03-08T03:00:00-04:00"));
     EXPECT_EQ(tokyo.snap(at("2026-12-16T10:07:30+09:00"), 0), at("2026-12-16T10:08:00+09:00"));

@@ -189,7 +189,7 @@ TEST_F(ClientTest, ListEventsReportsEachCalendarsFailureOnItsOwn)
         CalendarFailure::noAccess(),
         CalendarFailure::noAccess(),
         CalendarFailure::other(QStringLiteral("Rate Limit Exceeded")),
-        CalendarFailure::other(QStringLiteral("internal server error")),
+        CalendarFailure::other(QStringLiteral("サーバー内部でエラーが起きました")),
         CalendarFailure::other(results[6].error ? results[6].error->message : QString()), // the HTTP client's text
         CalendarFailure::invalidId(),
     };

@@ -161,19 +161,19 @@ TEST_F(ClientTest, ErrorAnswersBecomeAPIErrors)
     const QList<Case> cases = {
         { "service form", Answer::error(404, "notFound", "Not Found"),
             APIError(404, QStringLiteral("Not Found"), QStringLiteral("notFound")) },
-        { "not JSON", Answer::raw(404, "<html>Not Found</html>"), APIError(404, QStringLiteral("not found")) },
+        { "not JSON", Answer::raw(404, "<html>Not Found</html>"), APIError(404, QStringLiteral("見つかりません")) },
         { "cut short", Answer::raw(400, R"({"error": {"message": "Bad)"),
-            APIError(400, QStringLiteral("bad request")) },
+            APIError(400, QStringLiteral("要求が正しくありません")) },
         { "reason not a string", Answer::raw(403, R"({"error": {"message": "No", "errors": [{"reason": 5}]}})"),
             APIError(403, QStringLiteral("No")) },
         { "errors empty", Answer::raw(403, R"({"error": {"message": "No", "errors": []}})"),
             APIError(403, QStringLiteral("No")) },
         { "message not a string", Answer::raw(409, R"({"error": {"message": 7, "errors": [{"reason": "duplicate"}]}})"),
-            APIError(409, QStringLiteral("conflict"), QStringLiteral("duplicate")) },
+            APIError(409, QStringLiteral("ほかの変更と競合しました"), QStringLiteral("duplicate")) },
         { "error not an object", Answer::raw(410, R"({"error": "gone"})"),
-            APIError(410, QStringLiteral("no longer exists")) },
+            APIError(410, QStringLiteral("すでに存在しません")) },
         { "array body", Answer::raw(400, R"([{"error": {"message": "x"}}])"),
-            APIError(400, QStringLiteral("bad request")) },
+            APIError(400, QStringLiteral("要求が正しくありません")) },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -224,8 +224,11 @@ TEST_F(ClientTest, AnAnswerLostWithItsConnectionIsNotResent)
         const auto before = silent.requests().size();
         const std::optional<JSONValue> sent
             = method == "POST" || method == "PATCH" ? std::optional(body) : std::nullopt;
-        EXPECT_TRUE(failureOf<NetworkError>(
-            toSilent.requests().sendRequest(method, QStringLiteral("/calendars/a/events"), {}, sent)));
+        const auto lost = failureOf<NetworkError>(
+            toSilent.requests().sendRequest(method, QStringLiteral("/calendars/a/events"), {}, sent));
+        ASSERT_TRUE(lost);
+        // Told in the program's own words, not the HTTP client's.
+        EXPECT_EQ(lost->localizedDescription(), NetworkError::describe(QNetworkReply::RemoteHostClosedError));
         ASSERT_EQ(silent.requests().size(), before + 1);
         EXPECT_TRUE(silent.requests().constLast().startsWith(method + " /calendar/v3/calendars/a/events"));
     }
