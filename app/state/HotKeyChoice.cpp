@@ -10,7 +10,7 @@ namespace nivlet {
 
 namespace {
 
-const RawValueTable<HotKeyChoice>& table()
+const RawValueTable<HotKeyChoice>& hotKeyChoiceTable()
 {
     static const RawValueTable<HotKeyChoice> values {
         { HotKeyChoice::none, QStringLiteral("none") },
@@ -26,17 +26,17 @@ const RawValueTable<HotKeyChoice>& table()
 
 QString rawValue(HotKeyChoice choice)
 {
-    return table().rawValue(choice);
+    return hotKeyChoiceTable().rawValue(choice);
 }
 
 std::optional<HotKeyChoice> hotKeyChoiceFromRawValue(const QString& raw)
 {
-    return table().fromRawValue(raw);
+    return hotKeyChoiceTable().fromRawValue(raw);
 }
 
 QList<HotKeyChoice> allHotKeyChoices()
 {
-    return table().allCases();
+    return hotKeyChoiceTable().allCases();
 }
 
 QString displayName(HotKeyChoice choice)

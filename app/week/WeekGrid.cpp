@@ -30,7 +30,7 @@ namespace {
 
 constexpr double clickSlop = 4; // vertical points a press on a free band may travel and still be a click
 
-QColor withOpacity(QColor color, double opacity)
+QColor scaledAlpha(QColor color, double opacity)
 {
     color.setAlphaF(static_cast<float>(color.alphaF() * opacity));
     return color;
@@ -291,8 +291,8 @@ void WeekGrid::paintBand(QPainter& painter, const FreeBand& band, const GridGeom
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
     shape.addRoundedRect(band.frame, 5, 5);
-    painter.fillPath(shape, withOpacity(Theme::freeFillColor().resolve(colours), band.ended ? 0.35 : 1));
-    QPen outline(withOpacity(Theme::freeStrokeColor().resolve(colours), band.ended ? 0.3 : 1), 1);
+    painter.fillPath(shape, scaledAlpha(Theme::freeFillColor().resolve(colours), band.ended ? 0.35 : 1));
+    QPen outline(scaledAlpha(Theme::freeStrokeColor().resolve(colours), band.ended ? 0.3 : 1), 1);
     outline.setCapStyle(Qt::FlatCap);
     outline.setJoinStyle(Qt::MiterJoin);
     outline.setDashPattern({ 4, 3 });
@@ -329,7 +329,7 @@ void WeekGrid::paintGhost(QPainter& painter, const CreateDrag& create, const Gri
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(withOpacity(palette().color(QPalette::Highlight), 0.85));
+    painter.setBrush(scaledAlpha(palette().color(QPalette::Highlight), 0.85));
     painter.drawRoundedRect(frame, 6, 6);
     painter.setClipRect(frame);
     painter.setFont(gridFont(11, QFont::DemiBold));

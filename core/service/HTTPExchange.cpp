@@ -57,10 +57,19 @@ private:
 // status or under a success status, i.e. an answer cut off after its status line or a success whose body could not
 // be decoded. Over HTTP/2 a stream reset is reported as a server or protocol error. Other errors restate an error
 // status, or come with a redirect that is not followed (Qt cannot rewind the body for it, ContentReSendError).
+// Outside a redirect, ContentReSendError is the one-shot body refusing Qt's own resend of a request whose answer
+// the connection cut off: whether Qt tries that or reports RemoteHostClosedError depends on where its reading stood
+// when the connection ended, and the status line it had read belongs to the cut-off answer.
 bool isTransportFailure(QNetworkReply::NetworkError error, const QVariant& status)
 {
-    return error != QNetworkReply::NoError
-        && (error < QNetworkReply::ContentAccessDenied || !status.isValid() || status.toInt() < 300);
+    if (error == QNetworkReply::NoError) {
+        return false;
+    }
+    const int code = status.isValid() ? status.toInt() : 0;
+    if (error == QNetworkReply::ContentReSendError) {
+        return code < 300 || code >= 400;
+    }
+    return error < QNetworkReply::ContentAccessDenied || code < 300;
 }
 
 void abortLater(QNetworkReply* reply)

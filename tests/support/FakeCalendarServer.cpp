@@ -134,10 +134,13 @@ public:
 
 FakeCalendarServer::Impl::Impl()
 {
-    // Every keep-alive connection holds a worker; the client's pools and a few dropped clients need more than
-    // the default handful.
+    // Every open connection holds a worker; the client's pools and a few dropped clients need more than the default
+    // handful.
     server.new_task_queue = [] { return new httplib::ThreadPool(48); };
-    server.set_keep_alive_timeout(2);
+    // One answer a connection, which says that the connection closes after it. A connection kept open for more would
+    // be closed when idle for a while, at a moment the client does not know: a request it sent on it just then was
+    // lost with the connection, which a loaded machine made likely.
+    server.set_keep_alive_max_count(1);
     server.set_tcp_nodelay(true); // headers and body go out in separate writes: no waiting for delayed ACKs
     const auto handler
         = [this](const httplib::Request& request, httplib::Response& response) { handle(request, response); };

@@ -1,6 +1,5 @@
 #include "tests/support/Http2Proxy.h"
 
-#include <QDeadlineTimer>
 #include <QSslCertificate>
 
 namespace nivlet::test {
@@ -35,18 +34,19 @@ Http2Proxy::Http2Proxy(QUrl backend)
     m_node.setArguments({ QStringLiteral(NIVLET_TEST_SUPPORT_DIR "/Http2Proxy.mjs"), QString::number(m_base.port()),
         m_folder.filePath(QStringLiteral("cert.pem")), m_folder.filePath(QStringLiteral("key.pem")) });
     m_node.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // Waits for node to start and listen, or to end, however long that takes on a loaded machine: the test's own
+    // time limit is the guard.
     m_node.start();
-    if (!m_node.waitForStarted(10000)) {
+    if (!m_node.waitForStarted(-1)) {
         m_failure = QStringLiteral("node did not start: ") + m_node.errorString();
         return;
     }
-    const QDeadlineTimer deadline(10000);
     while (linesOf(m_output, "port").isEmpty()) {
-        if (m_node.state() != QProcess::Running || deadline.hasExpired()) {
+        if (m_node.state() != QProcess::Running) {
             m_failure = QStringLiteral("the proxy did not listen");
             return;
         }
-        m_node.waitForReadyRead(static_cast<int>(deadline.remainingTime()));
+        m_node.waitForReadyRead(-1);
         readOutput();
     }
     m_base.setScheme(QStringLiteral("https"));
@@ -72,7 +72,7 @@ bool Http2Proxy::makeCertificate()
         QStringLiteral("-keyout"), m_folder.filePath(QStringLiteral("key.pem")), QStringLiteral("-out"),
         m_folder.filePath(QStringLiteral("cert.pem")) });
     openssl.start();
-    if (!openssl.waitForFinished(30000) || openssl.exitStatus() != QProcess::NormalExit || openssl.exitCode() != 0) {
+    if (!openssl.waitForFinished(-1) || openssl.exitStatus() != QProcess::NormalExit || openssl.exitCode() != 0) {
         m_failure = QStringLiteral("openssl made no certificate: ") + openssl.errorString()
             + QString::fromLocal8Bit(openssl.readAllStandardError());
         return false;

@@ -6,7 +6,7 @@ namespace nivlet {
 
 namespace {
 
-const RawValueTable<RecurrenceScope>& table()
+const RawValueTable<RecurrenceScope>& recurrenceScopeTable()
 {
     static const RawValueTable<RecurrenceScope> values {
         { RecurrenceScope::this_, QStringLiteral("this") },
@@ -20,17 +20,17 @@ const RawValueTable<RecurrenceScope>& table()
 
 QString rawValue(RecurrenceScope scope)
 {
-    return table().rawValue(scope);
+    return recurrenceScopeTable().rawValue(scope);
 }
 
 std::optional<RecurrenceScope> recurrenceScopeFromRawValue(const QString& raw)
 {
-    return table().fromRawValue(raw);
+    return recurrenceScopeTable().fromRawValue(raw);
 }
 
 QList<RecurrenceScope> allRecurrenceScopes()
 {
-    return table().allCases();
+    return recurrenceScopeTable().allCases();
 }
 
 } // namespace nivlet

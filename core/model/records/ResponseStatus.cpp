@@ -6,7 +6,7 @@ namespace nivlet {
 
 namespace {
 
-const RawValueTable<ResponseStatus>& table()
+const RawValueTable<ResponseStatus>& responseStatusTable()
 {
     static const RawValueTable<ResponseStatus> values {
         { ResponseStatus::accepted, QStringLiteral("accepted") },
@@ -21,17 +21,17 @@ const RawValueTable<ResponseStatus>& table()
 
 QString rawValue(ResponseStatus status)
 {
-    return table().rawValue(status);
+    return responseStatusTable().rawValue(status);
 }
 
 std::optional<ResponseStatus> responseStatusFromRawValue(const QString& raw)
 {
-    return table().fromRawValue(raw);
+    return responseStatusTable().fromRawValue(raw);
 }
 
 QList<ResponseStatus> allResponseStatuses()
 {
-    return table().allCases();
+    return responseStatusTable().allCases();
 }
 
 } // namespace nivlet

@@ -32,7 +32,7 @@ template <typename Result> QCoro::Task<Result> takeOutcome(QFuture<Outcome<Resul
 {
     Outcome<Result> outcome = co_await future;
     if (auto* error = std::get_if<APIError>(&outcome)) {
-        throw *error;
+        throw std::move(*error); // a copy could throw (its optional reason) while the exception is being made
     }
     if constexpr (!std::is_void_v<Result>) {
         co_return std::get<Result>(std::move(outcome));

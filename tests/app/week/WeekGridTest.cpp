@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 using namespace nivlet;
 using namespace nivlet::test;
@@ -80,6 +81,21 @@ protected:
     }
 
     CalEvent shown(const QString& calendarId) const { return model->eventsByCalendar().value(calendarId).value(0); }
+    // The event as a chip's release left it, at the change the release made. The move shows before the service
+    // answers; the demo service, which holds none of these events, then refuses it and the event goes back. That
+    // answer comes at once when its worker ends before the state awaits it (a loaded machine) and later otherwise.
+    CalEvent shownOnRelease(const QString& calendarId, QPoint point)
+    {
+        std::optional<CalEvent> moved;
+        const auto connection = QObject::connect(model.get(), &AppModel::eventsByCalendarChanged, [&] {
+            if (!moved) {
+                moved = shown(calendarId);
+            }
+        });
+        release(point);
+        QObject::disconnect(connection);
+        return moved.value_or(shown(calendarId));
+    }
     Instant start(const CalEvent& event) const { return *event.startDate(model->week().calendar); }
     Instant end(const CalEvent& event) const { return *event.endDate(model->week().calendar); }
 
@@ -190,12 +206,12 @@ TEST_F(WeekGridTest, DraggingAChipMovesItsEventByDaysAndQuarterHours)
     move(at(2, 10, 30) + QPoint(100, 24));
     EXPECT_EQ(grid->drag(), (DragState { standup.key(), DragState::Mode::move, 1, 30 }));
     EXPECT_FALSE(grid->popoverAnchor()); // no popover while a chip is dragged
-    release(at(2, 10, 30) + QPoint(100, 24));
+    const CalEvent moved = shownOnRelease(me, at(2, 10, 30) + QPoint(100, 24));
 
     EXPECT_FALSE(grid->drag());
     EXPECT_FALSE(model->selectedEventKey()); // a drag is not a click
-    EXPECT_EQ(start(shown(me)), instantAt("2026-12-17T10:30:00+09:00"));
-    EXPECT_EQ(end(shown(me)), instantAt("2026-12-17T11:30:00+09:00"));
+    EXPECT_EQ(start(moved), instantAt("2026-12-17T10:30:00+09:00"));
+    EXPECT_EQ(end(moved), instantAt("2026-12-17T11:30:00+09:00"));
 }
 
 TEST_F(WeekGridTest, DraggingTheLowerEdgeChangesOnlyTheEnd)
@@ -206,10 +222,10 @@ TEST_F(WeekGridTest, DraggingTheLowerEdgeChangesOnlyTheEnd)
     press(edge);
     move(edge + QPoint(0, -60));
     EXPECT_EQ(grid->drag(), (DragState { standup.key(), DragState::Mode::resize, 0, -75 }));
-    release(edge + QPoint(0, -60));
+    const CalEvent resized = shownOnRelease(me, edge + QPoint(0, -60));
 
-    EXPECT_EQ(start(shown(me)), instantAt("2026-12-16T10:00:00+09:00"));
-    EXPECT_EQ(end(shown(me)), instantAt("2026-12-16T10:15:00+09:00")); // never shorter than a quarter hour
+    EXPECT_EQ(start(resized), instantAt("2026-12-16T10:00:00+09:00"));
+    EXPECT_EQ(end(resized), instantAt("2026-12-16T10:15:00+09:00")); // never shorter than a quarter hour
 }
 
 TEST_F(WeekGridTest, ChipsOfReadOnlyCalendarsSelectButNeverMove)
