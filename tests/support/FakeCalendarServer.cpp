@@ -137,7 +137,11 @@ FakeCalendarServer::Impl::Impl()
     // Every keep-alive connection holds a worker; the client's pools and a few dropped clients need more than
     // the default handful.
     server.new_task_queue = [] { return new httplib::ThreadPool(48); };
-    server.set_keep_alive_timeout(2);
+    // An idle connection stays open until its client closes it or the server stops (which does not wait for it).
+    // Closed after an idle time, it would race the client's next request: on a busy machine a write went out on the
+    // closing connection and failed, as the client does not resend a change. Connections end only at points a client
+    // can see: a scripted cut-off, or the last answer keep_alive_max_count allows, which says "Connection: close".
+    server.set_keep_alive_timeout(std::chrono::duration_cast<std::chrono::seconds>(std::chrono::days(1)).count());
     server.set_tcp_nodelay(true); // headers and body go out in separate writes: no waiting for delayed ACKs
     const auto handler
         = [this](const httplib::Request& request, httplib::Response& response) { handle(request, response); };
