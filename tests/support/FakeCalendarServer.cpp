@@ -134,14 +134,15 @@ public:
 
 FakeCalendarServer::Impl::Impl()
 {
-    // Every keep-alive connection holds a worker; the client's pools and a few dropped clients need more than
-    // the default handful.
+    // Every open connection holds a worker; held answers, the client's pools and a few dropped clients need more
+    // than the default handful.
     server.new_task_queue = [] { return new httplib::ThreadPool(48); };
-    // An idle connection stays open until its client closes it or the server stops (which does not wait for it).
-    // Closed after an idle time, it would race the client's next request: on a busy machine a write went out on the
-    // closing connection and failed, as the client does not resend a change. Connections end only at points a client
-    // can see: a scripted cut-off, or the last answer keep_alive_max_count allows, which says "Connection: close".
-    server.set_keep_alive_timeout(std::chrono::duration_cast<std::chrono::seconds>(std::chrono::days(1)).count());
+    // Every answer says "Connection: close" and its connection ends after it, a point the client sees. A connection
+    // left idle was closed after a time of the server's own instead, which raced the client's next request on it: on
+    // a busy machine a write went out on the closing connection and failed, as the client does not resend a change.
+    // A longer idle time would not do: stop() waits for idle connections, and some tests' clients outlive the server.
+    server.set_keep_alive_max_count(1);
+    server.set_keep_alive_timeout(2); // how long a new connection waits for its request, and stop() for it
     server.set_tcp_nodelay(true); // headers and body go out in separate writes: no waiting for delayed ACKs
     const auto handler
         = [this](const httplib::Request& request, httplib::Response& response) { handle(request, response); };
