@@ -134,13 +134,15 @@ public:
 
 FakeCalendarServer::Impl::Impl()
 {
-    // Every open connection holds a worker; the client's pools and a few dropped clients need more than the default
-    // handful.
+    // Every open connection holds a worker; held answers, the client's pools and a few dropped clients need more
+    // than the default handful.
     server.new_task_queue = [] { return new httplib::ThreadPool(48); };
-    // One answer a connection, which says that the connection closes after it. A connection kept open for more would
-    // be closed when idle for a while, at a moment the client does not know: a request it sent on it just then was
-    // lost with the connection, which a loaded machine made likely.
+    // Every answer says "Connection: close" and its connection ends after it, a point the client sees. A connection
+    // left idle was closed after a time of the server's own instead, which raced the client's next request on it: on
+    // a busy machine a write went out on the closing connection and failed, as the client does not resend a change.
+    // A longer idle time would not do: stop() waits for idle connections, and some tests' clients outlive the server.
     server.set_keep_alive_max_count(1);
+    server.set_keep_alive_timeout(2); // how long a new connection waits for its request, and stop() for it
     server.set_tcp_nodelay(true); // headers and body go out in separate writes: no waiting for delayed ACKs
     const auto handler
         = [this](const httplib::Request& request, httplib::Response& response) { handle(request, response); };

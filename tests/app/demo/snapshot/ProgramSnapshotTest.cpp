@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <future>
+#include <vector>
 
 using namespace nivlet::test;
 
@@ -142,21 +144,34 @@ TEST(ProgramSnapshotSettings, EachTabIsAPictureOfItsOwn)
 {
     const QStringList tabs { QStringLiteral("general"), QStringLiteral("availability"), QStringLiteral("rooms"),
         QStringLiteral("account") };
-    QList<QImage> pictures;
+    // The five runs go at once: most of a run is the sanitized program's start and end and its pause to draw, and
+    // one after another they take minutes on a busy machine.
+    const auto started = [](QStringList options) {
+        return std::async(std::launch::async, [options = std::move(options)] { return snapshotOf(options); });
+    };
+    std::vector<std::future<QImage>> runs;
     for (const QString& tab : tabs) {
-        pictures.append(snapshotOf({ QStringLiteral("--settings-tab"), tab }));
-        const QImage& picture = pictures.last();
-        ASSERT_EQ(picture.size(), QSize(1440, 900)) << tab.toStdString();
+        runs.push_back(started({ QStringLiteral("--settings-tab"), tab }));
+    }
+    // "--settings" alone opens the general tab.
+    std::future<QImage> settingsAlone = started({ QStringLiteral("--settings") });
+    QList<QImage> pictures;
+    for (auto& run : runs) {
+        pictures.append(run.get());
+    }
+    for (qsizetype i = 0; i < pictures.size(); ++i) {
+        const QImage& picture = pictures[i];
+        ASSERT_EQ(picture.size(), QSize(1440, 900)) << tabs[i].toStdString();
         // The 520-point view sits in the middle of the larger picture: its left and right quarters are background.
-        EXPECT_TRUE(plain(picture, { 0, 0, 360, 900 }) && plain(picture, { 1080, 0, 360, 900 })) << tab.toStdString();
+        EXPECT_TRUE(plain(picture, { 0, 0, 360, 900 }) && plain(picture, { 1080, 0, 360, 900 }))
+            << tabs[i].toStdString();
     }
     for (qsizetype i = 0; i < pictures.size(); ++i) {
         for (qsizetype j = i + 1; j < pictures.size(); ++j) {
             EXPECT_NE(pictures[i], pictures[j]) << tabs[i].toStdString() << " and " << tabs[j].toStdString();
         }
     }
-    // "--settings" alone opens the general tab.
-    EXPECT_EQ(snapshotOf({ QStringLiteral("--settings") }), pictures.first());
+    EXPECT_EQ(settingsAlone.get(), pictures.first());
 }
 
 TEST(ProgramSnapshotFailure, AFolderThatDoesNotExistOrAFifoEndsWithCode3)
