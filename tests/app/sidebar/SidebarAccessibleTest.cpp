@@ -113,6 +113,10 @@ TEST_F(SidebarAccessible, CalendarRowsCarryTheirCheckBoxNoteAndWarning)
     // Pressing the check box toggles the person once; a hidden calendar shows no warning.
     pressOn(shown->child(0));
     EXPECT_FALSE(model->visibleCalendarIds().contains(misaki));
+    // The toggle reloads the week, whose answer replaces the failures and notes set above: set them again after it.
+    waitForLoad(*model);
+    model->setCalendarErrors({ { misaki, u"権限がありません"_qs } });
+    model->setBusyOnlyIds({ misaki });
     QAccessibleInterface* hidden = QAccessible::queryAccessibleInterface(row(misaki));
     EXPECT_EQ(accessibleChildren(hidden),
         QList<AccessibleChild>(
