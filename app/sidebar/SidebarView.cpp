@@ -40,8 +40,9 @@ QColor uncheckedEdge(const QColor& color, const QPalette& palette)
         return color;
     }
     QString edge = color.name();
-    for (double keep = 0.95; keep > 0 && contrastRatio(edge, background) < wanted; keep -= 0.05) {
-        edge = tint(color.name(), keep);
+    // Tints kept at 95 %, 90 %, … 5 % of the colour, until one stands out enough.
+    for (int twentieths = 19; twentieths > 0 && contrastRatio(edge, background) < wanted; --twentieths) {
+        edge = tint(color.name(), twentieths / 20.0);
     }
     return QColor(edge);
 }

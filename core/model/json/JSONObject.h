@@ -104,7 +104,9 @@ public:
     }
     JSONObject& operator=(const JSONObject& other) noexcept
     {
-        JSONObject(other).swap(*this);
+        if (this != &other) {
+            JSONObject(other).swap(*this);
+        }
         return *this;
     }
     JSONObject& operator=(JSONObject&& other) noexcept
