@@ -1,10 +1,12 @@
 #include "tests/support/FakeRecurrence.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QMap>
 #include <QString>
 
 #include <algorithm>
+#include <utility>
 
 namespace nivlet::test::FakeRecurrence {
 
@@ -12,11 +14,22 @@ namespace {
 
 constexpr int maxInstances = 1000; // a rule without COUNT or UNTIL stops here
 
+// Zones by name, built once: a series walks a thousand occurrences, and building a zone reads its rules.
+QTimeZone zoneNamed(const QString& name)
+{
+    thread_local QHash<QString, QTimeZone> zones;
+    auto it = zones.constFind(name);
+    if (it == zones.constEnd()) {
+        it = zones.insert(name, QTimeZone(name.toUtf8()));
+    }
+    return *it;
+}
+
 // A time object's dateTime; one written without an offset is read in the object's "timeZone".
 QDateTime dateTimeOf(const QJsonObject& time)
 {
     QDateTime dateTime = QDateTime::fromString(time.value(QStringLiteral("dateTime")).toString(), Qt::ISODate);
-    const QTimeZone zone(time.value(QStringLiteral("timeZone")).toString().toUtf8());
+    const QTimeZone zone = zoneNamed(time.value(QStringLiteral("timeZone")).toString());
     if (dateTime.isValid() && dateTime.timeSpec() == Qt::LocalTime && zone.isValid()) {
         dateTime.setTimeZone(zone);
     }
@@ -154,7 +167,7 @@ QList<QJsonObject> expand(
     }
     const QJsonObject start = master.value(QStringLiteral("start")).toObject();
     const QJsonObject end = master.value(QStringLiteral("end")).toObject();
-    const QTimeZone zone(start.value(QStringLiteral("timeZone")).toString().toUtf8());
+    const QTimeZone zone = zoneNamed(start.value(QStringLiteral("timeZone")).toString());
     const QTimeZone floating = zone.isValid() ? zone : QTimeZone::utc();
     const QList<QDateTime> excluded = listedDates(master, QStringLiteral("EXDATE"), floating);
     const auto occurrence = [&](const QJsonObject& instanceStart, const QJsonObject& instanceEnd) {
@@ -190,10 +203,11 @@ QList<QJsonObject> expand(
     // RDATE adds occurrences of the master's length; only date-times of timed series are read here.
     const auto masterStart = instant(start, QTimeZone::utc());
     const auto masterEnd = instant(end, QTimeZone::utc());
-    if (start.value(QStringLiteral("dateTime")).isString() && masterStart && masterEnd) {
+    const QList<QDateTime> added = listedDates(master, QStringLiteral("RDATE"), floating);
+    if (!added.isEmpty() && start.value(QStringLiteral("dateTime")).isString() && masterStart && masterEnd) {
         const qint64 length = masterStart->secsTo(*masterEnd);
         const int offset = masterStart->offsetFromUtc();
-        for (const auto& at : listedDates(master, QStringLiteral("RDATE"), floating)) {
+        for (const auto& at : added) {
             if ((before && at >= *before) || excluded.contains(at)) {
                 continue;
             }
@@ -204,10 +218,17 @@ QList<QJsonObject> expand(
                 QStringLiteral("dateTime"), at.addSecs(length).toOffsetFromUtc(offset).toString(Qt::ISODate));
             result.append(occurrence(instanceStart, instanceEnd));
         }
-        std::stable_sort(result.begin(), result.end(), [](const QJsonObject& a, const QJsonObject& b) {
-            return instant(a.value(QStringLiteral("originalStartTime")), QTimeZone::utc()).value_or(QDateTime())
-                < instant(b.value(QStringLiteral("originalStartTime")), QTimeZone::utc()).value_or(QDateTime());
-        });
+        QList<std::pair<QDateTime, QJsonObject>> keyed;
+        for (auto& item : result) {
+            keyed.append(
+                { instant(item.value(QStringLiteral("originalStartTime")), QTimeZone::utc()).value_or(QDateTime()),
+                    std::move(item) });
+        }
+        std::ranges::stable_sort(keyed, {}, &std::pair<QDateTime, QJsonObject>::first);
+        result.clear();
+        for (auto& [at, item] : keyed) {
+            result.append(std::move(item));
+        }
     }
     return result;
 }
