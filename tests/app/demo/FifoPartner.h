@@ -1,5 +1,6 @@
-// A FIFO, and its other end played while the code under test runs. The partner notices when that code opens the FIFO
-// to read or writes into it, and lets it go on, so that a fault fails the test rather than hanging it.
+// A FIFO, and its other end played while the code under test runs, so that a fault fails the test rather than hanging
+// it. A reader that opens the FIFO is handed the partner's offer and the end of the file; what a writer puts in is
+// noticed.
 #pragma once
 
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace nivlet::test {
 
@@ -27,8 +29,9 @@ public:
     // What the code under test might do with the FIFO; the partner plays the other part.
     enum class Use { reads, writes };
 
-    FifoPartner(const QString& path, Use use)
+    FifoPartner(const QString& path, Use use, QByteArray offer = {})
         : m_path(QFile::encodeName(path))
+        , m_offer(std::move(offer))
         // A writer finds its reader at once, so an open that waits for one is not what is noticed: its bytes are.
         , m_reader(use == Use::writes ? ::open(m_path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1)
         , m_thread([this, use] { watch(use); })
@@ -49,7 +52,7 @@ public:
         }
     }
 
-    // The code under test opened the FIFO to read, or wrote into it.
+    // The code under test wrote into the FIFO.
     bool used() const { return m_used; }
 
 private:
@@ -58,10 +61,11 @@ private:
         for (;;) {
             if (use == Use::reads) {
                 // Opening to write without waiting succeeds only while a reader has the FIFO open, or waits in its
-                // open; closing at once gives that reader the end of the file.
+                // open. Whether that reader reads is told by what it makes of the offer: a reader that opens without
+                // waiting and then refuses the FIFO takes nothing, however long it held it open.
                 const int fd = ::open(m_path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
                 if (fd >= 0) {
-                    m_used = true;
+                    [[maybe_unused]] const ssize_t written = ::write(fd, m_offer.constData(), m_offer.size());
                     ::close(fd);
                 }
             } else {
@@ -78,6 +82,7 @@ private:
     }
 
     QByteArray m_path;
+    QByteArray m_offer;
     int m_reader;
     std::mutex m_mutex;
     std::condition_variable m_changed;

@@ -139,16 +139,16 @@ TEST_F(DemoScriptTest, UnreadableScriptsRunNoStep)
     }
     EXPECT_EQ(model->checkedIds(), checked); // the readable "only" in front never ran
 
-    // Only a regular file is read: nothing waits for a FIFO's writer or reads a device without end.
+    // Only a regular file is read: nothing waits for a FIFO's writer or reads a device without end. The FIFO's writer
+    // offers a script that plays, so a run that read it would end well.
     const QString fifo = scripts.filePath(QStringLiteral("fifo.json"));
     ASSERT_TRUE(makeFifo(fifo));
-    const FifoPartner writer(fifo, FifoPartner::Use::reads);
+    const FifoPartner writer(fifo, FifoPartner::Use::reads, "[]");
     for (const QString& path : { fifo, QStringLiteral("/dev/zero"), scripts.path() }) {
         played = playFile(path, *model);
         EXPECT_EQ(played.code, 4) << path.toStdString();
         EXPECT_EQ(played.lines, line(QStringLiteral("台本を読めません: ") + path));
     }
-    EXPECT_FALSE(writer.used()) << "the FIFO was opened";
 
     played = play("[]");
     EXPECT_EQ(played.code, 0);
