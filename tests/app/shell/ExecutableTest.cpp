@@ -4,6 +4,7 @@
 #include "tests/app/shell/RunningCopyRequest.h"
 #include "tests/support/OwnFolders.h"
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -100,11 +101,19 @@ QString xdotool(const QProcessEnvironment& environment, const QStringList& argum
     return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
 }
 
-// The program's visible windows on the display.
+// The program's visible windows on the display, once it has any. xdotool's search ends with an X error when a window
+// it walks past is destroyed meanwhile, as the windows of other tests on the shared display are; it then searches
+// again.
 QStringList visibleWindows(const QProcessEnvironment& environment, const QString& pid)
 {
-    return xdotool(environment, { u"search"_s, u"--sync"_s, u"--onlyvisible"_s, u"--pid"_s, pid }, 90000)
-        .split(u'\n', Qt::SkipEmptyParts);
+    const QDeadlineTimer deadline(90000);
+    QStringList found;
+    while (found.isEmpty() && !deadline.hasExpired()) {
+        found = xdotool(environment, { u"search"_s, u"--sync"_s, u"--onlyvisible"_s, u"--pid"_s, pid },
+            static_cast<int>(deadline.remainingTime()))
+                    .split(u'\n', Qt::SkipEmptyParts);
+    }
+    return found;
 }
 
 // The top-level windows of the display in their stacking order, the top one first, as xwininfo lists them.
