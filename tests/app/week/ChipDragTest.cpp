@@ -11,7 +11,7 @@ namespace {
 
 const GridGeometry dragGrid { 100, 48 };
 
-CalEvent timed(const char* start, const char* end)
+CalEvent timedChipEvent(const char* start, const char* end)
 {
     CalEvent event { .id = QStringLiteral("e"), .calendarId = QStringLiteral("me@example.com") };
     event.start.dateTime = QString::fromLatin1(start);
@@ -33,7 +33,7 @@ TEST(ChipDragTest, MoveKeepsTheChipInsideTheWeekAndSnapsToQuarterHours)
 TEST(ChipDragTest, MoveShiftsByDaysInTheCalendarThenByMinutes)
 {
     const WeekCalendar week = weekIn("Asia/Tokyo");
-    const CalEvent event = timed("2026-12-16T10:00:00+09:00", "2026-12-16T11:00:00+09:00");
+    const CalEvent event = timedChipEvent("2026-12-16T10:00:00+09:00", "2026-12-16T11:00:00+09:00");
     const auto moved = ChipDrag::moveResult(event, DragState { event.key(), DragState::Mode::move, 2, -45 }, week);
     ASSERT_TRUE(moved);
     EXPECT_EQ(moved->start, instantAt("2026-12-18T09:15:00+09:00"));
@@ -41,7 +41,7 @@ TEST(ChipDragTest, MoveShiftsByDaysInTheCalendarThenByMinutes)
 
     // Across a clock change a day stays a calendar day: 10:00 stays 10:00 local time.
     const WeekCalendar berlin = weekIn("Europe/Berlin");
-    const CalEvent beforeChange = timed("2026-10-24T10:00:00+02:00", "2026-10-24T11:00:00+02:00");
+    const CalEvent beforeChange = timedChipEvent("2026-10-24T10:00:00+02:00", "2026-10-24T11:00:00+02:00");
     const auto overChange
         = ChipDrag::moveResult(beforeChange, DragState { beforeChange.key(), DragState::Mode::move, 1, 0 }, berlin);
     ASSERT_TRUE(overChange);
@@ -51,7 +51,7 @@ TEST(ChipDragTest, MoveShiftsByDaysInTheCalendarThenByMinutes)
 TEST(ChipDragTest, NothingIsMovedWithoutAChangeOrReadableTimesOrWithAnotherChipsDrag)
 {
     const WeekCalendar week = weekIn("Asia/Tokyo");
-    const CalEvent event = timed("2026-12-16T10:00:00+09:00", "2026-12-16T11:00:00+09:00");
+    const CalEvent event = timedChipEvent("2026-12-16T10:00:00+09:00", "2026-12-16T11:00:00+09:00");
     CalEvent unreadable = event;
     unreadable.end.dateTime = QStringLiteral("not a time");
 
@@ -66,7 +66,7 @@ TEST(ChipDragTest, NothingIsMovedWithoutAChangeOrReadableTimesOrWithAnotherChips
 TEST(ChipDragTest, ResizeMovesTheEndButNeverBelowAQuarterHour)
 {
     const WeekCalendar week = weekIn("Asia/Tokyo");
-    const CalEvent event = timed("2026-12-16T10:00:00+09:00", "2026-12-16T11:00:00+09:00");
+    const CalEvent event = timedChipEvent("2026-12-16T10:00:00+09:00", "2026-12-16T11:00:00+09:00");
     const auto longer = ChipDrag::resizeResult(event, DragState { event.key(), DragState::Mode::resize, 0, 30 }, week);
     ASSERT_TRUE(longer);
     EXPECT_EQ(longer->start, instantAt("2026-12-16T10:00:00+09:00"));
