@@ -80,10 +80,13 @@ public:
         std::free(error); // NOLINT: xcb errors are malloc'ed
         return granted;
     }
+    // Returns once the server has let go: it orders requests only within one client, so a grab that another client
+    // sends next could otherwise still meet this one.
     void ungrab(xcb_keycode_t keycode, std::uint16_t modifiers) const
     {
-        xcb_ungrab_key(m_connection, keycode, m_root, modifiers);
-        xcb_flush(m_connection);
+        xcb_generic_error_t* error
+            = xcb_request_check(m_connection, xcb_ungrab_key_checked(m_connection, keycode, m_root, modifiers));
+        std::free(error); // NOLINT: xcb errors are malloc'ed
     }
 
     // Hands this connection's events to the application's native event filters, as Qt does with its own.
