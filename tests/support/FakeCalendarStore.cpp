@@ -239,20 +239,8 @@ FakeCalendarStore::Reply FakeCalendarStore::getEvent(const Stored& stored, const
             return { 200, event };
         }
     }
-    // An occurrence's id ends in its start, so the series need not be walked past it.
-    const QString startText = eventId.section(QLatin1Char('_'), -1);
-    QDateTime after = QDateTime::fromString(startText, QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
-    if (after.isValid()) {
-        after.setTimeZone(QTimeZone::utc());
-        after = after.addSecs(1);
-    } else {
-        after = QDate::fromString(startText, QStringLiteral("yyyyMMdd")).addDays(1).startOfDay(QTimeZone::utc());
-    }
-    const auto before = after.isValid() ? std::optional(after) : std::nullopt;
-    for (const auto& event : FakeRecurrence::singleEvents(stored.events, before)) {
-        if (event.value(QStringLiteral("id")).toString() == eventId) {
-            return { 200, event };
-        }
+    if (const auto occurrence = FakeRecurrence::occurrence(stored.events, eventId)) {
+        return { 200, *occurrence };
     }
     return { 404, errorBody(404, QStringLiteral("notFound"), QStringLiteral("Not Found")) };
 }

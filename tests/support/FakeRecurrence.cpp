@@ -246,4 +246,23 @@ QList<QJsonObject> singleEvents(const QList<QJsonObject>& events, const std::opt
     return result;
 }
 
+std::optional<QJsonObject> occurrence(const QList<QJsonObject>& events, const QString& id)
+{
+    // The id ends in the occurrence's start (see instanceId), so no series is walked past it.
+    const QString startText = id.section(QLatin1Char('_'), -1);
+    QDateTime after = QDateTime::fromString(startText, QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+    if (after.isValid()) {
+        after.setTimeZone(QTimeZone::utc());
+        after = after.addSecs(1);
+    } else {
+        after = QDate::fromString(startText, QStringLiteral("yyyyMMdd")).addDays(1).startOfDay(QTimeZone::utc());
+    }
+    for (const auto& event : singleEvents(events, after.isValid() ? std::optional(after) : std::nullopt)) {
+        if (event.value(QStringLiteral("id")).toString() == id) {
+            return event;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace nivlet::test::FakeRecurrence

@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
+#include <QString>
 #include <QTimeZone>
 
 #include <optional>
@@ -21,5 +22,7 @@ QList<QJsonObject> expand(
     const QList<QJsonObject>& events, const QJsonObject& master, const std::optional<QDateTime>& before);
 // Every event as listed with singleEvents: series expanded into instances, exceptions in their place.
 QList<QJsonObject> singleEvents(const QList<QJsonObject>& events, const std::optional<QDateTime>& before);
+// The occurrence that a series among `events` lists under `id`, as singleEvents would list it.
+std::optional<QJsonObject> occurrence(const QList<QJsonObject>& events, const QString& id);
 
 } // namespace nivlet::test::FakeRecurrence
