@@ -73,7 +73,8 @@ AppModel::AppModel(Preferences* prefs, std::optional<Instant> fixedNow, bool isD
     , m_isDemo(isDemo)
     , m_fixedNow(fixedNow)
     , m_clock(parts.clock ? std::move(parts.clock) : std::make_shared<SystemClock>())
-    , m_openURL(parts.openURL ? std::move(parts.openURL) : [](const QUrl& url) { QDesktopServices::openUrl(url); })
+    , m_openURL(
+          parts.openURL ? std::move(parts.openURL) : [](const QUrl& url) { return QDesktopServices::openUrl(url); })
     , m_activate(std::move(parts.activate))
     , m_dataFolder(parts.dataFolder ? *parts.dataFolder : defaultDataFolder(isDemo))
     , m_now(fixedNow ? *fixedNow : m_clock->now())

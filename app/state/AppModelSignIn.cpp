@@ -10,6 +10,8 @@
 #include "core/service/demo/DemoCalendarService.h"
 #include "core/service/demo/DemoData.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMetaObject>
 #include <QPointer>
 
@@ -149,10 +151,27 @@ QCoro::Task<> AppModel::signIn(OpenURL opener)
 void AppModel::openSignInURL(const QUrl& url, const OpenURL& opener)
 {
     if (opener) {
-        opener(url);
+        if (!opener(url)) {
+            QMetaObject::invokeMethod(this, [this, url] { offerSignInURL(url); }, Qt::QueuedConnection);
+        }
         return;
     }
-    QMetaObject::invokeMethod(this, [this, url] { m_openURL(url); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this, url] {
+            if (!m_openURL(url)) {
+                offerSignInURL(url);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void AppModel::offerSignInURL(const QUrl& url)
+{
+    // No browser opened, and nothing would say so: the user takes the address to a browser of their own, and the
+    // wait for its redirect goes on. The address carries only the sign-in's state and challenge, no secret.
+    QGuiApplication::clipboard()->setText(url.toString(QUrl::FullyEncoded));
+    showToast(localized("ブラウザを開けませんでした。ログイン用のアドレスをクリップボードにコピーしました"));
 }
 
 void AppModel::openURL(const QUrl& url) const
