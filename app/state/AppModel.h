@@ -299,6 +299,7 @@ private:
     std::optional<Instant> m_fixedNow;
     std::shared_ptr<Clock> m_clock;
     OpenURL m_openURL;
+    std::optional<QUrl> m_awaitedSignInURL; // handed to the browser; its redirect has not come yet
     std::function<void()> m_activate;
     QString m_dataFolder;
 

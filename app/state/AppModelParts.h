@@ -24,7 +24,7 @@ struct AppModelParts {
     AuthManager* auth = nullptr; // taken over: deleted with the state
     std::optional<QString> dataFolder;
     std::shared_ptr<Clock> clock;
-    OpenURL openURL; // default: the desktop's browser
+    OpenURL openURL; // default: the desktop's browser, watched (DesktopBrowser)
     std::function<void()> activate; // brings the application to the front after a browser sign-in
 };
 

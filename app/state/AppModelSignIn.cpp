@@ -128,6 +128,7 @@ QCoro::Task<> AppModel::signIn(OpenURL opener)
         email = co_await m_auth->signIn(std::move(open));
     } catch (const std::exception& error) {
         if (self) {
+            m_awaitedSignInURL.reset();
             showToast(errorText(error));
         }
         co_return;
@@ -135,6 +136,7 @@ QCoro::Task<> AppModel::signIn(OpenURL opener)
     if (!self) {
         co_return;
     }
+    m_awaitedSignInURL.reset();
     setEmail(email);
     if (!opener && m_activate) { // the user comes back from the browser
         m_activate();
@@ -159,6 +161,7 @@ void AppModel::openSignInURL(const QUrl& url, const OpenURL& opener)
     QMetaObject::invokeMethod(
         this,
         [this, url] {
+            m_awaitedSignInURL = url;
             if (!m_openURL(url)) {
                 offerSignInURL(url);
             }
@@ -168,8 +171,8 @@ void AppModel::openSignInURL(const QUrl& url, const OpenURL& opener)
 
 void AppModel::offerSignInURL(const QUrl& url)
 {
-    // No browser opened, and nothing would say so: the user takes the address to a browser of their own, and the
-    // wait for its redirect goes on. The address carries only the sign-in's state and challenge, no secret.
+    // No browser opened, and nothing else would say so: the user takes the address to a browser of their own, and
+    // the wait for its redirect goes on. The address carries only the sign-in's state and challenge, no secret.
     QGuiApplication::clipboard()->setText(url.toString(QUrl::FullyEncoded));
     showToast(localized("ブラウザを開けませんでした。ログイン用のアドレスをクリップボードにコピーしました"));
 }

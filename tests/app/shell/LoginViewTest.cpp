@@ -4,6 +4,7 @@
 #include "core/service/auth/AuthManager.h"
 #include "tests/app/state/AppModelTestSupport.h"
 #include "tests/support/CurlBrowser.h"
+#include "tests/support/FakeDesktopOpener.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -132,22 +133,30 @@ TEST_F(LoginViewTest, SignInShowsBusyUntilTheBrowserSignInEnds)
 TEST_F(LoginViewTest, WithoutABrowserTheAddressIsCopiedAndTheSignInEndsFromAnyBrowser)
 {
     server.addCalendar({ u"alice@example.com"_s, u"Alice"_s });
-    browserOpens = false;
-    show(googleModel());
-    QTest::mouseClick(view->signInButton(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model->toast().has_value(); }, 5000));
-    EXPECT_EQ(*model->toast(), u"ブラウザを開けませんでした。ログイン用のアドレスをクリップボードにコピーしました");
-    ASSERT_EQ(opened.size(), 1);
-    const QUrl copied(QApplication::clipboard()->text());
-    EXPECT_EQ(copied, opened.first());
-    EXPECT_TRUE(view->busy()); // still waiting for the redirect
+    // The opener the state was given says no at once; the desktop's own opener ends with an error.
+    for (const bool desktop : { false, true }) {
+        SCOPED_TRACE(desktop ? "the desktop's opener" : "the given opener");
+        store = std::make_shared<MemorySecretStore>(); // signed out again
+        browserOpens = false;
+        desktopBrowser = desktop;
+        const FakeDesktopOpener xdgOpen(3);
+        QApplication::clipboard()->clear();
+        show(googleModel());
+        ASSERT_EQ(model->phase(), AppModel::Phase::signedOut);
+        QTest::mouseClick(view->signInButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return model->toast().has_value(); }, 5000));
+        EXPECT_EQ(*model->toast(), u"ブラウザを開けませんでした。ログイン用のアドレスをクリップボードにコピーしました");
+        const QUrl copied(QApplication::clipboard()->text());
+        EXPECT_EQ(copied.toEncoded(), desktop ? xdgOpen.openedAddress() : opened.last().toEncoded());
+        EXPECT_TRUE(view->busy()); // still waiting for the redirect
 
-    // The user pastes it into a browser of their own.
-    CurlBrowser browser;
-    browser.open(copied);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->busy(); }, 10000));
-    EXPECT_EQ(model->phase(), AppModel::Phase::ready);
-    waitForLoad(*model);
+        // The user pastes it into a browser of their own.
+        CurlBrowser browser;
+        browser.open(copied);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->busy(); }, 10000));
+        EXPECT_EQ(model->phase(), AppModel::Phase::ready);
+        waitForLoad(*model);
+    }
 }
 
 TEST_F(LoginViewTest, FailedSignInClearsBusyAndShowsAToast)
