@@ -8,6 +8,7 @@
 #include "app/state/AppModel.h"
 #include "app/ui/CalendarDisplayName.h"
 #include "app/ui/Divider.h"
+#include "app/ui/ProminentButton.h"
 #include "app/ui/SymbolIcon.h"
 #include "app/ui/TextStyle.h"
 #include "app/ui/ViewFormatting.h"
@@ -79,6 +80,17 @@ QVBoxLayout* stack(QWidget* owner, int spacing)
     return column;
 }
 
+// Qt measures a picker once and keeps that width when the format grows again, so a picker that has shown the date
+// alone would cut the time off after 終日 is switched off: the time range, set anew, has it measured again.
+void useFormat(QDateTimeEdit* picker, const QString& format)
+{
+    if (picker->displayFormat() == format) {
+        return;
+    }
+    picker->setDisplayFormat(format);
+    picker->setTimeRange(QTime(0, 0), QTime(23, 59, 59, 999));
+}
+
 } // namespace
 
 QDateTime EventEditor::wallClock(Instant instant, const WeekCalendar& week)
@@ -141,7 +153,7 @@ EventEditor::EventEditor(AppModel& model, EventDraft draft, QWidget* parent)
     m_cancel->setAutoDefault(false);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     bar->addWidget(m_cancel);
-    m_save = new QPushButton(m_draft.isNew() ? localized("作成") : localized("保存"), this);
+    m_save = new ProminentButton(m_draft.isNew() ? localized("作成") : localized("保存"), this);
     m_save->setDefault(true);
     connect(m_save, &QPushButton::clicked, this, &EventEditor::save);
     bar->addWidget(m_save);
@@ -453,8 +465,8 @@ void EventEditor::refresh()
         const QSignalBlocker blockStart(m_start);
         const QSignalBlocker blockEnd(m_end);
         const QString format = m_draft.allDay ? QStringLiteral("yyyy/MM/dd") : QStringLiteral("yyyy/MM/dd H:mm");
-        m_start->setDisplayFormat(format);
-        m_end->setDisplayFormat(format);
+        useFormat(m_start, format);
+        useFormat(m_end, format);
         m_start->setDateTime(wallClock(m_draft.start, week));
         m_end->setDateTime(wallClock(EventEditing::endPickerValue(m_draft, week), week));
     }
