@@ -110,6 +110,7 @@ void TrayIcon::togglePopup()
     const QRect anchor = m_icon && m_icon->geometry().isValid() ? m_icon->geometry() : QRect(QCursor::pos(), QSize());
     const QScreen* screen = QGuiApplication::screenAt(anchor.center());
     const QRect area = screen ? screen->availableGeometry() : QRect();
+    m_popup->setHeightLimit(area.isValid() ? area.height() : 0);
     const QSize size = m_popup->sizeHint().expandedTo(QSize(MenuBarView::popoverWidth, 0));
     QPoint at(anchor.center().x() - size.width() / 2, anchor.bottom() + 4);
     if (area.isValid()) {
