@@ -114,7 +114,8 @@ CommandPalette::CommandPalette(AppModel& model, QWidget* parent)
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setWidgetResizable(false);
+    // The rows take the viewport's width, also when the scroll bar comes or goes: the whole row takes clicks.
+    m_scroll->setWidgetResizable(true);
     auto* list = new PaletteList(*this, m_scroll);
     m_list = list;
     m_scroll->setWidget(m_list);
@@ -133,7 +134,6 @@ void CommandPalette::refresh()
 {
     // A change of the state rebuilds the rows but keeps the highlight where it was.
     m_rows = PaletteSearch::filtered(PaletteSearch::items(m_model), m_search->text());
-    m_list->setFixedWidth(m_scroll->viewport()->width() > 0 ? m_scroll->viewport()->width() : sheetWidth);
     static_cast<PaletteList*>(m_list)->updateHeight();
     m_list->update();
     setSelection(m_selection);
