@@ -3,6 +3,7 @@
 #include "app/palette/PaletteSearch.h"
 #include "app/state/AppModel.h"
 #include "app/ui/Divider.h"
+#include "app/ui/SheetEdge.h"
 #include "app/ui/SymbolIcon.h"
 #include "app/ui/TextStyle.h"
 #include "core/model/base/Localized.h"
@@ -85,7 +86,7 @@ CommandPalette::CommandPalette(AppModel& model, QWidget* parent)
 {
     setFixedSize(sheetWidth, sheetHeight);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(SheetEdge::width, SheetEdge::width, SheetEdge::width, SheetEdge::width);
     layout->setSpacing(0);
 
     auto* searchRow = new QHBoxLayout();
@@ -188,6 +189,13 @@ bool CommandPalette::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void CommandPalette::paintEvent(QPaintEvent* event)
+{
+    QDialog::paintEvent(event);
+    QPainter painter(this);
+    SheetEdge::paint(painter, rect(), palette());
 }
 
 void CommandPalette::showEvent(QShowEvent* event)
