@@ -114,11 +114,12 @@ TEST(TrayIconOnX11, PopoverKeepsItsWidthAndFitsOnTheScreen)
             QRect(match.captured(2).toInt(), match.captured(3).toInt(), match.captured(4).toInt(),
                 match.captured(5).toInt()));
     }
-    EXPECT_EQ(rects.size(), 6) << rects.keys().join(u' ').toStdString();
+    EXPECT_EQ(rects.size(), 7) << rects.keys().join(u' ').toStdString();
     const QRect area = rects.value(u"area"_qs);
     const QRect popup = rects.value(u"popup"_qs);
     EXPECT_EQ(popup.width(), MenuBarView::popoverWidth);
     EXPECT_TRUE(area.contains(popup)) << popup.height() << " high in " << area.height();
+    EXPECT_FALSE(popup.intersects(rects.value(u"tray"_qs))) << "the popover covers its icon";
     for (const char* name : { "quit", "open", "hint", "groups" }) {
         EXPECT_TRUE(popup.contains(rects.value(QString::fromLatin1(name)))) << name;
     }

@@ -5,7 +5,8 @@
 // With --groups N the user is signed in and has N groups, the first with a name of 100 characters; the open popup
 // is then reported on a second line, as rectangles on the screen "x,y,w,h": "area=<the screen's available area>
 // popup=<…> quit=<the quit button> open=<"Nivlet を開く"> hint=<the hot-key hint> groups=<the visible part of the
-// groups>", and the probe waits up to a minute for the quit button to be pressed, reporting "quit=<0|1>".
+// groups> tray=<the icon>", and the probe waits up to a minute for the quit button to be pressed, reporting
+// "quit=<0|1>".
 #include "app/state/AppModel.h"
 #include "app/state/Preferences.h"
 #include "app/state/UserDefaults.h"
@@ -82,12 +83,12 @@ int main(int argc, char** argv)
     }
     std::fflush(stdout);
     const auto* groups = popup->findChild<QScrollArea*>(QStringLiteral("groups"));
-    const QString line = QStringLiteral("area=%1 popup=%2 quit=%3 open=%4 hint=%5 groups=%6\n")
+    const QString line = QStringLiteral("area=%1 popup=%2 quit=%3 open=%4 hint=%5 groups=%6 tray=%7\n")
                              .arg(onScreen(popup->screen()->availableGeometry()), onScreen(popup),
                                  onScreen(popup->findChild<QWidget*>(QStringLiteral("quit"))),
                                  onScreen(popup->findChild<QWidget*>(QStringLiteral("openNivlet"))),
                                  onScreen(popup->findChild<QWidget*>(QStringLiteral("hotKeyHint"))),
-                                 onScreen(groups ? groups->viewport() : nullptr));
+                                 onScreen(groups ? groups->viewport() : nullptr), onScreen(tray.icon()->geometry()));
     std::fputs(line.toUtf8().constData(), stdout);
     std::fflush(stdout);
     std::printf("quit=%d\n", int(QTest::qWaitFor([&] { return quit; }, 60000)));
