@@ -59,7 +59,7 @@ TEST_F(ShellRender, ViewsOverTheDemoInLightAndDark)
 
         SidebarView sidebar(*model);
         sidebar.resize(SidebarView::idealWidth, 640);
-        CalGroup group = model->groups().at(1);
+        CalGroup group = model->groups().at(0); // not everyone: "一覧から" offers the rest
         GroupEditorView editor(*model, group);
         CommandPalette palette(*model);
         MenuBarView popover(*model, {});
