@@ -1,6 +1,7 @@
 #include "app/event/EventEditor.h"
 
 #include "app/event/ColorPickerRow.h"
+#include "app/event/DateTimePicker.h"
 #include "app/event/EventEditing.h"
 #include "app/event/FlowLayout.h"
 #include "app/event/GuestChip.h"
@@ -14,7 +15,6 @@
 #include "app/ui/ViewFormatting.h"
 #include "core/model/base/Localized.h"
 
-#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -78,17 +78,6 @@ QVBoxLayout* stack(QWidget* owner, int spacing)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(spacing);
     return column;
-}
-
-// Qt measures a picker once and keeps that width when the format grows again, so a picker that has shown the date
-// alone would cut the time off after 終日 is switched off: the time range, set anew, has it measured again.
-void useFormat(QDateTimeEdit* picker, const QString& format)
-{
-    if (picker->displayFormat() == format) {
-        return;
-    }
-    picker->setDisplayFormat(format);
-    picker->setTimeRange(QTime(0, 0), QTime(23, 59, 59, 999));
 }
 
 } // namespace
@@ -209,14 +198,12 @@ QWidget* EventEditor::buildForm()
     auto* times = new QWidget(form);
     auto* timeStack = stack(times, 6);
     auto* pickers = new QHBoxLayout;
-    m_start = new QDateTimeEdit(times);
+    m_start = new DateTimePicker(times);
     m_start->setAccessibleName(localized("開始"));
-    m_end = new QDateTimeEdit(times);
+    m_end = new DateTimePicker(times);
     m_end->setAccessibleName(localized("終了"));
     for (QDateTimeEdit* picker : { m_start, m_end }) {
         picker->setTimeSpec(Qt::UTC); // wall-clock fields of the week's zone; see wallClock()
-        picker->setCalendarPopup(true);
-        picker->calendarWidget()->setFirstDayOfWeek(Qt::Monday); // as every week of the program
     }
     pickers->addWidget(m_start);
     pickers->addWidget(new QLabel(QStringLiteral("〜"), times));
@@ -464,9 +451,8 @@ void EventEditor::refresh()
     {
         const QSignalBlocker blockStart(m_start);
         const QSignalBlocker blockEnd(m_end);
-        const QString format = m_draft.allDay ? QStringLiteral("yyyy/MM/dd") : QStringLiteral("yyyy/MM/dd H:mm");
-        useFormat(m_start, format);
-        useFormat(m_end, format);
+        m_start->setShowsTime(!m_draft.allDay);
+        m_end->setShowsTime(!m_draft.allDay);
         m_start->setDateTime(wallClock(m_draft.start, week));
         m_end->setDateTime(wallClock(EventEditing::endPickerValue(m_draft, week), week));
     }
