@@ -10,6 +10,8 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 
+#include <algorithm>
+
 namespace nivlet {
 
 namespace {
@@ -17,7 +19,7 @@ namespace {
 constexpr int pickerTextRoom = 6;
 
 // Part of the way from the window colour to the text colour.
-QColor towardsText(const QPalette& palette, double share)
+QColor towardsText(const QPalette& palette, float share)
 {
     const QColor from = palette.color(QPalette::Window);
     const QColor to = palette.color(QPalette::WindowText);
@@ -29,7 +31,7 @@ QColor towardsText(const QPalette& palette, double share)
 // Fusion's own edge does on a light window.
 QColor boxEdge(const QPalette& palette)
 {
-    return towardsText(palette, 0.4);
+    return towardsText(palette, 0.4F);
 }
 
 bool keyboardFocus(const QStyleOption& option)
@@ -71,10 +73,10 @@ QColor AppearanceStyle::fieldEdge(const QPalette& palette)
 {
     constexpr double wanted = 3;
     const QString window = palette.color(QPalette::Window).name();
-    QColor edge = towardsText(palette, 0.3);
+    QColor edge = towardsText(palette, 0.3F);
     // In steps of a twentieth of the way, until the edge stands out enough.
     for (int twentieths = 7; twentieths <= 20 && contrastRatio(edge.name(), window) < wanted; ++twentieths) {
-        edge = towardsText(palette, twentieths / 20.0);
+        edge = towardsText(palette, float(twentieths) / 20);
     }
     return edge;
 }
@@ -136,7 +138,7 @@ void AppearanceStyle::drawControl(
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
     painter->setClipRect(option->rect);
-    painter->fillPath(inside, towardsText(option->palette, 0.2));
+    painter->fillPath(inside, towardsText(option->palette, 0.2F));
     painter->restore();
 }
 
