@@ -5,6 +5,7 @@
 #include "core/model/base/NivletError.h"
 #include "core/model/base/UnicodeText.h"
 #include "core/model/store/GroupsMerge.h"
+#include "core/model/store/StoreLock.h"
 #include "core/service/OAuthError.h"
 #include "core/service/auth/AuthManager.h"
 #include "core/service/auth/OAuthClientConfig.h"
@@ -312,13 +313,10 @@ bool AppModel::saveGroupsFile()
         return false;
     }
     // Another copy of the program may have saved since this one last read or wrote the file: its groups are taken
-    // in, with the changes made here put onto them.
+    // in, with the changes made here put onto them. The lock keeps it from saving between the read and the save.
+    const StoreLock lock(m_groupsStore.url());
     std::optional<GroupsFile> onDisk;
     try {
-        if (groupsFileIsLink()) {
-            stopSavingGroups();
-            return false;
-        }
         onDisk = m_groupsStore.load();
     } catch (const std::exception&) {
         stopSavingGroups();

@@ -268,7 +268,6 @@ private:
         QList<QString> ids, Interval range, qint64 generation, Instant start, std::shared_ptr<Load> load);
     QCoro::Task<> runLoadCalendars();
     // Groups and rooms.
-    bool groupsFileIsLink() const;
     Interval roomsWindow(const EventDraft& draft) const;
     QCoro::Task<> fetchRooms(QList<QString> ids, Interval window, qint64 generation);
     void runDetached(QCoro::Task<> task);
