@@ -43,7 +43,7 @@ public:
         const Running running(m_running);
         const AsyncLatch gate = m_gate;
         co_await gate.wait();
-        co_return co_await m_inner->listEvents(std::move(calendarIds), range, std::move(timeZone));
+        co_return co_await m_inner->listEvents(std::move(calendarIds), range, timeZone);
     }
     QCoro::Task<QMap<QString, BusyOrError>> freeBusy(QList<QString> calendarIds, Interval range) override
     {
