@@ -39,7 +39,10 @@ protected:
         parts.service = std::move(gated);
         parts.clock = clock;
         parts.dataFolder = dataFolder();
-        parts.openURL = [this](const QUrl& url) { opened.append(url); };
+        parts.openURL = [this](const QUrl& url) {
+            opened.append(url);
+            return true;
+        };
         model = std::make_unique<AppModel>(&prefs, demoNow(), true, QTimeZone("Asia/Tokyo"), std::move(parts));
         await(model->start());
         waitForLoad(*model);
