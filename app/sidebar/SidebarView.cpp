@@ -4,6 +4,8 @@
 #include "app/sidebar/SidebarContent.h"
 #include "app/state/AppModel.h"
 #include "app/ui/CustomAccessible.h"
+#include "app/ui/FocusRing.h"
+#include "app/ui/PaintedAccessible.h"
 #include "app/ui/SymbolIcon.h"
 #include "app/ui/TextStyle.h"
 #include "app/ui/ThemeColor.h"
@@ -11,9 +13,11 @@
 #include "core/model/base/Localized.h"
 #include "core/model/colors/ColorArithmetic.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -23,6 +27,8 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QToolTip>
+
+#include <algorithm>
 
 namespace nivlet {
 
@@ -47,7 +53,7 @@ QColor uncheckedEdge(const QColor& color, const QPalette& palette)
     return QColor(edge);
 }
 
-void showMenu(QWidget* owner, const QList<SidebarMenuEntry>& entries, const QPoint& at)
+void showMenu(QWidget* owner, const QList<SidebarMenuEntry>& entries, const QPoint& at, bool fromKeys)
 {
     QMenu menu(owner);
     QList<std::pair<QAction*, std::function<void()>>> actions;
@@ -60,6 +66,9 @@ void showMenu(QWidget* owner, const QList<SidebarMenuEntry>& entries, const QPoi
         action->setProperty("destructive", entry.destructive);
         actions.append({ action, entry.run });
     }
+    if (fromKeys && !actions.isEmpty()) {
+        menu.setActiveAction(actions.first().first); // the keys go on from the first item
+    }
     // Act after the menu has closed, so a rebuild it causes never runs inside the row's own event.
     QAction* chosen = menu.exec(at);
     for (const auto& [action, run] : actions) {
@@ -69,39 +78,137 @@ void showMenu(QWidget* owner, const QList<SidebarMenuEntry>& entries, const QPoi
     }
 }
 
-class GroupRow : public QWidget, public CustomAccessible {
+// What the group and calendar rows share. A click, or Space while the row has the focus, acts on the row (Ctrl lays a
+// group over those shown); the row's menu comes from the mouse, the Menu key or Shift+F10; the focus shows as a ring;
+// and assistive technology reads whether the row is checked (its group or calendar shown).
+class SidebarRow : public QWidget, public CustomAccessible {
 public:
-    GroupRow(AppModel& model, SidebarGroupRow row, QWidget* parent)
+    explicit SidebarRow(QWidget* parent)
         : QWidget(parent)
-        , m_model(model)
-        , m_row(std::move(row))
     {
-        setObjectName(QStringLiteral("group:") + m_row.group.id);
-        setToolTip(localized("クリックでこのグループの全員を表示（Ctrl+クリックで重ねる）"));
-        setAccessibleName(Sidebar::groupAccessibleName(m_row.group, m_row.active));
-        setCursor(Qt::PointingHandCursor);
-        const QFontMetrics name(nameFont());
-        const QFontMetrics count(textFont(TextStyle::caption2));
-        setFixedHeight(2 + std::max(22, name.height() + 1 + count.height()) + 2 + 4);
+        setFocusPolicy(Qt::NoFocus); // the list gives its Tab stop to one row
     }
 
     QAccessible::Role accessibleRole() const override { return QAccessible::Button; }
+    void addAccessibleStates(QAccessible::State& state) const override
+    {
+        state.checkable = true;
+        state.checked = checked();
+    }
+
+protected:
+    virtual bool checked() const = 0;
+    // What a click does; `stack` while Ctrl is held.
+    virtual void press(bool stack) = 0;
+    virtual QList<SidebarMenuEntry> menu() = 0;
+
+    // The rounded box of an active group's tint, and of the focus ring.
+    QRectF highlightBox() const { return QRectF(rect()).adjusted(sideInset - 4, 2, -(sideInset - 4), -2); }
+    void paintFocus(QPainter& painter) const
+    {
+        if (hasFocus()) {
+            FocusRing::paint(painter, highlightBox(), 6, palette());
+        }
+    }
+
+    // After the row took new content in place.
+    void tellChecked()
+    {
+        QAccessible::State changed;
+        changed.checked = true;
+        QAccessibleStateChangeEvent event(this, changed);
+        QAccessible::updateAccessibility(&event);
+    }
+
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+        if (event->key() == Qt::Key_Menu || (event->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier)) {
+            openMenuAtRow();
+            return;
+        }
+        if (event->key() == Qt::Key_Space && (modifiers == Qt::NoModifier || modifiers == Qt::ControlModifier)) {
+            if (!event->isAutoRepeat()) {
+                press(modifiers == Qt::ControlModifier);
+            }
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+            press(event->modifiers().testFlag(Qt::ControlModifier));
+        }
+    }
+
+    void contextMenuEvent(QContextMenuEvent* event) override
+    {
+        if (event->reason() == QContextMenuEvent::Mouse) {
+            showMenu(this, menu(), event->globalPos(), false);
+        } else {
+            openMenuAtRow(); // the platform's own context-menu key
+        }
+    }
+
+    void focusInEvent(QFocusEvent* event) override
+    {
+        update();
+        QWidget::focusInEvent(event);
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        update();
+        QWidget::focusOutEvent(event);
+    }
+
+private:
+    // Under the row's text, as a menu opened from the keys goes.
+    void openMenuAtRow() { showMenu(this, menu(), mapToGlobal(QPoint(sideInset + 30, height())), true); }
+};
+
+class GroupRow : public SidebarRow {
+public:
+    GroupRow(AppModel& model, SidebarGroupRow row, QWidget* parent)
+        : SidebarRow(parent)
+        , m_model(model)
+    {
+        setObjectName(QStringLiteral("group:") + row.group.id);
+        setToolTip(localized("クリックでこのグループの全員を表示（Ctrl+クリックで重ねる）"));
+        setCursor(Qt::PointingHandCursor);
+        take(std::move(row));
+    }
+
+    // The same group, changed.
+    void setRow(SidebarGroupRow row)
+    {
+        const bool wasActive = m_row.active;
+        take(std::move(row));
+        if (m_row.active != wasActive) {
+            tellChecked();
+        }
+    }
+
     std::function<void()> accessiblePress() override
     {
         return [this] { m_model.toggleGroup(m_row.group.id, false); };
     }
 
 protected:
+    bool checked() const override { return m_row.active; }
+    void press(bool stack) override { m_model.toggleGroup(m_row.group.id, stack); }
+    QList<SidebarMenuEntry> menu() override { return Sidebar::groupMenu(m_model, m_row.group); }
+
     QFont nameFont() const { return textFont(TextStyle::body, m_row.active ? QFont::DemiBold : QFont::Normal); }
 
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(sideInset - 4, 2, -(sideInset - 4), -2);
         if (m_row.active) {
             QPainterPath path;
-            path.addRoundedRect(box, 6, 6);
+            path.addRoundedRect(highlightBox(), 6, 6);
             p.fillPath(path, Foreground::accent(palette(), 0.12));
         }
         const QColor tint = m_row.active ? Foreground::accent(palette()) : Foreground::secondary(palette());
@@ -132,40 +239,46 @@ protected:
         p.setPen(Foreground::secondary(palette()));
         p.drawText(QRect(textLeft, top + nm.height() + 1, right - textLeft, cm.height()),
             Qt::AlignLeft | Qt::AlignVCenter, Sidebar::memberCount(m_row.group));
-    }
-
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) {
-            return;
-        }
-        // Ctrl lays the group over those shown; a plain click shows it alone.
-        m_model.toggleGroup(m_row.group.id, event->modifiers().testFlag(Qt::ControlModifier));
-    }
-
-    void contextMenuEvent(QContextMenuEvent* event) override
-    {
-        showMenu(this, Sidebar::groupMenu(m_model, m_row.group), event->globalPos());
+        paintFocus(p);
     }
 
 private:
+    void take(SidebarGroupRow row)
+    {
+        m_row = std::move(row);
+        setAccessibleName(Sidebar::groupAccessibleName(m_row.group, m_row.active));
+        const QFontMetrics name(nameFont());
+        const QFontMetrics count(textFont(TextStyle::caption2));
+        setFixedHeight(2 + std::max(22, name.height() + 1 + count.height()) + 2 + 4);
+        update();
+    }
+
     AppModel& m_model;
     SidebarGroupRow m_row;
 };
 
-class CalendarRow : public QWidget, public CustomAccessible {
+class CalendarRow : public SidebarRow {
 public:
     CalendarRow(AppModel& model, SidebarCalendarRow row, QWidget* parent)
-        : QWidget(parent)
+        : SidebarRow(parent)
         , m_model(model)
-        , m_row(std::move(row))
     {
-        setObjectName(QStringLiteral("calendar:") + m_row.calendar.id);
-        setAccessibleName(m_row.name);
-        setAccessibleDescription(m_row.shown ? localized("表示中") : localized("非表示"));
-        const QFontMetrics name(textFont(TextStyle::body));
-        const QFontMetrics note(textFont(TextStyle::caption2));
-        setFixedHeight(4 + std::max(16, name.height() + (m_row.busyOnly ? note.height() : 0)) + 4);
+        setObjectName(QStringLiteral("calendar:") + row.calendar.id);
+        take(std::move(row));
+    }
+
+    // The same calendar, changed.
+    void setRow(SidebarCalendarRow row)
+    {
+        if (row == m_row) {
+            return;
+        }
+        const bool wasShown = m_row.shown;
+        take(std::move(row));
+        PaintedAccessible::elementsChanged(*this);
+        if (m_row.shown != wasShown) {
+            tellChecked();
+        }
     }
 
     QRect checkBoxRect() const { return QRect(sideInset + 4, height() / 2 - 8, 15, 15); }
@@ -175,7 +288,6 @@ public:
     }
 
     // The row and its check box do the same; the name, the note and the warning are read as drawn.
-    QAccessible::Role accessibleRole() const override { return QAccessible::Button; }
     std::function<void()> accessiblePress() override
     {
         return [this] { m_model.togglePerson(m_row.calendar.id); };
@@ -196,6 +308,10 @@ public:
     }
 
 protected:
+    bool checked() const override { return m_row.shown; }
+    void press(bool /*stack*/) override { m_model.togglePerson(m_row.calendar.id); }
+    QList<SidebarMenuEntry> menu() override { return Sidebar::calendarMenu(m_model, m_row); }
+
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
@@ -237,6 +353,7 @@ protected:
             p.drawText(note, Qt::AlignLeft | Qt::AlignVCenter,
                 QFontMetrics(noteFont).elidedText(busyOnlyNote(), Qt::ElideRight, note.width()));
         }
+        paintFocus(p);
     }
 
     // The name's line, and the busy-only note's below it, between the check box and the warning.
@@ -267,21 +384,19 @@ protected:
         return QWidget::event(event);
     }
 
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        // The check box and the rest of the row do the same thing, once.
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-            m_model.togglePerson(m_row.calendar.id);
-        }
-    }
-
-    void contextMenuEvent(QContextMenuEvent* event) override
-    {
-        showMenu(this, Sidebar::calendarMenu(m_model, m_row), event->globalPos());
-    }
-
 private:
     static QString busyOnlyNote() { return localized("予定ありの時間だけ見えます"); }
+
+    void take(SidebarCalendarRow row)
+    {
+        m_row = std::move(row);
+        setAccessibleName(m_row.name);
+        setAccessibleDescription(m_row.shown ? localized("表示中") : localized("非表示"));
+        const QFontMetrics name(textFont(TextStyle::body));
+        const QFontMetrics note(textFont(TextStyle::caption2));
+        setFixedHeight(4 + std::max(16, name.height() + (m_row.busyOnly ? note.height() : 0)) + 4);
+        update();
+    }
 
     AppModel& m_model;
     SidebarCalendarRow m_row;
@@ -321,18 +436,36 @@ SidebarView::SidebarView(AppModel& model, QWidget* parent)
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list = new QWidget(scroll);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setFocusPolicy(Qt::NoFocus); // its rows take the focus, the list itself is no stop
+    m_list = new QWidget(m_scroll);
     m_listLayout = new QVBoxLayout(m_list);
     m_listLayout->setContentsMargins(0, 0, 0, 8);
     m_listLayout->setSpacing(0);
-    scroll->setWidget(m_list);
-    outer->addWidget(scroll, 1);
+    m_scroll->setWidget(m_list);
+    outer->addWidget(m_scroll, 1);
 
-    // The add-person row outlives the rebuilds, so typing and focus survive a change of the state.
+    // The button, the add-person row and the footer outlive the rebuilds, so typing, the focus and the Tab order
+    // survive a change of the state.
+    m_makeGroup = new QToolButton(m_list);
+    m_makeGroup->setObjectName(QStringLiteral("makeGroupFromShown"));
+    m_makeGroup->setAutoRaise(true);
+    m_makeGroup->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_makeGroup->setText(localized("グループを作る"));
+    m_makeGroup->setIconSize(QSize(12, 12));
+    m_makeGroup->setToolTip(localized("いま表示している人でグループを作ります"));
+    // The focus outlines the button in the accent colour; without it the outline is there, unseen, so nothing moves.
+    m_makeGroup->setStyleSheet(
+        QStringLiteral("QToolButton { border: %1px solid transparent; border-radius: 6px; padding: %2px %3px; }"
+                       " QToolButton:focus { border-color: palette(highlight); }")
+            .arg(FocusRing::width)
+            .arg(3 - FocusRing::width)
+            .arg(sideInset - FocusRing::width));
+    connect(m_makeGroup, &QToolButton::clicked, this, [this] { m_model.setShowGroupEditor(m_model.groupFromShown()); });
+
     m_addRow = new QWidget(m_list);
     auto* addLayout = new QHBoxLayout(m_addRow);
     addLayout->setContentsMargins(sideInset + 2, 4, sideInset, 4);
@@ -350,7 +483,7 @@ SidebarView::SidebarView(AppModel& model, QWidget* parent)
     addLayout->addWidget(m_addField, 1);
     connect(m_addField, &QLineEdit::returnPressed, this, &SidebarView::addPerson);
 
-    m_footer = new AccountFooter(this);
+    m_footer = new AccountFooter([this] { Q_EMIT settingsRequested(); }, this);
     m_footer->setObjectName(QStringLiteral("accountFooter"));
     outer->addWidget(m_footer);
 
@@ -379,10 +512,17 @@ void SidebarView::scheduleRebuild()
 void SidebarView::rebuild()
 {
     m_rebuildPending = false;
-    m_listLayout->removeWidget(m_addRow);
+    // A row that shows the same group or calendar as before stays, with its focus, and takes the new content.
+    const QList<QWidget*> before = m_rows;
+    QHash<QString, QWidget*> spare;
+    for (QWidget* row : before) {
+        spare.insert(row->objectName(), row);
+    }
+    m_rows.clear();
     while (QLayoutItem* item = m_listLayout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
+        QWidget* widget = item->widget();
+        if (widget && widget != m_makeGroup && widget != m_addRow && !before.contains(widget)) {
+            widget->hide(); // a section's header, made again below
             widget->deleteLater();
         }
         delete item;
@@ -391,25 +531,24 @@ void SidebarView::rebuild()
     const SidebarContent content = Sidebar::content(m_model);
     m_listLayout->addWidget(sectionHeader(localized("グループ"), m_list));
     for (const auto& row : content.groups) {
-        m_listLayout->addWidget(new GroupRow(m_model, row, m_list));
+        auto* kept = dynamic_cast<GroupRow*>(spare.take(QStringLiteral("group:") + row.group.id));
+        if (kept) {
+            kept->setRow(row);
+        }
+        addRow(kept ? kept : new GroupRow(m_model, row, m_list));
     }
-    auto* makeGroup = new QToolButton(m_list);
-    makeGroup->setObjectName(QStringLiteral("makeGroupFromShown"));
-    makeGroup->setAutoRaise(true);
-    makeGroup->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    makeGroup->setText(localized("グループを作る"));
-    makeGroup->setIcon(QIcon(symbolPixmap(QStringLiteral("plus"), Foreground::secondary(palette()), 12, 2)));
-    makeGroup->setIconSize(QSize(12, 12));
-    makeGroup->setToolTip(localized("いま表示している人でグループを作ります"));
-    setSecondary(makeGroup);
-    makeGroup->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 3px %1px; }").arg(sideInset));
-    connect(makeGroup, &QToolButton::clicked, this, [this] { m_model.setShowGroupEditor(m_model.groupFromShown()); });
-    m_listLayout->addWidget(makeGroup, 0, Qt::AlignLeft);
+    m_makeGroup->setIcon(QIcon(symbolPixmap(QStringLiteral("plus"), Foreground::secondary(palette()), 12, 2)));
+    setSecondary(m_makeGroup);
+    m_listLayout->addWidget(m_makeGroup, 0, Qt::AlignLeft);
 
-    const auto addSection = [this](const QString& title, const QList<SidebarCalendarRow>& rows) {
+    const auto addSection = [this, &spare](const QString& title, const QList<SidebarCalendarRow>& rows) {
         m_listLayout->addWidget(sectionHeader(title, m_list));
         for (const auto& row : rows) {
-            m_listLayout->addWidget(new CalendarRow(m_model, row, m_list));
+            auto* kept = dynamic_cast<CalendarRow*>(spare.take(QStringLiteral("calendar:") + row.calendar.id));
+            if (kept) {
+                kept->setRow(row);
+            }
+            addRow(kept ? kept : new CalendarRow(m_model, row, m_list));
         }
     };
     addSection(localized("マイカレンダー"), content.own);
@@ -420,7 +559,138 @@ void SidebarView::rebuild()
     }
     m_listLayout->addStretch(1);
 
-    m_footer->fill(m_model, [this] { Q_EMIT settingsRequested(); });
+    // A row that went hands the focus and the list's Tab stop to its neighbour before it goes, so neither falls out
+    // of the list.
+    const auto neighbour = [&](QWidget* gone) -> QWidget* {
+        const qsizetype at = before.indexOf(gone);
+        for (qsizetype i = at + 1; i < before.size(); ++i) {
+            if (m_rows.contains(before.at(i))) {
+                return before.at(i);
+            }
+        }
+        for (qsizetype i = at - 1; i >= 0; --i) {
+            if (m_rows.contains(before.at(i))) {
+                return before.at(i);
+            }
+        }
+        return m_rows.isEmpty() ? nullptr : m_rows.at(std::clamp<qsizetype>(at, 0, m_rows.size() - 1));
+    };
+    QWidget* current = m_current;
+    for (QWidget* gone : std::as_const(spare)) {
+        if (gone == current) {
+            current = neighbour(gone);
+        }
+        if (gone->hasFocus()) {
+            if (QWidget* next = neighbour(gone)) {
+                next->setFocus(Qt::OtherFocusReason);
+            }
+        }
+        gone->hide();
+        gone->deleteLater();
+    }
+    orderTabStops();
+    setCurrentRow(current ? current : m_rows.value(0));
+
+    m_footer->fill(m_model);
+}
+
+void SidebarView::addRow(QWidget* row)
+{
+    row->installEventFilter(this); // once: installing it again only moves it to the front
+    m_listLayout->addWidget(row);
+    m_rows.append(row);
+}
+
+void SidebarView::setCurrentRow(QWidget* row)
+{
+    m_current = row;
+    for (QWidget* each : std::as_const(m_rows)) {
+        each->setFocusPolicy(each == row ? Qt::TabFocus : Qt::NoFocus);
+    }
+}
+
+void SidebarView::orderTabStops()
+{
+    // The stops in the order they are drawn, the rows among them; setTabOrder passes over widgets that take no
+    // focus, so every row takes some until setCurrentRow gives the list's one stop back to its row.
+    QList<QWidget*> stops;
+    for (int i = 0; i < m_listLayout->count(); ++i) {
+        QWidget* widget = m_listLayout->itemAt(i)->widget();
+        if (m_rows.contains(widget)) {
+            widget->setFocusPolicy(Qt::ClickFocus);
+            stops.append(widget);
+        } else if (widget == m_makeGroup) {
+            stops.append(widget);
+        } else if (widget == m_addRow) {
+            stops.append(m_addField);
+        }
+    }
+    stops.append(m_footer->settingsButton());
+    // New rows join the window's focus chain at its end: the whole sidebar goes back after the stop before it.
+    QWidget* previous = m_addField->previousInFocusChain();
+    while (previous != m_addField
+        && (previous == this || isAncestorOf(previous) || previous->focusPolicy() == Qt::NoFocus)) {
+        previous = previous->previousInFocusChain();
+    }
+    if (previous != m_addField) {
+        QWidget::setTabOrder(previous, stops.first());
+    }
+    for (qsizetype i = 1; i < stops.size(); ++i) {
+        QWidget::setTabOrder(stops.at(i - 1), stops.at(i));
+    }
+}
+
+bool SidebarView::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* row = qobject_cast<QWidget*>(watched);
+    const qsizetype at = m_rows.indexOf(row);
+    if (at < 0) {
+        return QWidget::eventFilter(watched, event);
+    }
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        setCurrentRow(row);
+        m_scroll->ensureWidgetVisible(row, 0, 0);
+        break;
+    case QEvent::MouseButtonPress:
+        // A click moves the list's stop to the row, and the focus too while the list has it.
+        if (m_rows.contains(QApplication::focusWidget())) {
+            row->setFocus(Qt::MouseFocusReason);
+        }
+        setCurrentRow(row);
+        break;
+    case QEvent::KeyPress: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+            break;
+        }
+        qsizetype to = -1;
+        switch (key->key()) {
+        case Qt::Key_Up:
+            to = std::max<qsizetype>(at - 1, 0);
+            break;
+        case Qt::Key_Down:
+            to = std::min(at + 1, m_rows.size() - 1);
+            break;
+        case Qt::Key_Home:
+            to = 0;
+            break;
+        case Qt::Key_End:
+            to = m_rows.size() - 1;
+            break;
+        default:
+            break;
+        }
+        if (to >= 0) {
+            m_rows.at(to)->setFocus(Qt::OtherFocusReason); // the ends keep it: the arrows never leave the list
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void SidebarView::addPerson()

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QList>
+#include <QPointer>
 #include <QWidget>
 
 class QLineEdit;
+class QScrollArea;
+class QToolButton;
 class QVBoxLayout;
 
 namespace nivlet {
@@ -27,14 +31,26 @@ Q_SIGNALS:
     // The footer's gear button: the main window opens the settings window.
     void settingsRequested();
 
+protected:
+    // The rows' focus: the arrows, Home and End move it among them, and the row that has it is the list's Tab stop.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void scheduleRebuild();
     void rebuild();
+    void addRow(QWidget* row);
+    void setCurrentRow(QWidget* row);
+    // The Tab order as drawn, however the rows came and went.
+    void orderTabStops();
     void addPerson();
 
     AppModel& m_model;
+    QScrollArea* m_scroll = nullptr;
     QWidget* m_list = nullptr;
     QVBoxLayout* m_listLayout = nullptr;
+    QList<QWidget*> m_rows; // the group and calendar rows, in order
+    QPointer<QWidget> m_current; // the row that is the list's Tab stop
+    QToolButton* m_makeGroup = nullptr;
     QWidget* m_addRow = nullptr;
     QLineEdit* m_addField = nullptr;
     AccountFooter* m_footer = nullptr;
