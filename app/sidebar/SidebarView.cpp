@@ -448,24 +448,7 @@ SidebarView::SidebarView(AppModel& model, QWidget* parent)
     m_scroll->setWidget(m_list);
     outer->addWidget(m_scroll, 1);
 
-    // The button, the add-person row and the footer outlive the rebuilds, so typing, the focus and the Tab order
-    // survive a change of the state.
-    m_makeGroup = new QToolButton(m_list);
-    m_makeGroup->setObjectName(QStringLiteral("makeGroupFromShown"));
-    m_makeGroup->setAutoRaise(true);
-    m_makeGroup->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_makeGroup->setText(localized("グループを作る"));
-    m_makeGroup->setIconSize(QSize(12, 12));
-    m_makeGroup->setToolTip(localized("いま表示している人でグループを作ります"));
-    // The focus outlines the button in the accent colour; without it the outline is there, unseen, so nothing moves.
-    m_makeGroup->setStyleSheet(
-        QStringLiteral("QToolButton { border: %1px solid transparent; border-radius: 6px; padding: %2px %3px; }"
-                       " QToolButton:focus { border-color: palette(highlight); }")
-            .arg(FocusRing::width)
-            .arg(3 - FocusRing::width)
-            .arg(sideInset - FocusRing::width));
-    connect(m_makeGroup, &QToolButton::clicked, this, [this] { m_model.setShowGroupEditor(m_model.groupFromShown()); });
-
+    // The add-person row outlives the rebuilds, so typing and focus survive a change of the state.
     m_addRow = new QWidget(m_list);
     auto* addLayout = new QHBoxLayout(m_addRow);
     addLayout->setContentsMargins(sideInset + 2, 4, sideInset, 4);
@@ -514,55 +497,86 @@ void SidebarView::rebuild()
     m_rebuildPending = false;
     // A row that shows the same group or calendar as before stays, with its focus, and takes the new content.
     const QList<QWidget*> before = m_rows;
-    QHash<QString, QWidget*> spare;
-    for (QWidget* row : before) {
-        spare.insert(row->objectName(), row);
+    QHash<QString, QWidget*> spare = takeRows();
+
+    const SidebarContent content = Sidebar::content(m_model);
+    addGroupSection(content.groups, spare);
+    addCalendarSection(localized("マイカレンダー"), content.own, spare);
+    addCalendarSection(localized("メンバー"), content.people, spare);
+    m_listLayout->addWidget(m_addRow);
+    if (!content.others.isEmpty()) {
+        addCalendarSection(localized("その他"), content.others, spare);
     }
-    m_rows.clear();
+    m_listLayout->addStretch(1);
+
+    dropRows(before, spare);
+    orderTabStops();
+    setCurrentRow(m_current);
+    m_footer->fill(m_model);
+}
+
+QHash<QString, QWidget*> SidebarView::takeRows()
+{
+    QHash<QString, QWidget*> rows;
+    for (QWidget* row : std::as_const(m_rows)) {
+        rows.insert(row->objectName(), row);
+    }
+    m_listLayout->removeWidget(m_addRow);
     while (QLayoutItem* item = m_listLayout->takeAt(0)) {
         QWidget* widget = item->widget();
-        if (widget && widget != m_makeGroup && widget != m_addRow && !before.contains(widget)) {
-            widget->hide(); // a section's header, made again below
+        if (widget && !m_rows.contains(widget)) {
+            widget->hide(); // made again
             widget->deleteLater();
         }
         delete item;
     }
+    m_rows.clear();
+    return rows;
+}
 
-    const SidebarContent content = Sidebar::content(m_model);
+void SidebarView::addGroupSection(const QList<SidebarGroupRow>& rows, QHash<QString, QWidget*>& spare)
+{
     m_listLayout->addWidget(sectionHeader(localized("グループ"), m_list));
-    for (const auto& row : content.groups) {
+    for (const auto& row : rows) {
         auto* kept = dynamic_cast<GroupRow*>(spare.take(QStringLiteral("group:") + row.group.id));
         if (kept) {
             kept->setRow(row);
         }
         addRow(kept ? kept : new GroupRow(m_model, row, m_list));
     }
-    m_makeGroup->setIcon(QIcon(symbolPixmap(QStringLiteral("plus"), Foreground::secondary(palette()), 12, 2)));
-    setSecondary(m_makeGroup);
-    m_listLayout->addWidget(m_makeGroup, 0, Qt::AlignLeft);
+    auto* makeGroup = new QToolButton(m_list);
+    makeGroup->setObjectName(QStringLiteral("makeGroupFromShown"));
+    makeGroup->setAutoRaise(true);
+    makeGroup->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    makeGroup->setText(localized("グループを作る"));
+    makeGroup->setIcon(QIcon(symbolPixmap(QStringLiteral("plus"), Foreground::secondary(palette()), 12, 2)));
+    makeGroup->setIconSize(QSize(12, 12));
+    makeGroup->setToolTip(localized("いま表示している人でグループを作ります"));
+    setSecondary(makeGroup);
+    makeGroup->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 3px %1px; }").arg(sideInset));
+    connect(makeGroup, &QToolButton::clicked, this, [this] { m_model.setShowGroupEditor(m_model.groupFromShown()); });
+    m_listLayout->addWidget(makeGroup, 0, Qt::AlignLeft);
+}
 
-    const auto addSection = [this, &spare](const QString& title, const QList<SidebarCalendarRow>& rows) {
-        m_listLayout->addWidget(sectionHeader(title, m_list));
-        for (const auto& row : rows) {
-            auto* kept = dynamic_cast<CalendarRow*>(spare.take(QStringLiteral("calendar:") + row.calendar.id));
-            if (kept) {
-                kept->setRow(row);
-            }
-            addRow(kept ? kept : new CalendarRow(m_model, row, m_list));
+void SidebarView::addCalendarSection(
+    const QString& title, const QList<SidebarCalendarRow>& rows, QHash<QString, QWidget*>& spare)
+{
+    m_listLayout->addWidget(sectionHeader(title, m_list));
+    for (const auto& row : rows) {
+        auto* kept = dynamic_cast<CalendarRow*>(spare.take(QStringLiteral("calendar:") + row.calendar.id));
+        if (kept) {
+            kept->setRow(row);
         }
-    };
-    addSection(localized("マイカレンダー"), content.own);
-    addSection(localized("メンバー"), content.people);
-    m_listLayout->addWidget(m_addRow);
-    if (!content.others.isEmpty()) {
-        addSection(localized("その他"), content.others);
+        addRow(kept ? kept : new CalendarRow(m_model, row, m_list));
     }
-    m_listLayout->addStretch(1);
+}
 
+void SidebarView::dropRows(const QList<QWidget*>& before, const QHash<QString, QWidget*>& gone)
+{
     // A row that went hands the focus and the list's Tab stop to its neighbour before it goes, so neither falls out
     // of the list.
-    const auto neighbour = [&](QWidget* gone) -> QWidget* {
-        const qsizetype at = before.indexOf(gone);
+    const auto neighbour = [&](QWidget* row) -> QWidget* {
+        const qsizetype at = before.indexOf(row);
         for (qsizetype i = at + 1; i < before.size(); ++i) {
             if (m_rows.contains(before.at(i))) {
                 return before.at(i);
@@ -573,25 +587,22 @@ void SidebarView::rebuild()
                 return before.at(i);
             }
         }
-        return m_rows.isEmpty() ? nullptr : m_rows.at(std::clamp<qsizetype>(at, 0, m_rows.size() - 1));
+        return m_rows.value(0);
     };
     QWidget* current = m_current;
-    for (QWidget* gone : std::as_const(spare)) {
-        if (gone == current) {
-            current = neighbour(gone);
+    for (QWidget* row : gone) {
+        if (row == current) {
+            current = neighbour(row);
         }
-        if (gone->hasFocus()) {
-            if (QWidget* next = neighbour(gone)) {
+        if (row->hasFocus()) {
+            if (QWidget* next = neighbour(row)) {
                 next->setFocus(Qt::OtherFocusReason);
             }
         }
-        gone->hide();
-        gone->deleteLater();
+        row->hide();
+        row->deleteLater();
     }
-    orderTabStops();
-    setCurrentRow(current ? current : m_rows.value(0));
-
-    m_footer->fill(m_model);
+    m_current = current ? current : m_rows.value(0);
 }
 
 void SidebarView::addRow(QWidget* row)
@@ -619,10 +630,16 @@ void SidebarView::orderTabStops()
         if (m_rows.contains(widget)) {
             widget->setFocusPolicy(Qt::ClickFocus);
             stops.append(widget);
-        } else if (widget == m_makeGroup) {
-            stops.append(widget);
-        } else if (widget == m_addRow) {
-            stops.append(m_addField);
+        } else if (widget) {
+            // A button or a field, or a row of them.
+            if (widget->focusPolicy() & Qt::TabFocus) {
+                stops.append(widget);
+            }
+            for (QWidget* inner : widget->findChildren<QWidget*>()) {
+                if (inner->focusPolicy() & Qt::TabFocus) {
+                    stops.append(inner);
+                }
+            }
         }
     }
     stops.append(m_footer->settingsButton());

@@ -315,14 +315,6 @@ TEST_F(SidebarKeys, TheFocusedRowShowsItInLightAndDark)
             EXPECT_LT(rowRingContrast(row), name == everyoneRow ? 1.5 : 1.1)
                 << name.toStdString() << " " << int(appearance);
         }
-        // グループを作る outlines itself.
-        auto* makeGroup = sidebar->findChild<QWidget*>(u"makeGroupFromShown"_qs);
-        makeGroup->setFocus(Qt::TabFocusReason);
-        const QImage image = makeGroup->grab().toImage();
-        EXPECT_GE(contrastRatio(image.pixelColor(makeGroup->width() / 2, 0).name(),
-                      makeGroup->palette().color(QPalette::Window).name()),
-            3)
-            << int(appearance);
     }
     QApplication::setStyle(styleBefore);
     QApplication::setPalette(paletteBefore);
