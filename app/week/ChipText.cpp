@@ -52,50 +52,66 @@ int drawLines(QPainter& painter, const QString& text, const QFont& font, QPointF
     return drawLines(painter, text, font, QFontMetricsF(font, painter.device()), topLeft, width, maxLines);
 }
 
-int drawLines(QPainter& painter, const QString& text, const QFont& font, const QFontMetricsF& metrics, QPointF topLeft,
+QStringList lines(const QString& text, const QFont& font, const QFontMetricsF& metrics, const QPaintDevice* device,
     double width, int maxLines)
 {
     if (text.isEmpty() || maxLines <= 0 || !(width > 0)) {
-        return 0;
+        return {};
     }
     const QString shown = bounded(text);
-    const double baseline = baselineOffset(font);
-    painter.setFont(font);
     if (maxLines == 1) {
-        painter.drawText(
-            QPointF(topLeft.x(), topLeft.y() + baseline), metrics.elidedText(shown, Qt::ElideRight, width));
-        return 1;
+        return { metrics.elidedText(shown, Qt::ElideRight, width) };
     }
-    QTextLayout layout(shown, font, painter.device());
+    QTextLayout layout(shown, font, device);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
     layout.beginLayout();
-    QList<QTextLine> lines;
+    QList<QTextLine> laid;
     while (true) {
         QTextLine line = layout.createLine();
         if (!line.isValid()) {
             break;
         }
         line.setLineWidth(width);
-        lines.append(line);
-        if (lines.size() == maxLines) {
+        laid.append(line);
+        if (laid.size() == maxLines) {
             break;
         }
     }
     layout.endLayout();
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QTextLine& line = lines.at(i);
-        const QPointF at(topLeft.x(), topLeft.y() + static_cast<double>(i) * lineStep + baseline);
-        const bool last = i == lines.size() - 1;
+    QStringList result;
+    result.reserve(laid.size());
+    for (qsizetype i = 0; i < laid.size(); ++i) {
+        const QTextLine& line = laid.at(i);
         const qsizetype start = line.textStart();
-        if (last && start + line.textLength() < shown.size()) {
-            painter.drawText(at, metrics.elidedText(shown.mid(start), Qt::ElideRight, width));
+        if (i == laid.size() - 1 && start + line.textLength() < shown.size()) {
+            result.append(metrics.elidedText(shown.mid(start), Qt::ElideRight, width));
         } else {
-            painter.drawText(at, shown.mid(start, line.textLength()));
+            result.append(shown.mid(start, line.textLength()));
         }
     }
-    return static_cast<int>(lines.size());
+    return result;
+}
+
+void drawLines(QPainter& painter, const QStringList& lines, const QFont& font, QPointF topLeft)
+{
+    if (lines.isEmpty()) {
+        return;
+    }
+    const double baseline = baselineOffset(font);
+    painter.setFont(font);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        painter.drawText(QPointF(topLeft.x(), topLeft.y() + static_cast<double>(i) * lineStep + baseline), lines.at(i));
+    }
+}
+
+int drawLines(QPainter& painter, const QString& text, const QFont& font, const QFontMetricsF& metrics, QPointF topLeft,
+    double width, int maxLines)
+{
+    const QStringList laid = lines(text, font, metrics, painter.device(), width, maxLines);
+    drawLines(painter, laid, font, topLeft);
+    return static_cast<int>(laid.size());
 }
 
 } // namespace nivlet::ChipText

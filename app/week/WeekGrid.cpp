@@ -5,11 +5,13 @@
 #include "app/ui/ThemeColor.h"
 #include "app/ui/ViewFormatting.h"
 #include "app/week/ChipDrag.h"
+#include "app/week/ChipFacts.h"
 #include "app/week/CreateLayer.h"
 #include "app/week/EventChipBody.h"
 #include "app/week/FreeBands.h"
 #include "app/week/GridBackground.h"
 #include "app/week/NowLine.h"
+#include "app/week/SliverCanvas.h"
 #include "app/week/WeekGridAccessible.h"
 
 #include <QContextMenuEvent>
@@ -64,6 +66,12 @@ WeekGrid::WeekGrid(AppModel& model, QWidget* parent)
              &AppModel::groupsChanged }) {
         connect(&model, changed, this, &WeekGrid::dataChanged);
     }
+    // The chips' times are written in the week's calendar; another week shows other chips.
+    connect(&model, &AppModel::weekChanged, this, [this] {
+        m_chipTexts.clear();
+        m_chipPictures.clear();
+    });
+    connect(&model, &AppModel::weekStartChanged, this, [this] { m_chipPictures.clear(); });
     Preferences* prefs = model.prefs();
     connect(prefs, &Preferences::hourHeightChanged, this, &WeekGrid::updateHeight);
     for (auto changed : { &Preferences::workingHoursChanged, &Preferences::availabilityRulesChanged,
@@ -121,6 +129,7 @@ QList<TimedChip> WeekGrid::chips()
         chip.event = &*found;
         chip.placement = ChipPlacement::place(segment, geometry, m_drag, workStart);
         chip.canDrag = chipCanBeDragged(*found, m_model.calendarInfo(found->calendarId), segment);
+        chip.end = ChipFacts::endInstant(*found, m_model.week().calendar);
         chip.selected = selected == segment.eventKey;
         chips.append(std::move(chip));
     }
@@ -234,13 +243,16 @@ void WeekGrid::paintEvent(QPaintEvent* event)
             paintBand(painter, band, geometry);
         }
     }
-    EventChipBody::Shared shared = EventChipBody::shared(m_model, painter.device());
+    SliverCanvas slivers(painter);
+    EventChipBody::Shared shared
+        = EventChipBody::shared(m_model, painter.device(), &m_chipTexts, &m_chipPictures, &slivers);
     for (const auto& chip : chips()) {
         // The drag shadow reaches a little beyond the frame.
         if (chip.placement.frame.adjusted(-8, -8, 8, 10).intersects(exposed)) {
             paintChip(painter, chip, shared);
         }
     }
+    slivers.flush();
     if (m_create) {
         paintGhost(painter, *m_create, geometry);
     }
@@ -253,6 +265,9 @@ void WeekGrid::paintChip(QPainter& painter, const TimedChip& chip, EventChipBody
 {
     const QRectF frame = chip.placement.frame;
     if (chip.placement.dragged) {
+        if (shared.slivers) {
+            shared.slivers->flush();
+        }
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
@@ -271,9 +286,13 @@ void WeekGrid::paintChip(QPainter& painter, const TimedChip& chip, EventChipBody
     input.dimmed = m_model.availabilityMode();
     input.highlighted = chip.selected || chip.placement.dragged;
     input.repeatTitleAt = chip.placement.repeatTitleAt;
+    input.end = chip.end;
     EventChipBody::paint(painter, frame, input, m_model, palette(), shared);
 
     if (chip.canDrag && m_hovered == chip.segment.eventKey && chip.placement.hasHandleRoom()) {
+        if (shared.slivers) {
+            shared.slivers->flush();
+        }
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);

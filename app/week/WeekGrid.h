@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/week/ChipPictures.h"
+#include "app/week/ChipTextCache.h"
 #include "app/week/CreateDrag.h"
 #include "app/week/DragState.h"
 #include "app/week/EventChipBody.h"
@@ -103,6 +105,8 @@ private:
     std::optional<QString> m_hovered;
     std::optional<QString> m_shownSelection; // the selection the chips were last drawn with
     ChipCache m_chipCache;
+    ChipTextCache m_chipTexts;
+    ChipPictures m_chipPictures;
 };
 
 } // namespace nivlet
