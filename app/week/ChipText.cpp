@@ -1,10 +1,10 @@
 #include "app/week/ChipText.h"
 
 #include "app/ui/Appearance.h"
+#include "app/ui/TextLines.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QTextLayout>
 
 #include <algorithm>
 
@@ -55,43 +55,7 @@ int drawLines(QPainter& painter, const QString& text, const QFont& font, QPointF
 QStringList lines(const QString& text, const QFont& font, const QFontMetricsF& metrics, const QPaintDevice* device,
     double width, int maxLines)
 {
-    if (text.isEmpty() || maxLines <= 0 || !(width > 0)) {
-        return {};
-    }
-    const QString shown = bounded(text);
-    if (maxLines == 1) {
-        return { metrics.elidedText(shown, Qt::ElideRight, width) };
-    }
-    QTextLayout layout(shown, font, device);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QList<QTextLine> laid;
-    while (true) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid()) {
-            break;
-        }
-        line.setLineWidth(width);
-        laid.append(line);
-        if (laid.size() == maxLines) {
-            break;
-        }
-    }
-    layout.endLayout();
-    QStringList result;
-    result.reserve(laid.size());
-    for (qsizetype i = 0; i < laid.size(); ++i) {
-        const QTextLine& line = laid.at(i);
-        const qsizetype start = line.textStart();
-        if (i == laid.size() - 1 && start + line.textLength() < shown.size()) {
-            result.append(metrics.elidedText(shown.mid(start), Qt::ElideRight, width));
-        } else {
-            result.append(shown.mid(start, line.textLength()));
-        }
-    }
-    return result;
+    return TextLines::lines(bounded(text), font, metrics, device, width, maxLines);
 }
 
 void drawLines(QPainter& painter, const QStringList& lines, const QFont& font, QPointF topLeft)

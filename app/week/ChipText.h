@@ -20,8 +20,7 @@ constexpr double fontPixelSize = 11;
 QFont font(bool semibold, double pixelSize = fontPixelSize);
 // The text as far as any chip can show it: a title of thousands of characters is cut long before it is laid out.
 QString bounded(const QString& text);
-// Up to `maxLines` lines of `text` within `width`, broken at word boundaries or anywhere, the last one ending in "…"
-// when text is left over. `metrics` are those of `font` on `device`, where the lines will be drawn.
+// TextLines::lines of the text as far as any chip can show it.
 QStringList lines(const QString& text, const QFont& font, const QFontMetricsF& metrics, const QPaintDevice* device,
     double width, int maxLines);
 // Draws lines from `topLeft`, one `lineStep` apart.
