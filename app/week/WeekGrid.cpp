@@ -14,7 +14,9 @@
 #include "app/week/SliverCanvas.h"
 #include "app/week/WeekGridAccessible.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -102,6 +104,7 @@ void WeekGrid::updateHeight()
 void WeekGrid::dataChanged()
 {
     update();
+    refreshHover(); // the chips moved under the pointer
     WeekGridAccessible::layoutChanged(*this);
     Q_EMIT popoverAnchorChanged();
 }
@@ -216,6 +219,34 @@ void WeekGrid::setHovered(std::optional<QString> key)
         m_hovered = std::move(key);
         dirty += chipRegion(m_hovered);
         update(dirty);
+    }
+}
+
+void WeekGrid::hoverAt(QPointF at)
+{
+    const auto chip = chipAt(at);
+    setHovered(chip ? std::optional(chip->segment.eventKey) : std::nullopt);
+    const bool onHandle
+        = chip && chip->canDrag && chip->placement.hasHandleRoom() && chip->placement.handleStrip().contains(at);
+    if (onHandle) {
+        setCursor(Qt::SizeVerCursor);
+    } else {
+        unsetCursor();
+    }
+}
+
+void WeekGrid::refreshHover()
+{
+    if (m_press) {
+        return; // a press keeps its chip until it ends
+    }
+    const QPoint global = QCursor::pos();
+    const QPoint local = mapFromGlobal(global);
+    if (isVisible() && rect().contains(local) && QApplication::widgetAt(global) == this) {
+        hoverAt(local);
+    } else {
+        setHovered(std::nullopt);
+        unsetCursor();
     }
 }
 
@@ -393,15 +424,7 @@ void WeekGrid::mouseMoveEvent(QMouseEvent* event)
 {
     const QPointF at = event->position();
     if (!m_press) {
-        const auto chip = chipAt(at);
-        setHovered(chip ? std::optional(chip->segment.eventKey) : std::nullopt);
-        const bool onHandle
-            = chip && chip->canDrag && chip->placement.hasHandleRoom() && chip->placement.handleStrip().contains(at);
-        if (onHandle) {
-            setCursor(Qt::SizeVerCursor);
-        } else {
-            unsetCursor();
-        }
+        hoverAt(at);
         return;
     }
     Press& press = *m_press;
@@ -492,6 +515,8 @@ void WeekGrid::mouseReleaseEvent(QMouseEvent* event)
         break;
     }
     }
+    // The chip the drag began on may lie far from where it ended, or be gone with its week.
+    hoverAt(event->position());
     event->accept();
 }
 
@@ -503,7 +528,15 @@ void WeekGrid::contextMenuEvent(QContextMenuEvent* event)
         return;
     }
     Q_EMIT contextMenuRequested(*chip->event, event->globalPos());
+    // The menu took the pointer's moves while it was open; it may have been left anywhere.
+    refreshHover();
     event->accept();
+}
+
+void WeekGrid::enterEvent(QEnterEvent* event)
+{
+    hoverAt(event->position());
+    QWidget::enterEvent(event);
 }
 
 void WeekGrid::leaveEvent(QEvent* event)
