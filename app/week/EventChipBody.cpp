@@ -380,7 +380,7 @@ Shared shared(const AppModel& model, const QPaintDevice* device, ChipTextCache* 
 ChipBodyLook look(
     const Input& input, const QSizeF& size, const AppModel& model, const QPalette& palette, Shared& common)
 {
-    const CalEvent& event = input.event;
+    const CalEvent& event = input.shown();
     ChipBodyLook look;
     look.baseColor = baseColor(model, event, common);
     look.isPast = input.end ? *input.end < model.now() : ChipFacts::isPast(model, event);

@@ -38,6 +38,11 @@ struct Input {
     bool highlighted = false; // selected or being dragged
     std::optional<double> repeatTitleAt; // distance from the chip's top
     std::optional<Instant> end; // the event's end, when the caller has read it already
+    // The event shown in place of `event`, which then stays empty: the grid lends its chips the model's events
+    // rather than copy thousands of them on every paint. It must outlive the call.
+    const CalEvent* lent = nullptr;
+
+    const CalEvent& shown() const { return lent ? *lent : event; }
 };
 
 // Everything the style and colours of a chip depend on, other than the palette that stays the same for a paint: the

@@ -310,7 +310,7 @@ void WeekGrid::paintChip(QPainter& painter, const TimedChip& chip, EventChipBody
         painter.restore();
     }
     EventChipBody::Input input;
-    input.event = *chip.event;
+    input.lent = chip.event;
     input.startMinutes = chip.placement.startMinutes;
     input.endMinutes = chip.placement.endMinutes;
     input.dayIndex = chip.placement.day;
