@@ -1,5 +1,6 @@
 #include "app/shell/MainWindow.h"
 
+#include "app/shell/MainView.h"
 #include "app/shell/RootView.h"
 #include "app/shell/StartupChoices.h"
 
@@ -23,6 +24,14 @@ MainWindow::MainWindow(AppModel* model, const LaunchOptions& options, UpdateCont
     setCentralWidget(m_root);
     m_root->setMinimumSize(minimumContentSize);
     resize(defaultSize);
+    // The menu's sidebar item is the main view's own toggle, while there is a main view.
+    const auto followContent = [this] {
+        if (const MainView* view = m_root->mainView(); view && view->sidebarToggle()) {
+            m_commands->setSidebarToggle(view->sidebarToggle());
+        }
+    };
+    connect(m_root, &RootView::contentChanged, this, followContent);
+    followContent();
 }
 
 QList<QWidget*> MainWindow::sheets() const
