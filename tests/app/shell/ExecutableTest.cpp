@@ -235,26 +235,6 @@ bool isStopped(qint64 pid)
     return nameEnd >= 0 && line.mid(nameEnd + 2, 1) == "T";
 }
 
-// Whether a connection to a socket in the folder waits to be taken: the kernel lists it under the listener's path,
-// without the listener's flag.
-bool someoneWaitsIn(const QString& folder)
-{
-    QFile table(u"/proc/net/unix"_s);
-    if (!table.open(QIODevice::ReadOnly)) {
-        return false;
-    }
-    constexpr unsigned listening = 0x10000;
-    table.readLine(); // the heading
-    while (!table.atEnd()) {
-        const QList<QByteArray> fields = table.readLine().simplified().split(' ');
-        if (fields.size() == 8 && (fields[3].toUInt(nullptr, 16) & listening) == 0
-            && QFile::decodeName(fields[7]).startsWith(folder + u'/')) {
-            return true;
-        }
-    }
-    return false;
-}
-
 TEST(Executable, AStartWhileTheRunningCopyQuitsTakesItsPlace)
 {
     nivlet::test::XSession session;
@@ -285,7 +265,8 @@ TEST(Executable, AStartWhileTheRunningCopyQuitsTakesItsPlace)
 
     // A start reaches it now, and waits for an answer that never comes.
     Copy second(environment, demoNow);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !second.isRunning() || someoneWaitsIn(runtime + u"/Nivlet"_s); }, 90000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !second.isRunning() || nivlet::test::someoneWaitsIn(runtime + u"/Nivlet"_s); }, 90000));
     ASSERT_TRUE(second.isRunning()) << "the later start ended before it reached the quitting copy";
 
     // The quit goes on without waiting for the later start, which takes the place once it is free.
