@@ -1,6 +1,7 @@
 #include "app/event/EventEditor.h"
 
 #include "app/event/ColorPickerRow.h"
+#include "app/event/DateTimePicker.h"
 #include "app/event/EventEditing.h"
 #include "app/event/FlowLayout.h"
 #include "app/event/GuestChip.h"
@@ -13,7 +14,6 @@
 #include "app/ui/ViewFormatting.h"
 #include "core/model/base/Localized.h"
 
-#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -197,14 +197,12 @@ QWidget* EventEditor::buildForm()
     auto* times = new QWidget(form);
     auto* timeStack = stack(times, 6);
     auto* pickers = new QHBoxLayout;
-    m_start = new QDateTimeEdit(times);
+    m_start = new DateTimePicker(times);
     m_start->setAccessibleName(localized("開始"));
-    m_end = new QDateTimeEdit(times);
+    m_end = new DateTimePicker(times);
     m_end->setAccessibleName(localized("終了"));
     for (QDateTimeEdit* picker : { m_start, m_end }) {
         picker->setTimeSpec(Qt::UTC); // wall-clock fields of the week's zone; see wallClock()
-        picker->setCalendarPopup(true);
-        picker->calendarWidget()->setFirstDayOfWeek(Qt::Monday); // as every week of the program
     }
     pickers->addWidget(m_start);
     pickers->addWidget(new QLabel(QStringLiteral("〜"), times));
@@ -452,9 +450,8 @@ void EventEditor::refresh()
     {
         const QSignalBlocker blockStart(m_start);
         const QSignalBlocker blockEnd(m_end);
-        const QString format = m_draft.allDay ? QStringLiteral("yyyy/MM/dd") : QStringLiteral("yyyy/MM/dd H:mm");
-        m_start->setDisplayFormat(format);
-        m_end->setDisplayFormat(format);
+        m_start->setShowsTime(!m_draft.allDay);
+        m_end->setShowsTime(!m_draft.allDay);
         m_start->setDateTime(wallClock(m_draft.start, week));
         m_end->setDateTime(wallClock(EventEditing::endPickerValue(m_draft, week), week));
     }

@@ -6,12 +6,15 @@
 #include "app/ui/TextStyle.h"
 
 #include <QDesktopServices>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace nivlet {
 
@@ -23,6 +26,12 @@ constexpr int formSpacing = 10;
 constexpr int formWidth = 420;
 constexpr int markSize = 54;
 constexpr int signInMinimumWidth = 220;
+constexpr int buttonPadding = 12;
+
+QString busyText()
+{
+    return QStringLiteral("ブラウザでログインしてください…");
+}
 
 QLabel* label(const QString& text, const QFont& font, QWidget* parent, bool secondary = false)
 {
@@ -151,9 +160,8 @@ LoginView::LoginView(AppModel* model, OpenURL openURL, QWidget* parent)
     m_signIn = new QPushButton(m_signInGroup);
     m_signIn->setDefault(true);
     makeProminent(m_signIn);
-    m_signIn->setMinimumSize(signInMinimumWidth + 24, 36);
     auto* buttonRow = new QHBoxLayout(m_signIn);
-    buttonRow->setContentsMargins(12, 0, 12, 0);
+    buttonRow->setContentsMargins(buttonPadding, 0, buttonPadding, 0);
     buttonRow->addStretch(1);
     m_signInSpinner = new BusyIndicator(14, m_signIn);
     buttonRow->addWidget(m_signInSpinner);
@@ -163,6 +171,11 @@ LoginView::LoginView(AppModel* model, OpenURL openURL, QWidget* parent)
     m_signInLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     buttonRow->addWidget(m_signInLabel);
     buttonRow->addStretch(1);
+    // The button does not size itself by its row: the row is made wide enough for the longer, busy text whole,
+    // beside the spinner, as measured in the label's font.
+    const int busyRow = m_signInSpinner->sizeHint().width() + buttonRow->spacing()
+        + QFontMetrics(m_signInLabel->font()).horizontalAdvance(busyText());
+    m_signIn->setMinimumSize(std::max(signInMinimumWidth, busyRow) + 2 * buttonPadding, 36);
     connect(m_signIn, &QPushButton::clicked, this, &LoginView::startSignIn);
     group->addWidget(m_signIn, 0, Qt::AlignHCenter);
     auto* note = label(QStringLiteral("ブラウザが開きます。Google カレンダーの予定を読み書きする許可を求めます。"),
@@ -207,8 +220,7 @@ void LoginView::setBusy(bool busy)
 {
     m_busy = busy;
     m_signInSpinner->setVisible(busy);
-    m_signInLabel->setText(
-        busy ? QStringLiteral("ブラウザでログインしてください…") : QStringLiteral("Google でログイン"));
+    m_signInLabel->setText(busy ? busyText() : QStringLiteral("Google でログイン"));
 }
 
 void LoginView::startSignIn()

@@ -204,6 +204,10 @@ QDialog* MainView::openSheet(Sheet& sheet, QWidget* content, std::function<void(
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(0, 0, 0, 0);
+    if (content->minimumSize() == content->maximumSize()) {
+        // A sheet of one size takes exactly that size: it can be neither resized nor maximised.
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+    }
     content->setParent(dialog);
     layout->addWidget(content);
     sheet.dialog = dialog;

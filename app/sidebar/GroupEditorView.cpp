@@ -99,10 +99,10 @@ GroupEditorView::GroupEditorView(AppModel& model, CalGroup group, QWidget* paren
     m_newMember->installEventFilter(this);
     connect(m_newMember, &QLineEdit::textChanged, this, &GroupEditorView::scheduleRefresh);
     addRow->addWidget(m_newMember, 1);
-    m_fromList = new QToolButton(this);
+    // A pull-down button: its size makes room for the menu's arrow beside the title.
+    m_fromList = new QPushButton(localized("一覧から"), this);
     m_fromList->setObjectName(QStringLiteral("fromList"));
-    m_fromList->setText(localized("一覧から"));
-    m_fromList->setPopupMode(QToolButton::InstantPopup);
+    m_fromList->setAutoDefault(false);
     m_fromList->setMenu(new QMenu(m_fromList));
     addRow->addWidget(m_fromList);
     layout->addLayout(addRow);

@@ -94,7 +94,7 @@ void WeekGrid::updateHeight()
 void WeekGrid::dataChanged()
 {
     update();
-    WeekGridAccessible::layoutChanged(*this);
+    PaintedAccessible::elementsChanged(*this);
     Q_EMIT popoverAnchorChanged();
 }
 

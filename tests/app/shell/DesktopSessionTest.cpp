@@ -251,6 +251,7 @@ TEST_F(DesktopSheets, HotKeyTakesTheOpenSheetAlongAndBringsItBackInFront)
     EXPECT_TRUE(waitUntil([&] { return sheet().has_value(); }, soon)) << "the window takes no key";
 }
 
+// Another for the settings window.
 class DesktopSettings : public DesktopSession { };
 
 TEST_F(DesktopSettings, SettingsWindowOpensOnScreenAndComesToTheFront)
@@ -284,6 +285,38 @@ TEST_F(DesktopSettings, SettingsWindowOpensOnScreenAndComesToTheFront)
     ASSERT_TRUE(session.key(u"ctrl+comma"_s));
     EXPECT_TRUE(waitUntil([&] { return session.activeWindow() == settings->id && inFront(*settings, *main); }, soon))
         << "Ctrl+, left the settings window behind";
+}
+
+// The palette is a sheet of one size: a double click on its title bar, which maximises other windows, leaves it as
+// it is, and the window manager offers neither maximising nor resizing it.
+TEST_F(DesktopSheets, PaletteKeepsItsSize)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(session.key(u"ctrl+k"_s));
+    const auto palette
+        = [this] { return shownWindow([](const Window& w) { return w.geometry.size() == QSize(520, 380); }); };
+    std::optional<Window> sheet;
+    ASSERT_TRUE(waitUntil([&] { return (sheet = palette()) && !session.frameExtents(sheet->id).isNull(); }, soon));
+    const QMargins frame = session.frameExtents(sheet->id);
+    const QPoint title(sheet->geometry.center().x(), sheet->geometry.top() - frame.top() / 2);
+    ASSERT_TRUE(session.xdotool({ u"mousemove"_s, QString::number(title.x()), QString::number(title.y()), u"click"_s,
+        u"--repeat"_s, u"2"_s, u"1"_s }));
+    // Then dragged by its title: once it has moved, the window manager has handled the double click.
+    QStringList drag { u"mousedown"_s, u"1"_s };
+    for (int step = 1; step <= 4; ++step) {
+        drag << u"mousemove"_s << QString::number(title.x() + 10 * step) << QString::number(title.y() + 8 * step);
+    }
+    ASSERT_TRUE(session.xdotool(drag << u"mouseup"_s << u"1"_s));
+    std::optional<Window> moved;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            moved = shownWindow([&](const Window& w) { return w.id == sheet->id; });
+            return moved && moved->geometry.topLeft() != sheet->geometry.topLeft();
+        },
+        soon))
+        << "the sheet was not moved";
+    EXPECT_EQ(moved->geometry.size(), QSize(520, 380));
+    EXPECT_FALSE(session.states(sheet->id).contains(u"_NET_WM_STATE_MAXIMIZED_VERT"));
 }
 
 } // namespace

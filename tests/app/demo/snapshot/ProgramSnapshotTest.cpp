@@ -3,6 +3,8 @@
 #include "tests/app/demo/ProgramRun.h"
 
 #include <QColor>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -174,15 +176,40 @@ TEST(ProgramSnapshotSettings, EachTabIsAPictureOfItsOwn)
     EXPECT_EQ(settingsAlone.get(), pictures.first());
 }
 
+TEST(ProgramSnapshotLink, APictureGoesThroughALinkToTheFileItNames)
+{
+    const QTemporaryDir home;
+    const QString target = home.filePath(QStringLiteral("t.png"));
+    QFile old(target);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("x\n");
+    old.close();
+    const QString link = home.filePath(QStringLiteral("l.png"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("t.png"), link));
+
+    const ProgramRun run = runProgram(demoAt() + QStringList { QStringLiteral("--snapshot"), link }, home);
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(QImage(target).size(), QSize(1440, 900));
+}
+
 TEST(ProgramSnapshotFailure, AFolderThatDoesNotExistOrAFifoEndsWithCode3)
 {
     const QTemporaryDir home;
     const QString fifo = home.filePath(QStringLiteral("fifo.png"));
     ASSERT_TRUE(makeFifo(fifo));
-    for (const QString& path : { home.filePath(QStringLiteral("missing/shot.png")), fifo }) {
+    struct Case {
+        QString path;
+        QString said;
+    };
+    const Case cases[] = {
+        { home.filePath(QStringLiteral("missing/shot.png")), QStringLiteral("write failed: ") },
+        { fifo, QStringLiteral("write failed: not a regular file\n") },
+    };
+    for (const auto& c : cases) {
         // Killed at the deadline if it waits for a reader of the FIFO.
-        const ProgramRun run = runProgram(demoAt() + QStringList { QStringLiteral("--snapshot"), path }, home, 30000);
-        EXPECT_EQ(run.exitCode, 3) << path.toStdString();
-        EXPECT_TRUE(run.errors.contains(QStringLiteral("write failed: "))) << run.errors.toStdString();
+        const ProgramRun run = runProgram(demoAt() + QStringList { QStringLiteral("--snapshot"), c.path }, home, 30000);
+        EXPECT_EQ(run.exitCode, 3) << c.path.toStdString();
+        EXPECT_TRUE(run.errors.contains(c.said)) << run.errors.toStdString();
     }
 }
