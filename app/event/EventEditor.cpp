@@ -1,6 +1,7 @@
 #include "app/event/EventEditor.h"
 
 #include "app/event/ColorPickerRow.h"
+#include "app/event/DateTimePicker.h"
 #include "app/event/EventEditing.h"
 #include "app/event/FlowLayout.h"
 #include "app/event/GuestChip.h"
@@ -8,12 +9,12 @@
 #include "app/state/AppModel.h"
 #include "app/ui/CalendarDisplayName.h"
 #include "app/ui/Divider.h"
+#include "app/ui/ProminentButton.h"
 #include "app/ui/SymbolIcon.h"
 #include "app/ui/TextStyle.h"
 #include "app/ui/ViewFormatting.h"
 #include "core/model/base/Localized.h"
 
-#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -141,7 +142,7 @@ EventEditor::EventEditor(AppModel& model, EventDraft draft, QWidget* parent)
     m_cancel->setAutoDefault(false);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     bar->addWidget(m_cancel);
-    m_save = new QPushButton(m_draft.isNew() ? localized("作成") : localized("保存"), this);
+    m_save = new ProminentButton(m_draft.isNew() ? localized("作成") : localized("保存"), this);
     m_save->setDefault(true);
     connect(m_save, &QPushButton::clicked, this, &EventEditor::save);
     bar->addWidget(m_save);
@@ -197,14 +198,12 @@ QWidget* EventEditor::buildForm()
     auto* times = new QWidget(form);
     auto* timeStack = stack(times, 6);
     auto* pickers = new QHBoxLayout;
-    m_start = new QDateTimeEdit(times);
+    m_start = new DateTimePicker(times);
     m_start->setAccessibleName(localized("開始"));
-    m_end = new QDateTimeEdit(times);
+    m_end = new DateTimePicker(times);
     m_end->setAccessibleName(localized("終了"));
     for (QDateTimeEdit* picker : { m_start, m_end }) {
         picker->setTimeSpec(Qt::UTC); // wall-clock fields of the week's zone; see wallClock()
-        picker->setCalendarPopup(true);
-        picker->calendarWidget()->setFirstDayOfWeek(Qt::Monday); // as every week of the program
     }
     pickers->addWidget(m_start);
     pickers->addWidget(new QLabel(QStringLiteral("〜"), times));
@@ -452,9 +451,8 @@ void EventEditor::refresh()
     {
         const QSignalBlocker blockStart(m_start);
         const QSignalBlocker blockEnd(m_end);
-        const QString format = m_draft.allDay ? QStringLiteral("yyyy/MM/dd") : QStringLiteral("yyyy/MM/dd H:mm");
-        m_start->setDisplayFormat(format);
-        m_end->setDisplayFormat(format);
+        m_start->setShowsTime(!m_draft.allDay);
+        m_end->setShowsTime(!m_draft.allDay);
         m_start->setDateTime(wallClock(m_draft.start, week));
         m_end->setDateTime(wallClock(EventEditing::endPickerValue(m_draft, week), week));
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/event/DateTimePicker.h"
 #include "app/state/EventDraft.h"
 #include "core/model/time/Instant.h"
 
@@ -10,7 +11,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateTimeEdit;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -52,8 +52,8 @@ public:
 
     // The parts tests drive.
     QLineEdit* titleField() const { return m_title; }
-    QDateTimeEdit* startPicker() const { return m_start; }
-    QDateTimeEdit* endPicker() const { return m_end; }
+    DateTimePicker* startPicker() const { return m_start; }
+    DateTimePicker* endPicker() const { return m_end; }
     QCheckBox* allDayBox() const { return m_allDay; }
     QLabel* durationText() const { return m_duration; }
     QLabel* recurringNote() const { return m_recurring; }
@@ -91,8 +91,8 @@ private:
 
     QLineEdit* m_title = nullptr;
     QFrame* m_titleLine = nullptr;
-    QDateTimeEdit* m_start = nullptr;
-    QDateTimeEdit* m_end = nullptr;
+    DateTimePicker* m_start = nullptr;
+    DateTimePicker* m_end = nullptr;
     QCheckBox* m_allDay = nullptr;
     QLabel* m_duration = nullptr;
     QLabel* m_recurring = nullptr;

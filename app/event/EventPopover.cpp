@@ -2,10 +2,12 @@
 
 #include "app/event/EventDetailView.h"
 #include "app/state/AppModel.h"
+#include "app/ui/SheetEdge.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -63,10 +65,9 @@ EventPopover::EventPopover(AppModel& model, const CalEvent& event, QWidget* pare
     , m_detail(new EventDetailView(model, event, this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setFrameShape(QFrame::StyledPanel);
     setFocusPolicy(Qt::StrongFocus);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(SheetEdge::width, SheetEdge::width, SheetEdge::width, SheetEdge::width);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(m_detail);
     connect(m_detail, &EventDetailView::finished, this, &QWidget::close);
@@ -117,6 +118,13 @@ void EventPopover::keyPressEvent(QKeyEvent* event)
         break;
     }
     QFrame::keyPressEvent(event);
+}
+
+void EventPopover::paintEvent(QPaintEvent* event)
+{
+    QFrame::paintEvent(event);
+    QPainter painter(this);
+    SheetEdge::paint(painter, rect(), palette());
 }
 
 void EventPopover::closeEvent(QCloseEvent* event)

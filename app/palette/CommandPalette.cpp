@@ -3,6 +3,7 @@
 #include "app/palette/PaletteSearch.h"
 #include "app/state/AppModel.h"
 #include "app/ui/Divider.h"
+#include "app/ui/SheetEdge.h"
 #include "app/ui/SymbolIcon.h"
 #include "app/ui/TextStyle.h"
 #include "core/model/base/Localized.h"
@@ -85,7 +86,7 @@ CommandPalette::CommandPalette(AppModel& model, QWidget* parent)
 {
     setFixedSize(sheetWidth, sheetHeight);
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(SheetEdge::width, SheetEdge::width, SheetEdge::width, SheetEdge::width);
     layout->setSpacing(0);
 
     auto* searchRow = new QHBoxLayout();
@@ -114,7 +115,8 @@ CommandPalette::CommandPalette(AppModel& model, QWidget* parent)
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setWidgetResizable(false);
+    // The rows take the viewport's width, also when the scroll bar comes or goes: the whole row takes clicks.
+    m_scroll->setWidgetResizable(true);
     auto* list = new PaletteList(*this, m_scroll);
     m_list = list;
     m_scroll->setWidget(m_list);
@@ -133,7 +135,6 @@ void CommandPalette::refresh()
 {
     // A change of the state rebuilds the rows but keeps the highlight where it was.
     m_rows = PaletteSearch::filtered(PaletteSearch::items(m_model), m_search->text());
-    m_list->setFixedWidth(m_scroll->viewport()->width() > 0 ? m_scroll->viewport()->width() : sheetWidth);
     static_cast<PaletteList*>(m_list)->updateHeight();
     m_list->update();
     setSelection(m_selection);
@@ -188,6 +189,13 @@ bool CommandPalette::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void CommandPalette::paintEvent(QPaintEvent* event)
+{
+    QDialog::paintEvent(event);
+    QPainter painter(this);
+    SheetEdge::paint(painter, rect(), palette());
 }
 
 void CommandPalette::showEvent(QShowEvent* event)

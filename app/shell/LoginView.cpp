@@ -2,16 +2,20 @@
 
 #include "app/state/AppModel.h"
 #include "app/ui/BusyIndicator.h"
+#include "app/ui/ProminentButton.h"
 #include "app/ui/SymbolIcon.h"
 #include "app/ui/TextStyle.h"
 
 #include <QDesktopServices>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace nivlet {
 
@@ -23,6 +27,12 @@ constexpr int formSpacing = 10;
 constexpr int formWidth = 420;
 constexpr int markSize = 54;
 constexpr int signInMinimumWidth = 220;
+constexpr int buttonPadding = 12;
+
+QString busyText()
+{
+    return QStringLiteral("ブラウザでログインしてください…");
+}
 
 QLabel* label(const QString& text, const QFont& font, QWidget* parent, bool secondary = false)
 {
@@ -34,17 +44,6 @@ QLabel* label(const QString& text, const QFont& font, QWidget* parent, bool seco
         label->setPalette(palette);
     }
     return label;
-}
-
-// The filled accent-coloured look of the screen's main button.
-void makeProminent(QPushButton* button)
-{
-    QPalette palette = button->palette();
-    for (const auto group : { QPalette::Active, QPalette::Inactive }) { // a disabled button keeps its plain look
-        palette.setColor(group, QPalette::Button, palette.color(group, QPalette::Highlight));
-        palette.setColor(group, QPalette::ButtonText, palette.color(group, QPalette::HighlightedText));
-    }
-    button->setPalette(palette);
 }
 
 bool isHorizontalSpace(QChar c)
@@ -130,9 +129,8 @@ LoginView::LoginView(AppModel* model, OpenURL openURL, QWidget* parent)
     connect(m_howTo, &QLabel::linkActivated, this, [this](const QString&) { m_openURL(credentialsPage()); });
     row->addWidget(m_howTo);
     row->addStretch(1);
-    m_save = new QPushButton(QStringLiteral("保存"), m_form);
+    m_save = new ProminentButton(QStringLiteral("保存"), m_form);
     m_save->setDefault(true);
-    makeProminent(m_save);
     connect(m_save, &QPushButton::clicked, this, &LoginView::saveClientConfig);
     row->addWidget(m_save);
     form->addLayout(row);
@@ -148,21 +146,25 @@ LoginView::LoginView(AppModel* model, OpenURL openURL, QWidget* parent)
     auto* group = new QVBoxLayout(m_signInGroup);
     group->setContentsMargins(0, 0, 0, 0);
     group->setSpacing(outerSpacing);
-    m_signIn = new QPushButton(m_signInGroup);
+    m_signIn = new ProminentButton({}, m_signInGroup);
     m_signIn->setDefault(true);
-    makeProminent(m_signIn);
-    m_signIn->setMinimumSize(signInMinimumWidth + 24, 36);
     auto* buttonRow = new QHBoxLayout(m_signIn);
-    buttonRow->setContentsMargins(12, 0, 12, 0);
+    buttonRow->setContentsMargins(buttonPadding, 0, buttonPadding, 0);
     buttonRow->addStretch(1);
     m_signInSpinner = new BusyIndicator(14, m_signIn);
+    m_signInSpinner->setForegroundRole(ProminentButton::textRole);
     buttonRow->addWidget(m_signInSpinner);
     m_signInLabel = new QLabel(m_signIn);
     m_signInLabel->setFont(sizedFont(14));
-    m_signInLabel->setForegroundRole(QPalette::ButtonText);
+    m_signInLabel->setForegroundRole(ProminentButton::textRole);
     m_signInLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     buttonRow->addWidget(m_signInLabel);
     buttonRow->addStretch(1);
+    // The button does not size itself by its row: the row is made wide enough for the longer, busy text whole,
+    // beside the spinner, as measured in the label's font.
+    const int busyRow = m_signInSpinner->sizeHint().width() + buttonRow->spacing()
+        + QFontMetrics(m_signInLabel->font()).horizontalAdvance(busyText());
+    m_signIn->setMinimumSize(std::max(signInMinimumWidth, busyRow) + 2 * buttonPadding, 36);
     connect(m_signIn, &QPushButton::clicked, this, &LoginView::startSignIn);
     group->addWidget(m_signIn, 0, Qt::AlignHCenter);
     auto* note = label(QStringLiteral("ブラウザが開きます。Google カレンダーの予定を読み書きする許可を求めます。"),
@@ -207,8 +209,7 @@ void LoginView::setBusy(bool busy)
 {
     m_busy = busy;
     m_signInSpinner->setVisible(busy);
-    m_signInLabel->setText(
-        busy ? QStringLiteral("ブラウザでログインしてください…") : QStringLiteral("Google でログイン"));
+    m_signInLabel->setText(busy ? busyText() : QStringLiteral("Google でログイン"));
 }
 
 void LoginView::startSignIn()

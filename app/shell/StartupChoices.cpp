@@ -14,6 +14,8 @@ constexpr int farthestEditorDay = 100000;
 SettingsStore chooseSettingsStore(const LaunchOptions& options, const QString& folder)
 {
     if (options.demo) {
+        // Every demo run has a store of its own: what a run that was killed mid-write left, nothing else tidies.
+        UserDefaults::removeLeftovers(demoStorePrefix, folder);
         if (auto store = UserDefaults::named(UserDefaults::uniqueName(demoStorePrefix), folder)) {
             return { std::move(*store), std::nullopt };
         }

@@ -29,8 +29,9 @@ struct SettingsStore {
     std::optional<QString> snapshotSuite;
 };
 
-// A demo run gets a fresh named store; a snapshot or script run removes the throw-away stores of earlier runs and
-// works on a new copy of the standard store; any other run uses the standard store.
+// A demo run gets a fresh named store, and what demo runs killed mid-write a day ago or more left goes; a snapshot or
+// script run removes the throw-away stores of earlier runs and works on a new copy of the standard store; any other
+// run uses the standard store.
 SettingsStore chooseSettingsStore(const LaunchOptions& options, const QString& folder = UserDefaults::defaultFolder());
 
 // The kind of interactive run that keeps to one copy per user: the demo and the user's own calendars apart, as they

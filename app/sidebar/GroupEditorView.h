@@ -7,7 +7,6 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QToolButton;
 class QVBoxLayout;
 
 namespace nivlet {
@@ -45,7 +44,7 @@ private:
     QWidget* m_members = nullptr;
     QVBoxLayout* m_membersLayout = nullptr;
     QLineEdit* m_newMember = nullptr;
-    QToolButton* m_fromList = nullptr;
+    QPushButton* m_fromList = nullptr;
     QPushButton* m_save = nullptr;
     bool m_refreshPending = false;
 };

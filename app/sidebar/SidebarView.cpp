@@ -183,14 +183,14 @@ public:
     QList<Part> accessibleParts() const override
     {
         QList<Part> parts;
-        parts.append({ QAccessible::Button, accessibleDescription(), checkBoxRect(),
+        parts.append({ QStringLiteral("checkBox"), QAccessible::Button, accessibleDescription(), checkBoxRect(),
             [this] { m_model.togglePerson(m_row.calendar.id); } });
         if (m_row.busyOnly) {
-            parts.append({ QAccessible::StaticText, busyOnlyNote(), noteRect(), {} });
+            parts.append({ QStringLiteral("busyOnlyNote"), QAccessible::StaticText, busyOnlyNote(), noteRect(), {} });
         }
         if (m_row.error) {
-            parts.append(
-                { QAccessible::Graphic, localized("読み込めません: %1").arg(*m_row.error), warningRect(), {} });
+            parts.append({ QStringLiteral("warning"), QAccessible::Graphic,
+                localized("読み込めません: %1").arg(*m_row.error), warningRect(), {} });
         }
         return parts;
     }

@@ -1,10 +1,12 @@
 #include "app/state/AppModel.h"
 
+#include "app/state/DesktopBrowser.h"
 #include "app/state/SystemClock.h"
 #include "core/model/base/Localized.h"
 #include "core/model/base/NivletError.h"
 #include "core/model/base/UnicodeText.h"
 #include "core/model/store/GroupsMerge.h"
+#include "core/model/store/StoreLock.h"
 #include "core/service/OAuthError.h"
 #include "core/service/auth/AuthManager.h"
 #include "core/service/auth/OAuthClientConfig.h"
@@ -12,7 +14,6 @@
 #include "core/service/google/GoogleCalendarAPI.h"
 #include "core/service/secrets/KeychainStore.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QLocale>
 #include <QNetworkAccessManager>
@@ -73,7 +74,7 @@ AppModel::AppModel(Preferences* prefs, std::optional<Instant> fixedNow, bool isD
     , m_isDemo(isDemo)
     , m_fixedNow(fixedNow)
     , m_clock(parts.clock ? std::move(parts.clock) : std::make_shared<SystemClock>())
-    , m_openURL(parts.openURL ? std::move(parts.openURL) : [](const QUrl& url) { QDesktopServices::openUrl(url); })
+    , m_openURL(std::move(parts.openURL))
     , m_activate(std::move(parts.activate))
     , m_dataFolder(parts.dataFolder ? *parts.dataFolder : defaultDataFolder(isDemo))
     , m_now(fixedNow ? *fixedNow : m_clock->now())
@@ -96,6 +97,15 @@ AppModel::AppModel(Preferences* prefs, std::optional<Instant> fixedNow, bool isD
                 std::make_shared<KeychainStore>(keychainService), trimmedBundledConfig(), m_session, {}, this);
         }
         m_service = std::make_unique<GoogleCalendarAPI>(*m_auth, m_session);
+    }
+    if (!m_openURL) {
+        auto* browser = new DesktopBrowser(this);
+        connect(browser, &DesktopBrowser::failed, this, [this](const QUrl& url) {
+            if (url == m_awaitedSignInURL) {
+                offerSignInURL(url);
+            }
+        });
+        m_openURL = [browser](const QUrl& url) { return browser->open(url); };
     }
     startClock();
     // Settings that cannot be written are lost at quit: the user hears of it as of groups that cannot be saved.
@@ -312,13 +322,10 @@ bool AppModel::saveGroupsFile()
         return false;
     }
     // Another copy of the program may have saved since this one last read or wrote the file: its groups are taken
-    // in, with the changes made here put onto them.
+    // in, with the changes made here put onto them. The lock keeps it from saving between the read and the save.
+    const StoreLock lock(m_groupsStore.url());
     std::optional<GroupsFile> onDisk;
     try {
-        if (groupsFileIsLink()) {
-            stopSavingGroups();
-            return false;
-        }
         onDisk = m_groupsStore.load();
     } catch (const std::exception&) {
         stopSavingGroups();

@@ -144,7 +144,8 @@ public:
     QCoro::Task<> loadCalendars();
     QCoro::Task<> saveClientConfig(QString clientId, QString clientSecret);
     QCoro::Task<> signIn(OpenURL opener = {});
-    // Hands the sign-in address to `opener`, or (without one) to the browser on the main thread. Any thread.
+    // Hands the sign-in address to `opener`, or (without one) to the browser on the main thread; where neither
+    // opens it, the address goes to the clipboard and a toast says so. Any thread.
     void openSignInURL(const QUrl& url, const OpenURL& opener);
     // Opens a link in the browser (the injected opener in tests). Main thread.
     void openURL(const QUrl& url) const;
@@ -263,12 +264,12 @@ private:
     // The groups file does not read: it is never written again in this run, and the user is told.
     void stopSavingGroups();
     void forgetOtherAccountsCache();
+    void offerSignInURL(const QUrl& url);
     void bumpLoadGeneration();
     QCoro::Task<> fetchWeek(
         QList<QString> ids, Interval range, qint64 generation, Instant start, std::shared_ptr<Load> load);
     QCoro::Task<> runLoadCalendars();
     // Groups and rooms.
-    bool groupsFileIsLink() const;
     Interval roomsWindow(const EventDraft& draft) const;
     QCoro::Task<> fetchRooms(QList<QString> ids, Interval window, qint64 generation);
     void runDetached(QCoro::Task<> task);
@@ -297,6 +298,7 @@ private:
     std::optional<Instant> m_fixedNow;
     std::shared_ptr<Clock> m_clock;
     OpenURL m_openURL;
+    std::optional<QUrl> m_awaitedSignInURL; // handed to the browser; its redirect has not come yet
     std::function<void()> m_activate;
     QString m_dataFolder;
 

@@ -7,7 +7,6 @@
 #include "core/model/rules/Visibility.h"
 #include "core/model/store/LegacyImport.h"
 
-#include <QFileInfo>
 #include <QSet>
 #include <QUuid>
 
@@ -50,24 +49,12 @@ QSet<QString> idsOf(const QList<CalendarInfo>& calendars)
 
 } // namespace
 
-bool AppModel::groupsFileIsLink() const
-{
-    return QFileInfo(m_groupsStore.url()).isSymLink();
-}
-
 void AppModel::loadGroups()
 {
     std::optional<GroupsFile> file;
-    // A link is not ours to replace: the next write would put a plain file in its place.
-    bool readable = !groupsFileIsLink();
-    if (readable) {
-        try {
-            file = m_groupsStore.load();
-        } catch (const std::exception&) {
-            readable = false;
-        }
-    }
-    if (!readable) {
+    try {
+        file = m_groupsStore.load();
+    } catch (const std::exception&) {
         stopSavingGroups();
     }
     if (file) {

@@ -10,6 +10,8 @@
 #include "core/service/demo/DemoCalendarService.h"
 #include "core/service/demo/DemoData.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMetaObject>
 #include <QPointer>
 
@@ -126,6 +128,7 @@ QCoro::Task<> AppModel::signIn(OpenURL opener)
         email = co_await m_auth->signIn(std::move(open));
     } catch (const std::exception& error) {
         if (self) {
+            m_awaitedSignInURL.reset();
             showToast(errorText(error));
         }
         co_return;
@@ -133,6 +136,7 @@ QCoro::Task<> AppModel::signIn(OpenURL opener)
     if (!self) {
         co_return;
     }
+    m_awaitedSignInURL.reset();
     setEmail(email);
     if (!opener && m_activate) { // the user comes back from the browser
         m_activate();
@@ -149,10 +153,28 @@ QCoro::Task<> AppModel::signIn(OpenURL opener)
 void AppModel::openSignInURL(const QUrl& url, const OpenURL& opener)
 {
     if (opener) {
-        opener(url);
+        if (!opener(url)) {
+            QMetaObject::invokeMethod(this, [this, url] { offerSignInURL(url); }, Qt::QueuedConnection);
+        }
         return;
     }
-    QMetaObject::invokeMethod(this, [this, url] { m_openURL(url); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this, url] {
+            m_awaitedSignInURL = url;
+            if (!m_openURL(url)) {
+                offerSignInURL(url);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void AppModel::offerSignInURL(const QUrl& url)
+{
+    // No browser opened, and nothing else would say so: the user takes the address to a browser of their own, and
+    // the wait for its redirect goes on. The address carries only the sign-in's state and challenge, no secret.
+    QGuiApplication::clipboard()->setText(url.toString(QUrl::FullyEncoded));
+    showToast(localized("ブラウザを開けませんでした。ログイン用のアドレスをクリップボードにコピーしました"));
 }
 
 void AppModel::openURL(const QUrl& url) const

@@ -5,6 +5,7 @@
 #include "core/model/store/FileStoreError.h"
 #include "core/model/store/FileStoreIO.h"
 #include "core/model/store/NivletJSON.h"
+#include "core/model/store/StoreLock.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -282,6 +284,13 @@ void UserDefaults::removeAllNamed(const QString& prefix, const QString& folder)
     }
 }
 
+void UserDefaults::removeLeftovers(const QString& prefix, const QString& folder)
+{
+    if (isValidName(prefix)) {
+        FileStoreIO::removeLeftovers(folder, prefix, std::chrono::hours(24));
+    }
+}
+
 std::optional<UserDefaults::Value> UserDefaults::value(const QString& key) const
 {
     const auto found = m_entries.constFind(key);
@@ -469,14 +478,15 @@ bool UserDefaults::write()
 {
     // Another copy of the program may have written the file since it was read: what it put there stays, and only
     // the keys changed here are written onto it. A file that does not read now is kept aside first, and this
-    // store's entries make the new file.
+    // store's entries make the new file. The lock keeps other copies from writing between the read and the write.
+    const StoreLock lock(m_filePath);
     const StoredEntries current = readEntries(m_filePath, false);
     JSONValue::Object entries = m_entries;
     if (current.unreadable) {
         if (const int error = keepUnreadableFile()) {
             return failed(FileStoreError(m_filePath, error).localizedDescription(),
                 QStringLiteral("the unreadable file cannot be kept as %1: %2; it is not written over")
-                    .arg(damagedPath(m_filePath), qt_error_string(error)));
+                    .arg(damagedPath(FileStoreIO::resolvedPath(m_filePath)), qt_error_string(error)));
         }
     } else {
         entries = current.entries;
@@ -520,16 +530,18 @@ bool UserDefaults::failed(const QString& description, const QString& reason)
 // Gives the errno value of the failure, or 0.
 int UserDefaults::keepUnreadableFile()
 {
-    const QString kept = damagedPath(m_filePath);
-    // The name itself moves: a link, a FIFO or a folder is kept as it is, never followed, opened or copied.
+    // The file a link leads to moves aside beside it, and the link stays for the new file; a FIFO, a folder or a link
+    // to one moves as it is, never opened or copied.
+    const QString unreadable = FileStoreIO::resolvedPath(m_filePath);
+    const QString kept = damagedPath(unreadable);
     const int error
-        = std::rename(QFile::encodeName(m_filePath).constData(), QFile::encodeName(kept).constData()) == 0 ? 0 : errno;
+        = std::rename(QFile::encodeName(unreadable).constData(), QFile::encodeName(kept).constData()) == 0 ? 0 : errno;
     if (error == ENOENT) { // a file that is gone meanwhile needs no keeping
         return 0;
     }
     if (error == 0) {
         qCWarning(settingsLog, "The unreadable settings file %s was kept as %s; the settings are written anew.",
-            qUtf8Printable(m_filePath), qUtf8Printable(kept));
+            qUtf8Printable(unreadable), qUtf8Printable(kept));
     }
     return error;
 }

@@ -14,14 +14,16 @@ namespace nivlet {
 
 // The settings store: one JSON file per store in the program's configuration folder, read once when the
 // store is opened and written, atomically and owner-only, on every change: the keys changed through this store
-// go onto what the file holds at that moment, so what another copy of the program wrote meanwhile stays. A write
+// go onto what the file holds at that moment, under the store's lock (StoreLock), so what another copy of the
+// program wrote meanwhile stays, also when both write at once. A link at the file is followed, and stays. A write
 // that fails is logged once, with the path and the reason, until one succeeds again. Each entry keeps its kind
 // (integer, double, Boolean, text, list of texts, data or a JSON value), so a value is never mistaken for one
 // of another kind. The standard store is "Nivlet"; named stores (a prefix and a UUID) hold the settings of
 // other kinds of runs. Entries this store cannot read are kept as they are and written back unchanged.
 // A file that does not read as a whole (not a regular file of bounded size, or not a JSON object) gives an
 // empty store and a warning in the log; before the first write it is kept beside the store as
-// name + ".json.damaged", replacing an older one, so the user's settings can still be recovered by hand.
+// name + ".json.damaged" (beside the file a link leads to), replacing an older one, so the user's settings can
+// still be recovered by hand.
 class UserDefaults {
 public:
     using Value = std::variant<qint64, double, bool, QString, QList<QString>, QByteArray, JSONValue>;
@@ -44,6 +46,9 @@ public:
     // Deletes every entry of the folder whose name begins with the prefix, except the standard store;
     // failures are ignored. A prefix that is not a valid name removes nothing.
     static void removeAllNamed(const QString& prefix, const QString& folder = defaultFolder());
+    // Deletes what writes of the named stores beginning with the prefix left behind when their process ended
+    // mid-write, once it is a day old: a store of its own per run is never written again to tidy it.
+    static void removeLeftovers(const QString& prefix, const QString& folder = defaultFolder());
 
     UserDefaults(UserDefaults&&) = default;
     UserDefaults& operator=(UserDefaults&&) = default;

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 
 namespace nivlet {
@@ -54,6 +55,36 @@ private:
     QColor m_color;
 };
 
+// A group's button: its name shortened with "…" to the width the popover gives it, whole in its tooltip and for
+// assistive technology.
+class GroupButton : public QPushButton {
+public:
+    GroupButton(QString name, QWidget* parent)
+        : QPushButton(parent)
+        , m_name(std::move(name))
+    {
+        setToolTip(m_name);
+        setAccessibleName(m_name);
+        setText(m_name);
+    }
+
+    // Never wider than it is given: the popover's width is fixed.
+    QSize sizeHint() const override { return { 0, QPushButton::sizeHint().height() }; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QPushButton::resizeEvent(event);
+        // The icon and the space after it come first.
+        const int room = width() - iconSize().width() - 8;
+        setText(fontMetrics().elidedText(m_name, Qt::ElideRight, std::max(room, 0)));
+    }
+
+private:
+    QString m_name;
+};
+
 void setPlain(QPushButton* button, const QColor& color)
 {
     button->setFlat(true);
@@ -76,7 +107,7 @@ MenuBarView::MenuBarView(AppModel& model, Actions actions, QWidget* parent)
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(14, 14, 14, 14);
     m_layout->setSpacing(10);
-    // No scrolling: the popup is as tall as its content, and exactly as wide as the popover.
+    // The popup is as tall as its content (up to its limit), and exactly as wide as the popover.
     m_layout->setSizeConstraint(QLayout::SetFixedSize);
 
     for (const auto signal : { &AppModel::phaseChanged, &AppModel::weekStartChanged, &AppModel::eventsByCalendarChanged,
@@ -126,9 +157,35 @@ void MenuBarView::scheduleRebuild()
     QMetaObject::invokeMethod(this, &MenuBarView::rebuild, Qt::QueuedConnection);
 }
 
+void MenuBarView::setHeightLimit(int pixels)
+{
+    if (m_heightLimit == pixels) {
+        return;
+    }
+    m_heightLimit = pixels;
+    fitHeight();
+}
+
 void MenuBarView::rebuild()
 {
     m_rebuildPending = false;
+    clear();
+    if (m_model.phase() == AppModel::Phase::ready) {
+        addToday();
+        addGroups();
+    } else {
+        addSignIn();
+    }
+    addFooter();
+    fitHeight();
+    if (isVisible()) {
+        // The focused button was rebuilt; the new one is shown on the next turn.
+        QMetaObject::invokeMethod(this, &MenuBarView::focusOpenButton, Qt::QueuedConnection);
+    }
+}
+
+void MenuBarView::clear()
+{
     while (QLayoutItem* item = m_layout->takeAt(0)) {
         if (QWidget* widget = item->widget()) {
             widget->hide();
@@ -145,86 +202,116 @@ void MenuBarView::rebuild()
         }
         delete item;
     }
+}
 
+void MenuBarView::addToday()
+{
     const QColor secondary = Foreground::secondary(palette());
-    const QFont heading = textFont(TextStyle::caption, QFont::DemiBold);
-    if (m_model.phase() == AppModel::Phase::ready) {
-        m_layout->addWidget(label(localized("今日の予定"), heading, secondary, this));
-        const QList<CalEvent> events = TodayEvents::list(m_model);
-        if (!TodayEvents::showsCurrentWeek(m_model)) {
-            auto* back = new QPushButton(localized("今週に戻ると、今日の予定が出ます"), this);
-            back->setObjectName(QStringLiteral("backToThisWeek"));
-            back->setFont(textFont(TextStyle::callout));
-            setPlain(back, palette().color(QPalette::Link));
-            connect(back, &QPushButton::clicked, this, [this] { TodayEvents::showCurrentWeek(m_model); });
-            m_layout->addWidget(back);
-        } else if (events.isEmpty()) {
-            auto* none = label(localized("この後の予定はありません"), textFont(TextStyle::callout), secondary, this);
-            none->setObjectName(QStringLiteral("nothingLeft"));
-            m_layout->addWidget(none);
-        }
-        const WeekCalendar& week = m_model.week();
-        for (qsizetype i = 0; i < std::min<qsizetype>(events.size(), TodayEvents::shownCount); ++i) {
-            const CalEvent& event = events.at(i);
-            auto* row = new QWidget(this);
-            row->setObjectName(QStringLiteral("event:") + event.key());
-            auto* rowLayout = new QHBoxLayout(row);
-            rowLayout->setContentsMargins(0, 0, 0, 0);
-            rowLayout->setSpacing(8);
-            rowLayout->addWidget(new ColorBar(TodayEvents::color(m_model, event), row));
-            auto* text = new QVBoxLayout();
-            text->setSpacing(1);
-            auto* summary = new QLabel(row);
-            summary->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-            summary->setText(summary->fontMetrics().elidedText(event.summary, Qt::ElideRight, popoverWidth - 80));
-            text->addWidget(summary);
-            const std::optional<Instant> start = event.start.instant(week.calendar);
-            const std::optional<Instant> end = event.end.instant(week.calendar);
-            if (start && end) {
-                const QFont time = textFont(TextStyle::caption);
-                text->addWidget(label(timeRangeLabel(*start, *end, week.calendar), time, secondary, row));
-            }
-            rowLayout->addLayout(text, 1);
-            if (const std::optional<QUrl> link = TodayEvents::videoLink(event)) {
-                auto* join = new QToolButton(row);
-                join->setObjectName(QStringLiteral("joinVideo"));
-                join->setAutoRaise(true);
-                join->setIcon(
-                    QIcon(symbolPixmap(QStringLiteral("video.fill"), palette().color(QPalette::Link), 16, 2)));
-                join->setIconSize(QSize(16, 16));
-                join->setToolTip(localized("Meet に参加"));
-                join->setAccessibleName(localized("Meet に参加"));
-                connect(join, &QToolButton::clicked, this, [this, url = *link] { m_model.openURL(url); });
-                rowLayout->addWidget(join);
-            }
-            m_layout->addWidget(row);
-        }
-        if (!m_model.groups().isEmpty()) {
-            m_layout->addWidget(new Divider(this));
-            m_layout->addWidget(label(localized("空き時間を探す"), heading, secondary, this));
-            for (const auto& group : m_model.groups()) {
-                auto* button = new QPushButton(group.name, this);
-                button->setObjectName(QStringLiteral("group:") + group.id);
-                button->setIcon(
-                    QIcon(symbolPixmap(QStringLiteral("person.3"), palette().color(QPalette::WindowText), 16, 2)));
-                setPlain(button, palette().color(QPalette::WindowText));
-                const QString id = group.id;
-                connect(button, &QPushButton::clicked, this, [this, id] {
-                    m_model.showGroupAvailability(id);
-                    openMainWindow();
-                });
-                m_layout->addWidget(button);
-            }
-        }
-    } else {
-        m_layout->addWidget(
-            label(localized("Nivlet"), textFont(TextStyle::headline), palette().color(QPalette::WindowText), this));
-        auto* signIn = new QPushButton(localized("ログインする"), this);
-        signIn->setObjectName(QStringLiteral("signIn"));
-        connect(signIn, &QPushButton::clicked, this, &MenuBarView::openMainWindow);
-        m_layout->addWidget(signIn, 0, Qt::AlignLeft);
+    m_layout->addWidget(label(localized("今日の予定"), textFont(TextStyle::caption, QFont::DemiBold), secondary, this));
+    const QList<CalEvent> events = TodayEvents::list(m_model);
+    if (!TodayEvents::showsCurrentWeek(m_model)) {
+        auto* back = new QPushButton(localized("今週に戻ると、今日の予定が出ます"), this);
+        back->setObjectName(QStringLiteral("backToThisWeek"));
+        back->setFont(textFont(TextStyle::callout));
+        setPlain(back, palette().color(QPalette::Link));
+        connect(back, &QPushButton::clicked, this, [this] { TodayEvents::showCurrentWeek(m_model); });
+        m_layout->addWidget(back);
+    } else if (events.isEmpty()) {
+        auto* none = label(localized("この後の予定はありません"), textFont(TextStyle::callout), secondary, this);
+        none->setObjectName(QStringLiteral("nothingLeft"));
+        m_layout->addWidget(none);
     }
+    for (qsizetype i = 0; i < std::min<qsizetype>(events.size(), TodayEvents::shownCount); ++i) {
+        addEventRow(events.at(i));
+    }
+}
 
+void MenuBarView::addEventRow(const CalEvent& event)
+{
+    const WeekCalendar& week = m_model.week();
+    auto* row = new QWidget(this);
+    row->setObjectName(QStringLiteral("event:") + event.key());
+    auto* rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    rowLayout->setSpacing(8);
+    rowLayout->addWidget(new ColorBar(TodayEvents::color(m_model, event), row));
+    auto* text = new QVBoxLayout();
+    text->setSpacing(1);
+    auto* summary = new QLabel(row);
+    summary->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    summary->setText(summary->fontMetrics().elidedText(event.summary, Qt::ElideRight, popoverWidth - 80));
+    text->addWidget(summary);
+    const std::optional<Instant> start = event.start.instant(week.calendar);
+    const std::optional<Instant> end = event.end.instant(week.calendar);
+    if (start && end) {
+        text->addWidget(label(timeRangeLabel(*start, *end, week.calendar), textFont(TextStyle::caption),
+            Foreground::secondary(palette()), row));
+    }
+    rowLayout->addLayout(text, 1);
+    if (const std::optional<QUrl> link = TodayEvents::videoLink(event)) {
+        auto* join = new QToolButton(row);
+        join->setObjectName(QStringLiteral("joinVideo"));
+        join->setAutoRaise(true);
+        join->setIcon(QIcon(symbolPixmap(QStringLiteral("video.fill"), palette().color(QPalette::Link), 16, 2)));
+        join->setIconSize(QSize(16, 16));
+        join->setToolTip(localized("Meet に参加"));
+        join->setAccessibleName(localized("Meet に参加"));
+        connect(join, &QToolButton::clicked, this, [this, url = *link] { m_model.openURL(url); });
+        rowLayout->addWidget(join);
+    }
+    m_layout->addWidget(row);
+}
+
+void MenuBarView::addGroups()
+{
+    if (m_model.groups().isEmpty()) {
+        return;
+    }
+    m_layout->addWidget(new Divider(this));
+    m_layout->addWidget(label(localized("空き時間を探す"), textFont(TextStyle::caption, QFont::DemiBold),
+        Foreground::secondary(palette()), this));
+    // The one part that scrolls when the popover would not fit on the screen.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("groups"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* list = new QWidget(scroll);
+    list->setAutoFillBackground(false);
+    auto* rows = new QVBoxLayout(list);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(m_layout->spacing());
+    for (const auto& group : m_model.groups()) {
+        auto* button = new GroupButton(group.name, list);
+        button->setObjectName(QStringLiteral("group:") + group.id);
+        button->setIcon(QIcon(symbolPixmap(QStringLiteral("person.3"), palette().color(QPalette::WindowText), 16, 2)));
+        setPlain(button, palette().color(QPalette::WindowText));
+        const QString id = group.id;
+        connect(button, &QPushButton::clicked, this, [this, id] {
+            m_model.showGroupAvailability(id);
+            openMainWindow();
+        });
+        rows->addWidget(button);
+    }
+    scroll->setWidget(list);
+    m_groups = scroll;
+    m_layout->addWidget(scroll);
+}
+
+void MenuBarView::addSignIn()
+{
+    m_layout->addWidget(
+        label(localized("Nivlet"), textFont(TextStyle::headline), palette().color(QPalette::WindowText), this));
+    auto* signIn = new QPushButton(localized("ログインする"), this);
+    signIn->setObjectName(QStringLiteral("signIn"));
+    connect(signIn, &QPushButton::clicked, this, &MenuBarView::openMainWindow);
+    m_layout->addWidget(signIn, 0, Qt::AlignLeft);
+}
+
+void MenuBarView::addFooter()
+{
+    const QColor secondary = Foreground::secondary(palette());
     m_layout->addWidget(new Divider(this));
     auto* footer = new QHBoxLayout();
     footer->setSpacing(8);
@@ -247,9 +334,21 @@ void MenuBarView::rebuild()
     connect(quit, &QPushButton::clicked, this, [this] { m_actions.quit(); });
     m_layout->addWidget(quit, 0, Qt::AlignLeft);
     m_layout->addSpacerItem(new QSpacerItem(popoverWidth - 28, 0, QSizePolicy::Fixed, QSizePolicy::Fixed));
-    if (isVisible()) {
-        // The focused button was rebuilt; the new one is shown on the next turn.
-        QMetaObject::invokeMethod(this, &MenuBarView::focusOpenButton, Qt::QueuedConnection);
+}
+
+void MenuBarView::fitHeight()
+{
+    if (!m_groups) {
+        return;
+    }
+    // All the groups, unless the popover would then be taller than it may be: the groups give up the difference,
+    // down to one row.
+    const int content = m_groups->widget()->sizeHint().height();
+    m_groups->setFixedHeight(content);
+    const int excess = m_heightLimit > 0 ? m_layout->totalSizeHint().height() - m_heightLimit : 0;
+    if (excess > 0) {
+        const int row = m_groups->widget()->layout()->itemAt(0)->sizeHint().height();
+        m_groups->setFixedHeight(std::max(row, content - excess));
     }
 }
 

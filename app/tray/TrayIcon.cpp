@@ -11,6 +11,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace nivlet {
@@ -110,6 +111,9 @@ void TrayIcon::togglePopup()
     const QRect anchor = m_icon && m_icon->geometry().isValid() ? m_icon->geometry() : QRect(QCursor::pos(), QSize());
     const QScreen* screen = QGuiApplication::screenAt(anchor.center());
     const QRect area = screen ? screen->availableGeometry() : QRect();
+    // Below the icon or above it, whichever side has more room: the popup never covers its icon.
+    const int room = std::max(area.bottom() - anchor.bottom() - 4, anchor.top() - 4 - area.top());
+    m_popup->setHeightLimit(area.isValid() ? std::clamp(room, 0, area.height()) : 0);
     const QSize size = m_popup->sizeHint().expandedTo(QSize(MenuBarView::popoverWidth, 0));
     QPoint at(anchor.center().x() - size.width() / 2, anchor.bottom() + 4);
     if (area.isValid()) {

@@ -1,11 +1,11 @@
 #include "app/ui/CustomAccessible.h"
 
-#include "app/ui/PaintedElementAccessible.h"
+#include "app/ui/PaintedAccessible.h"
 
 #include <QAbstractButton>
-#include <QAccessibleWidget>
-#include <QHash>
 #include <QWidget>
+
+#include <optional>
 
 namespace nivlet {
 
@@ -16,16 +16,23 @@ CustomAccessible* customOf(QObject* object)
     return dynamic_cast<CustomAccessible*>(qobject_cast<QWidget*>(object));
 }
 
-// One painted part, found again by its place in the widget's list each time it is asked.
+// The widget's part with the key, as the widget paints it now.
+std::optional<CustomAccessible::Part> partOf(QWidget* widget, const QString& key)
+{
+    if (CustomAccessible* custom = customOf(widget)) {
+        for (const CustomAccessible::Part& part : custom->accessibleParts()) {
+            if (part.key == key) {
+                return part;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// One painted part, found again by its key each time it is asked.
 class PartAccessible : public PaintedElementAccessible {
 public:
-    PartAccessible(QWidget* widget, int index)
-        : PaintedElementAccessible(widget)
-        , m_index(index)
-    {
-    }
-
-    bool isValid() const override { return part().has_value(); }
+    using PaintedElementAccessible::PaintedElementAccessible;
 
     QString text(QAccessible::Text kind) const override
     {
@@ -62,40 +69,20 @@ public:
     }
 
 private:
-    std::optional<CustomAccessible::Part> part() const
-    {
-        CustomAccessible* custom = customOf(owner());
-        if (!custom) {
-            return std::nullopt;
-        }
-        const QList<CustomAccessible::Part> parts = custom->accessibleParts();
-        if (m_index >= parts.size()) {
-            return std::nullopt;
-        }
-        return parts.at(m_index);
-    }
-
-    int m_index;
+    std::optional<CustomAccessible::Part> part() const { return partOf(owner(), key()); }
 };
 
-class WidgetAccessible : public QAccessibleWidget {
+class WidgetAccessible : public PaintedAccessible {
 public:
     WidgetAccessible(QWidget* widget, CustomAccessible* custom)
-        : QAccessibleWidget(widget, custom->accessibleRole())
+        : PaintedAccessible(widget, custom->accessibleRole())
         , m_custom(custom)
     {
     }
 
-    ~WidgetAccessible() override
-    {
-        for (const QAccessible::Id id : std::as_const(m_parts)) {
-            QAccessible::deleteAccessibleInterface(id);
-        }
-    }
-
     QString text(QAccessible::Text kind) const override
     {
-        QString text = QAccessibleWidget::text(kind);
+        QString text = PaintedAccessible::text(kind);
         if (kind == QAccessible::Name && text.isEmpty()) {
             if (const auto* button = qobject_cast<const QAbstractButton*>(widget())) {
                 text = button->text().remove(u'&');
@@ -106,59 +93,14 @@ public:
 
     QAccessible::State state() const override
     {
-        QAccessible::State state = QAccessibleWidget::state();
+        QAccessible::State state = PaintedAccessible::state();
         m_custom->addAccessibleStates(state);
         return state;
     }
 
-    int childCount() const override
-    {
-        return QAccessibleWidget::childCount() + static_cast<int>(m_custom->accessibleParts().size());
-    }
-
-    QAccessibleInterface* child(int index) const override
-    {
-        const int widgets = QAccessibleWidget::childCount();
-        if (index < widgets) {
-            return QAccessibleWidget::child(index);
-        }
-        const int part = index - widgets;
-        if (part >= m_custom->accessibleParts().size()) {
-            return nullptr;
-        }
-        if (const auto found = m_parts.constFind(part); found != m_parts.cend()) {
-            return QAccessible::accessibleInterface(*found);
-        }
-        auto* made = new PartAccessible(widget(), part);
-        m_parts.insert(part, QAccessible::registerAccessibleInterface(made));
-        return made;
-    }
-
-    int indexOfChild(const QAccessibleInterface* child) const override
-    {
-        for (auto it = m_parts.cbegin(); it != m_parts.cend(); ++it) {
-            if (QAccessible::accessibleInterface(*it) == child) {
-                return it.key() < m_custom->accessibleParts().size() ? QAccessibleWidget::childCount() + it.key() : -1;
-            }
-        }
-        return QAccessibleWidget::indexOfChild(child);
-    }
-
-    QAccessibleInterface* childAt(int x, int y) const override
-    {
-        const QPoint local = widget()->mapFromGlobal(QPoint(x, y));
-        const QList<CustomAccessible::Part> parts = m_custom->accessibleParts();
-        for (qsizetype i = parts.size() - 1; i >= 0; --i) {
-            if (parts.at(i).rect.contains(local)) {
-                return child(QAccessibleWidget::childCount() + static_cast<int>(i));
-            }
-        }
-        return QAccessibleWidget::childAt(x, y);
-    }
-
     QStringList actionNames() const override
     {
-        QStringList names = QAccessibleWidget::actionNames();
+        QStringList names = PaintedAccessible::actionNames();
         if (m_custom->accessiblePress()) {
             names.prepend(pressAction());
         }
@@ -173,12 +115,37 @@ public:
                 return;
             }
         }
-        QAccessibleWidget::doAction(name);
+        PaintedAccessible::doAction(name);
+    }
+
+protected:
+    QStringList elementKeys() const override
+    {
+        QStringList keys;
+        for (const CustomAccessible::Part& part : m_custom->accessibleParts()) {
+            keys.append(part.key);
+        }
+        return keys;
+    }
+
+    std::optional<QString> keyAt(QPointF local) const override
+    {
+        const QList<CustomAccessible::Part> parts = m_custom->accessibleParts();
+        for (auto part = parts.crbegin(); part != parts.crend(); ++part) {
+            if (QRectF(part->rect).contains(local)) {
+                return part->key;
+            }
+        }
+        return std::nullopt;
+    }
+
+    PaintedElementAccessible* makeElement(const QString& key) const override
+    {
+        return new PartAccessible(widget(), key);
     }
 
 private:
     CustomAccessible* m_custom;
-    mutable QHash<int, QAccessible::Id> m_parts; // by place in the list, made when first asked for
 };
 
 QAccessibleInterface* makeAccessible(const QString& /*className*/, QObject* object)

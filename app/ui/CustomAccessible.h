@@ -14,10 +14,12 @@ namespace nivlet {
 // A widget that tells assistive technology itself what it is: its role, what pressing it does, the states it adds,
 // and the parts it paints that are elements of their own. A widget inherits this beside QWidget; Qt then builds its
 // interface from these answers, and its name from the widget's accessible name (a button's text when it has none).
+// A widget whose parts change while it lives reports it through `PaintedAccessible::elementsChanged`.
 class CustomAccessible {
 public:
     // A painted part that is an element of its own, a child of the widget's.
     struct Part {
+        QString key; // what the part shows, the same while it lasts: a client's element follows it
         QAccessible::Role role = QAccessible::StaticText;
         QString name;
         QRect rect; // in the widget's coordinates

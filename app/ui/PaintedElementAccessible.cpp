@@ -1,12 +1,21 @@
 #include "app/ui/PaintedElementAccessible.h"
 
+#include "app/ui/PaintedAccessible.h"
+
 #include <QWindow>
 
 namespace nivlet {
 
-PaintedElementAccessible::PaintedElementAccessible(QWidget* owner)
+PaintedElementAccessible::PaintedElementAccessible(QWidget* owner, QString key)
     : m_owner(owner)
+    , m_key(std::move(key))
 {
+}
+
+bool PaintedElementAccessible::isValid() const
+{
+    const PaintedAccessible* painted = ownerInterface();
+    return painted && painted->indexOfKey(m_key) >= 0;
 }
 
 QWindow* PaintedElementAccessible::window() const
@@ -28,6 +37,11 @@ QAccessibleInterface* PaintedElementAccessible::childAt(int /*x*/, int /*y*/) co
 QAccessibleInterface* PaintedElementAccessible::parent() const
 {
     return QAccessible::queryAccessibleInterface(m_owner.data());
+}
+
+PaintedAccessible* PaintedElementAccessible::ownerInterface() const
+{
+    return m_owner ? dynamic_cast<PaintedAccessible*>(parent()) : nullptr;
 }
 
 QAccessibleInterface* PaintedElementAccessible::child(int /*index*/) const
@@ -69,11 +83,6 @@ QAccessible::State PaintedElementAccessible::drawnState(const std::optional<QRec
         state.offscreen = true;
     }
     return state;
-}
-
-PaintedElements::~PaintedElements()
-{
-    prune([](const QString&) { return false; });
 }
 
 } // namespace nivlet

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QAccessible>
-#include <QHash>
 #include <QPointer>
 #include <QRect>
 #include <QString>
@@ -11,13 +10,20 @@
 
 namespace nivlet {
 
+class PaintedAccessible;
+
 // An element that a widget paints rather than holds as a child widget: a leaf under the widget's accessible
-// interface, with no children of its own. It keeps no copy of what it shows: a subclass finds its element again in
-// the widget each time it is asked (name, place, role, state, actions), since painted layouts are made anew.
+// interface, with no children of its own, named by a key for what it shows (an event, a free band, a check box).
+// It keeps no copy of what it shows: a subclass finds its element again by the key each time it is asked (name,
+// place, role, state, actions), since painted layouts are made anew. Once the widget paints nothing under the key,
+// the element is invalid; it never stands for another thing.
 class PaintedElementAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
-    explicit PaintedElementAccessible(QWidget* owner);
+    PaintedElementAccessible(QWidget* owner, QString key);
 
+    const QString& key() const { return m_key; }
+
+    bool isValid() const override;
     QObject* object() const override { return nullptr; }
     QWindow* window() const override;
     QList<std::pair<QAccessibleInterface*, QAccessible::Relation>> relations(
@@ -34,6 +40,8 @@ public:
 
 protected:
     QWidget* owner() const { return m_owner.data(); }
+    // The owner's interface; none once the owner is gone.
+    PaintedAccessible* ownerInterface() const;
     // A rectangle of the owner's on the screen; empty once the owner is gone.
     QRect onScreen(const QRect& local) const;
     // The states of an element drawn at a rectangle of the owner's (none: it is gone): invisible and off the screen
@@ -42,59 +50,7 @@ protected:
 
 private:
     QPointer<QWidget> m_owner;
+    QString m_key;
 };
-
-// The elements a widget's interface has handed out, one per key: a client keeps one identity for an element while it
-// lasts. They are let go with the set, or when pruned.
-class PaintedElements {
-public:
-    PaintedElements() = default;
-    PaintedElements(const PaintedElements&) = delete;
-    PaintedElements& operator=(const PaintedElements&) = delete;
-    ~PaintedElements();
-
-    // The key's element, made by `make` when first asked for.
-    template <typename Make> QAccessibleInterface* element(const QString& key, Make make)
-    {
-        if (const auto found = m_ids.constFind(key); found != m_ids.cend()) {
-            return QAccessible::accessibleInterface(*found);
-        }
-        QAccessibleInterface* made = make();
-        m_ids.insert(key, QAccessible::registerAccessibleInterface(made));
-        return made;
-    }
-
-    // Lets go of the elements whose key `keep` refuses.
-    template <typename Keep> void prune(Keep keep)
-    {
-        for (auto it = m_ids.begin(); it != m_ids.end();) {
-            if (keep(it.key())) {
-                ++it;
-            } else {
-                QAccessible::deleteAccessibleInterface(*it);
-                it = m_ids.erase(it);
-            }
-        }
-    }
-
-private:
-    QHash<QString, QAccessible::Id> m_ids;
-};
-
-// Makes Qt build an Interface for every widget of the class Widget (not of its subclasses); once per process.
-template <typename Widget, typename Interface> void installPaintedAccessibility()
-{
-    static const bool installed
-        = (QAccessible::installFactory([](const QString& className, QObject* object) -> QAccessibleInterface* {
-              if (className == QLatin1String(Widget::staticMetaObject.className())) {
-                  if (auto* widget = qobject_cast<Widget*>(object)) {
-                      return new Interface(widget);
-                  }
-              }
-              return nullptr;
-          }),
-            true);
-    Q_UNUSED(installed);
-}
 
 } // namespace nivlet

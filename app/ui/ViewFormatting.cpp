@@ -73,6 +73,11 @@ bool prefersJapanese()
     return firstPreferredLanguage().startsWith(u"ja");
 }
 
+QLocale preferredLocale()
+{
+    return QLocale(firstPreferredLanguage());
+}
+
 QString formattedDate(Instant date, const QString& dateTemplate, const GregorianCalendar& calendar)
 {
     // Formatters are costly to make and the views format on every paint; the cache lives on the main thread.

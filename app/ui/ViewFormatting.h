@@ -4,6 +4,7 @@
 #include "core/model/time/Instant.h"
 
 #include <QColor>
+#include <QLocale>
 #include <QString>
 
 namespace nivlet {
@@ -12,6 +13,8 @@ namespace nivlet {
 // the interface's own language.
 QString firstPreferredLanguage();
 bool prefersJapanese();
+// The locale of that language, for the names of months and days that the toolkit's own widgets show.
+QLocale preferredLocale();
 
 // The instant written in the calendar's zone by the locale's form of a template of date-field letters ("MMMdEEE",
 // "MMMdEEEE", "MMMMdEEEE", "EEEE"). One formatter per template and zone, made on first use and kept.

@@ -158,6 +158,7 @@ void AllDayRow::refresh()
 {
     setFixedHeight(wantedHeight());
     update();
+    PaintedAccessible::elementsChanged(*this);
 }
 
 QList<AllDayRow::Chip> AllDayRow::visibleChips() const

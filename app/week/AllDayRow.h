@@ -45,6 +45,8 @@ public:
         QRectF rect;
     };
     QList<Chip> visibleChips() const;
+    // The chip drawn on top at a point of the row's.
+    std::optional<Chip> chipAt(const QPointF& point) const;
     // What a click on a chip does: its event becomes the selection.
     void selectChip(const Chip& chip);
 
@@ -65,7 +67,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    std::optional<Chip> chipAt(const QPointF& point) const;
     QRectF labelRect() const;
     QRectF moreButtonRect() const;
     int laneCount() const;

@@ -1,13 +1,9 @@
 #include "app/week/AllDayRowAccessible.h"
 
-#include "app/ui/PaintedElementAccessible.h"
 #include "app/week/AllDayRow.h"
 #include "app/week/AllDayRowLayout.h"
 
 #include <QPointer>
-#include <QWidget>
-
-#include <optional>
 
 namespace nivlet {
 
@@ -16,16 +12,11 @@ namespace {
 // One chip, found again by its event key each time it is asked, since the row repaints its chips anew.
 class ChipAccessible : public PaintedElementAccessible {
 public:
-    ChipAccessible(AllDayRow* row, QString eventKey)
-        : PaintedElementAccessible(row)
+    ChipAccessible(AllDayRow* row, const QString& eventKey)
+        : PaintedElementAccessible(row, eventKey)
         , m_row(row)
-        , m_eventKey(std::move(eventKey))
     {
     }
-
-    const QString& eventKey() const { return m_eventKey; }
-
-    bool isValid() const override { return chip().has_value(); }
 
     QString text(QAccessible::Text kind) const override
     {
@@ -53,78 +44,55 @@ public:
             }
         }
     }
+
+private:
     std::optional<AllDayRow::Chip> chip() const
     {
-        if (!m_row) {
-            return std::nullopt;
-        }
-        for (const AllDayRow::Chip& chip : m_row->visibleChips()) {
-            if (chip.segment.eventKey == m_eventKey) {
-                return chip;
+        if (m_row) {
+            for (const AllDayRow::Chip& chip : m_row->visibleChips()) {
+                if (chip.segment.eventKey == key()) {
+                    return chip;
+                }
             }
         }
         return std::nullopt;
     }
 
-private:
     QPointer<AllDayRow> m_row;
-    QString m_eventKey;
 };
 
 } // namespace
 
 AllDayRowAccessible::AllDayRowAccessible(AllDayRow* row)
-    : QAccessibleWidget(row, QAccessible::Grouping, AllDayRowLayout::accessibleRowName())
+    : PaintedAccessible(row, QAccessible::Grouping, AllDayRowLayout::accessibleRowName())
 {
 }
-
-AllDayRowAccessible::~AllDayRowAccessible() = default;
 
 AllDayRow* AllDayRowAccessible::row() const
 {
     return static_cast<AllDayRow*>(widget());
 }
 
-int AllDayRowAccessible::childCount() const
+QStringList AllDayRowAccessible::elementKeys() const
 {
-    return static_cast<int>(row()->visibleChips().size());
+    QStringList keys;
+    for (const AllDayRow::Chip& chip : row()->visibleChips()) {
+        keys.append(chip.segment.eventKey);
+    }
+    return keys;
 }
 
-QAccessibleInterface* AllDayRowAccessible::child(int index) const
+std::optional<QString> AllDayRowAccessible::keyAt(QPointF local) const
 {
-    const QList<AllDayRow::Chip> chips = row()->visibleChips();
-    if (index < 0 || index >= chips.size()) {
-        return nullptr;
+    if (const std::optional<AllDayRow::Chip> chip = row()->chipAt(local)) {
+        return chip->segment.eventKey;
     }
-    const QString& key = chips.at(index).segment.eventKey;
-    return m_chips.element(key, [&] { return new ChipAccessible(row(), key); });
+    return std::nullopt;
 }
 
-int AllDayRowAccessible::indexOfChild(const QAccessibleInterface* child) const
+PaintedElementAccessible* AllDayRowAccessible::makeElement(const QString& key) const
 {
-    const auto* chip = dynamic_cast<const ChipAccessible*>(child);
-    if (!chip) {
-        return -1;
-    }
-    const QList<AllDayRow::Chip> chips = row()->visibleChips();
-    for (qsizetype i = 0; i < chips.size(); ++i) {
-        if (chips.at(i).segment.eventKey == chip->eventKey()) {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
-}
-
-QAccessibleInterface* AllDayRowAccessible::childAt(int x, int y) const
-{
-    const QPoint local = row()->mapFromGlobal(QPoint(x, y));
-    const QList<AllDayRow::Chip> chips = row()->visibleChips();
-    for (qsizetype i = chips.size() - 1; i >= 0; --i) {
-        if (chips.at(i).rect.contains(local)) {
-            return child(static_cast<int>(i));
-        }
-    }
-    return nullptr;
+    return new ChipAccessible(row(), key);
 }
 
 void installAllDayRowAccessibility()

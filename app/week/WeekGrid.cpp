@@ -105,7 +105,7 @@ void WeekGrid::dataChanged()
 {
     update();
     refreshHover(); // the chips moved under the pointer
-    WeekGridAccessible::layoutChanged(*this);
+    PaintedAccessible::elementsChanged(*this);
     Q_EMIT popoverAnchorChanged();
 }
 

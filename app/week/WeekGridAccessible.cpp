@@ -2,13 +2,11 @@
 
 #include "app/state/AppModel.h"
 #include "app/ui/NewEventDraft.h"
-#include "app/ui/PaintedElementAccessible.h"
 #include "app/week/FreeBands.h"
 #include "app/week/WeekGrid.h"
 #include "app/week/WeekGridLabels.h"
 
 #include <QPointer>
-#include <QTimer>
 
 #include <algorithm>
 #include <optional>
@@ -17,13 +15,6 @@
 namespace nivlet {
 
 namespace {
-
-// The interfaces alive now, so that the grid's hooks find one without making one.
-QHash<const WeekGrid*, WeekGridAccessible*>& liveInterfaces()
-{
-    static QHash<const WeekGrid*, WeekGridAccessible*> live;
-    return live;
-}
 
 QString detailsAction()
 {
@@ -61,16 +52,11 @@ QStringList keysOf(const WeekGridAccessible::Layout& layout)
 // elements out anew with every change.
 class ElementAccessible : public PaintedElementAccessible {
 public:
-    ElementAccessible(WeekGrid* grid, QString key)
-        : PaintedElementAccessible(grid)
+    ElementAccessible(WeekGrid* grid, const QString& key)
+        : PaintedElementAccessible(grid, key)
         , m_grid(grid)
-        , m_key(std::move(key))
     {
     }
-
-    const QString& key() const { return m_key; }
-
-    bool isValid() const override { return index() >= 0; }
 
     QString text(QAccessible::Text kind) const override
     {
@@ -142,13 +128,13 @@ public:
     }
 
 private:
-    WeekGridAccessible* gridInterface() const { return dynamic_cast<WeekGridAccessible*>(parent()); }
+    WeekGridAccessible* gridInterface() const { return dynamic_cast<WeekGridAccessible*>(ownerInterface()); }
 
     // Where the element is in the grid's layout now; -1 when it is gone.
     int index() const
     {
         const WeekGridAccessible* grid = gridInterface();
-        return grid ? grid->layout().indexOfKey.value(m_key, -1) : -1;
+        return grid ? grid->indexOfKey(key()) : -1;
     }
 
     std::optional<QRect> frame() const
@@ -164,32 +150,22 @@ private:
     }
 
     QPointer<WeekGrid> m_grid;
-    QString m_key;
 };
 
 } // namespace
 
 WeekGridAccessible::WeekGridAccessible(WeekGrid* grid)
-    : QAccessibleWidget(grid, QAccessible::Grouping)
-    , m_grid(grid)
+    : PaintedAccessible(grid, QAccessible::Grouping)
 {
-    liveInterfaces().insert(grid, this);
-}
-
-WeekGridAccessible::~WeekGridAccessible()
-{
-    liveInterfaces().remove(m_grid);
 }
 
 WeekGrid* WeekGridAccessible::grid() const
 {
-    return m_grid;
+    return static_cast<WeekGrid*>(widget());
 }
 
 const WeekGridAccessible::Layout& WeekGridAccessible::layout() const
 {
-    const bool first = !m_childrenAsked;
-    m_childrenAsked = true;
     WeekGrid* grid = this->grid();
     const QList<TimedChip> drawn = grid->chips();
     const GridGeometry geometry = grid->gridGeometry();
@@ -207,17 +183,18 @@ const WeekGridAccessible::Layout& WeekGridAccessible::layout() const
         const TimedSegment& y = b.segment;
         return std::tie(x.dayIndex, x.startMinutes, x.column) < std::tie(y.dayIndex, y.startMinutes, y.column);
     });
-    const QStringList keys = keysOf(next);
-    next.indexOfKey.reserve(keys.size());
-    for (qsizetype i = 0; i < keys.size(); ++i) {
-        next.indexOfKey.insert(keys.at(i), static_cast<int>(i));
+    next.keys = keysOf(next);
+    next.indexOfKey.reserve(next.keys.size());
+    for (qsizetype i = 0; i < next.keys.size(); ++i) {
+        next.indexOfKey.insert(next.keys.at(i), static_cast<int>(i));
     }
     m_layout = std::move(next);
-    if (first) { // from here on a client is told of the changes against what it sees now
-        m_announcedKeys = QSet<QString>(keys.cbegin(), keys.cend());
-        m_announcedName = text(QAccessible::Name);
-    }
     return *m_layout;
+}
+
+void WeekGridAccessible::forget()
+{
+    m_layout.reset(); // the free bands may have changed with the same chips
 }
 
 QString WeekGridAccessible::text(QAccessible::Text kind) const
@@ -228,101 +205,45 @@ QString WeekGridAccessible::text(QAccessible::Text kind) const
     return QAccessibleWidget::text(kind);
 }
 
-int WeekGridAccessible::childCount() const
+QStringList WeekGridAccessible::elementKeys() const
 {
-    const Layout& now = layout();
-    return static_cast<int>(now.bands.size() + now.chips.size());
+    return layout().keys;
 }
 
-QAccessibleInterface* WeekGridAccessible::child(int index) const
+int WeekGridAccessible::indexOfKey(const QString& key) const
 {
-    const Layout& now = layout();
-    const qsizetype bands = now.bands.size();
-    if (index < 0 || index >= bands + now.chips.size()) {
-        return nullptr;
-    }
-    const QString key = index < bands ? bandKey(now.bands.at(index)) : chipKey(now.chips.at(index - bands));
-    return m_children.element(key, [&] { return new ElementAccessible(grid(), key); });
+    return layout().indexOfKey.value(key, -1);
 }
 
-int WeekGridAccessible::indexOfChild(const QAccessibleInterface* child) const
+std::optional<QString> WeekGridAccessible::keyAt(QPointF local) const
 {
-    const auto* element = dynamic_cast<const ElementAccessible*>(child);
-    return element ? layout().indexOfKey.value(element->key(), -1) : -1;
-}
-
-QAccessibleInterface* WeekGridAccessible::childAt(int x, int y) const
-{
-    const QPointF local = grid()->mapFromGlobal(QPoint(x, y));
     if (const std::optional<TimedChip> chip = grid()->chipAt(local)) {
-        return child(layout().indexOfKey.value(chipKey(*chip), -1));
+        return chipKey(*chip);
     }
-    const Layout& now = layout();
-    for (qsizetype i = 0; i < now.bands.size(); ++i) {
-        if (now.bands.at(i).frame.contains(local)) {
-            return child(static_cast<int>(i));
+    for (const FreeBand& band : layout().bands) {
+        if (band.frame.contains(local)) {
+            return bandKey(band);
         }
     }
-    return nullptr;
+    return std::nullopt;
+}
+
+PaintedElementAccessible* WeekGridAccessible::makeElement(const QString& key) const
+{
+    return new ElementAccessible(grid(), key);
 }
 
 QAccessibleInterface* WeekGridAccessible::focusChild() const
 {
     const std::optional<QString>& selected = grid()->model().selectedEventKey();
     if (grid()->hasFocus() && selected) {
-        const Layout& now = layout();
-        for (qsizetype i = 0; i < now.chips.size(); ++i) {
-            if (now.chips.at(i).segment.eventKey == *selected) {
-                return child(static_cast<int>(now.bands.size() + i));
+        for (const TimedChip& chip : layout().chips) {
+            if (chip.segment.eventKey == *selected) {
+                return element(chipKey(chip));
             }
         }
     }
     return QAccessibleWidget::focusChild();
-}
-
-void WeekGridAccessible::layoutChanged(const WeekGrid& grid)
-{
-    WeekGridAccessible* self = liveInterfaces().value(&grid);
-    if (!self) {
-        return;
-    }
-    self->m_layout.reset(); // the free bands may have changed with the same chips
-    if (self->m_announcing || !self->m_childrenAsked) {
-        return;
-    }
-    // A change of the week comes in several steps; the client hears of it once, when they are over.
-    self->m_announcing = true;
-    QTimer::singleShot(0, self->grid(), [target = QPointer<const WeekGrid>(&grid)] {
-        if (WeekGridAccessible* live = target ? liveInterfaces().value(target.data()) : nullptr) {
-            live->announce();
-        }
-    });
-}
-
-void WeekGridAccessible::announce()
-{
-    m_announcing = false;
-    const Layout& now = layout();
-    // Elements that are gone are let go here, out of any client's call that may still hold them.
-    m_children.prune([&](const QString& key) { return now.indexOfKey.contains(key); });
-    if (!QAccessible::isActive()) {
-        return;
-    }
-    // Each new element is told of on its own: Qt's bridge passes a reorder of the whole grid on in a form that
-    // clients refuse. (An element that went away cannot be told of: the bridge skips an invalid one.)
-    const QStringList keys = keysOf(now);
-    for (qsizetype i = 0; i < keys.size(); ++i) {
-        if (!m_announcedKeys.contains(keys.at(i))) {
-            QAccessibleEvent created(child(static_cast<int>(i)), QAccessible::ObjectCreated);
-            QAccessible::updateAccessibility(&created);
-        }
-    }
-    m_announcedKeys = QSet<QString>(keys.cbegin(), keys.cend());
-    if (const QString name = text(QAccessible::Name); name != m_announcedName) {
-        m_announcedName = name;
-        QAccessibleEvent renamed(grid(), QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&renamed);
-    }
 }
 
 void WeekGridAccessible::selectionChanged(WeekGrid& grid)

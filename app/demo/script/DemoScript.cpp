@@ -172,7 +172,10 @@ QCoro::Task<Outcome> remove(Step step, AppModel* model, bool mustExist, Timing t
 // Built outside the coroutine: g++ 12 destroys twice the captures of a lambda made inside a co_await.
 AppModel::OpenURL authURLWriter(const QString& path)
 {
-    return [path](const QUrl& url) { writeAuthURL(url, path); };
+    return [path](const QUrl& url) {
+        writeAuthURL(url, path);
+        return true; // the script's reader takes the address from the file
+    };
 }
 
 QCoro::Task<> signIn(Step step, AppModel* model, Timing timing)

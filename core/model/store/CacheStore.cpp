@@ -2,6 +2,7 @@
 
 #include "core/model/store/FileStoreIO.h"
 #include "core/model/store/JSONFileStore.h"
+#include "core/model/store/StoreLock.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -51,6 +52,9 @@ std::optional<WeekCache> CacheStore::load(Instant weekStart) const
 
 void CacheStore::save(const WeekCache& cache) const
 {
+    // The folder's lock, across the week's write and the tidying: another copy's tidying would otherwise take the
+    // temporary file from under this write.
+    const StoreLock lock(m_directory);
     try {
         JSONFileStore<WeekCache>(fileURL(cache.weekStart), false).save(cache);
     } catch (...) { // the week is simply fetched again next time
@@ -61,6 +65,10 @@ void CacheStore::save(const WeekCache& cache) const
 void CacheStore::clear() const
 {
     const QFileInfo folder(m_directory);
+    if (!folder.exists() && !folder.isSymLink()) {
+        return;
+    }
+    const StoreLock lock(m_directory);
     if (folder.isSymLink()) { // the link goes; whatever it points to is not ours to empty
         QFile::remove(m_directory);
         return;
@@ -80,6 +88,7 @@ std::optional<QString> CacheStore::owner() const
 
 void CacheStore::setOwner(const QString& account) const
 {
+    const StoreLock lock(m_directory);
     try {
         FileStoreIO::write(m_directory + QStringLiteral("/owner"), account.toUtf8(), false);
     } catch (...) { // without the record the next sign-in starts from an empty cache
@@ -100,7 +109,9 @@ void CacheStore::prune(int keep) const
     for (const auto& entry : entries) {
         const QString name = entry.fileName();
         const QStringView kind = extension(name);
-        if (kind == u"bak" || kind == u"tmp") { // backups and leftovers of interrupted saves
+        // Backups and leftovers of interrupted saves. Every write here holds the folder's lock, as this tidying
+        // does, so a lock file found now was left by a write that was ended midway.
+        if (kind == u"bak" || kind == u"tmp" || kind == u"lock") {
             removeEntry(entry);
         } else if (name.startsWith(u"week-") && kind == u"json") {
             const QDateTime modified = entry.lastModified();

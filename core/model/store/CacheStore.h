@@ -11,7 +11,8 @@ namespace nivlet {
 
 // The week cache on disk: one file per week ("week-" + whole seconds since 1970 of the week start + ".json")
 // in one folder, which keeps at most 12 week files after each save. No operation fails outwardly: a damaged
-// file reads as a cache miss and a failed write is dropped.
+// file reads as a cache miss and a failed write is dropped. Writes hold the folder's StoreLock (the folder's path
+// + ".lock"), so copies of the program in several processes take turns.
 class CacheStore {
 public:
     static constexpr int keptWeekFiles = 12;

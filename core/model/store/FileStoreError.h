@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <cerrno>
+
 namespace nivlet {
 
 // A file store could not read or write one of its files.
@@ -25,9 +27,19 @@ public:
         return error;
     }
 
+    // Something other than a regular file (a folder, a FIFO, a device) is at the path; the errno value is EISDIR for
+    // a folder and EINVAL otherwise.
+    static FileStoreError notRegularFile(QString path, bool isFolder)
+    {
+        FileStoreError error(std::move(path), isFolder ? EISDIR : EINVAL);
+        error.m_notRegularFile = true;
+        return error;
+    }
+
     const QString& path() const { return m_path; }
     int systemError() const { return m_systemError; } // 0 for the generic write error
     bool isGenericWriteFailure() const { return m_systemError == 0; }
+    bool isNotRegularFile() const { return m_notRegularFile; }
     // The system's words for what went wrong, also behind the generic write error, for the log.
     QString reason() const;
 
@@ -37,6 +49,7 @@ private:
     QString m_path;
     int m_systemError = 0;
     int m_cause = 0;
+    bool m_notRegularFile = false;
 };
 
 } // namespace nivlet

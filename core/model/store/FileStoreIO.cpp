@@ -1,10 +1,12 @@
 #include "core/model/store/FileStoreIO.h"
 
 #include "core/model/store/FileStoreError.h"
+#include "core/model/store/StoreLock.h"
 
 #include <QFile>
 #include <QFileInfo>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +14,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
+#include <ctime>
+#include <functional>
+#include <utility>
 
 namespace nivlet::FileStoreIO {
 
@@ -24,8 +30,13 @@ public:
         : m_fd(fd)
     {
     }
+    FileDescriptor(FileDescriptor&& other) noexcept
+        : m_fd(std::exchange(other.m_fd, -1))
+    {
+    }
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(FileDescriptor&&) = delete;
     ~FileDescriptor() { close(); }
 
     int get() const { return m_fd; }
@@ -51,8 +62,7 @@ bool isDirectory(const QByteArray& path)
     return ::stat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-// Creates the folder and its missing parents with mode 0700; an existing folder keeps its mode.
-void makeFolder(const QByteArray& folder, const QString& reportedPath)
+void makeFolders(const QByteArray& folder, const QString& reportedPath)
 {
     if (::mkdir(folder.constData(), 0700) == 0) {
         ::chmod(folder.constData(), 0700); // the umask must not take the owner's own rights away
@@ -72,7 +82,7 @@ void makeFolder(const QByteArray& folder, const QString& reportedPath)
     if (slash <= 0) {
         throw FileStoreError(reportedPath, error);
     }
-    makeFolder(folder.left(slash), reportedPath);
+    makeFolders(folder.left(slash), reportedPath);
     if (::mkdir(folder.constData(), 0700) != 0 && !(errno == EEXIST && isDirectory(folder))) {
         throw FileStoreError(reportedPath, errno);
     }
@@ -97,23 +107,38 @@ bool writeAll(int fd, const QByteArray& bytes)
     return true;
 }
 
-// Any failure here is the generic write error: the caller learns that the file could not be written, not why.
-void writeTemporary(const QByteArray& temporary, const QByteArray& bytes, const QString& reportedPath)
+constexpr int randomLength = 6;
+const QByteArray temporarySuffix = QByteArrayLiteral(".tmp");
+
+// Writes the bytes to a new file of its own beside `file` (mode 0600), flushed to disk, and gives its name. Any
+// failure here is the generic write error: the caller learns that the file could not be written, not why.
+QByteArray writeTemporary(const QByteArray& file, const QByteArray& bytes, const QString& reportedPath)
 {
-    // O_EXCL and O_NOFOLLOW: whatever survived the removal before (a folder, a planted link) is never written into.
-    FileDescriptor file(::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!file.isOpen()) {
+    QByteArray temporary = file + '.' + QByteArray(randomLength, 'X') + temporarySuffix;
+    // A new name that nothing else had (O_EXCL), so a leftover, a planted link or another writer's file is never
+    // written into.
+    FileDescriptor descriptor(::mkostemps(temporary.data(), static_cast<int>(temporarySuffix.size()), O_CLOEXEC));
+    if (!descriptor.isOpen()) {
         throw FileStoreError::writeFailed(reportedPath, errno);
     }
     // The umask may have narrowed the mode; the file must end up exactly owner read and write.
-    const bool written
-        = ::fchmod(file.get(), 0600) == 0 && writeAll(file.get(), bytes) && ::fsync(file.get()) == 0 && file.close();
+    const bool written = ::fchmod(descriptor.get(), 0600) == 0 && writeAll(descriptor.get(), bytes)
+        && ::fsync(descriptor.get()) == 0 && descriptor.close();
     if (!written) {
         const int cause = errno;
-        file.close();
+        descriptor.close();
         ::unlink(temporary.constData());
         throw FileStoreError::writeFailed(reportedPath, cause);
     }
+    return temporary;
+}
+
+// The name under which the backup waits for its turn: the temporary file's random part after ".bak", so it is as
+// much the write's own as the temporary file is.
+QByteArray stagingName(const QByteArray& file, const QByteArray& temporary)
+{
+    const QByteArray random = temporary.mid(file.size() + 1, randomLength);
+    return file + QByteArrayLiteral(".bak.") + random + temporarySuffix;
 }
 
 // Whether link() failed because the file system or the file cannot be hard-linked, rather than because of the
@@ -223,7 +248,87 @@ void syncFolder(const QByteArray& folder)
     }
 }
 
+// Opens the regular file at the path, following links, with `flags` added to a read or write open. Anything else
+// is refused as not a regular file without being waited on: O_NONBLOCK keeps a FIFO from holding the open until
+// its other end comes (a FIFO without a reader fails the open at once with ENXIO).
+FileDescriptor openRegular(const QByteArray& file, int flags, const QString& reportedPath)
+{
+    FileDescriptor descriptor(::open(file.constData(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
+    if (!descriptor.isOpen()) {
+        const int error = errno;
+        if (error == EISDIR || error == ENXIO) {
+            throw FileStoreError::notRegularFile(reportedPath, error == EISDIR);
+        }
+        throw FileStoreError(reportedPath, error);
+    }
+    struct stat status {};
+    if (::fstat(descriptor.get(), &status) != 0) {
+        throw FileStoreError(reportedPath, errno);
+    }
+    if (!S_ISREG(status.st_mode)) {
+        throw FileStoreError::notRegularFile(reportedPath, S_ISDIR(status.st_mode));
+    }
+    return descriptor;
+}
+
+// Removes the entries of the folder, links as themselves, whose names `picked` chooses and, with `before`, that were
+// last changed before then; folders stay. Failures are ignored.
+void removeEntries(const QByteArray& folder, const std::function<bool(const QByteArray&)>& picked,
+    std::optional<std::time_t> before = std::nullopt)
+{
+    DIR* directory = ::opendir(folder.isEmpty() ? "/" : folder.constData());
+    if (!directory) {
+        return;
+    }
+    while (const dirent* entry = ::readdir(directory)) {
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == ".." || !picked(name)) {
+            continue;
+        }
+        const QByteArray path = folder + '/' + name;
+        struct stat status {};
+        if (::lstat(path.constData(), &status) == 0 && !S_ISDIR(status.st_mode)
+            && (!before || status.st_mtime < *before)) {
+            ::unlink(path.constData());
+        }
+    }
+    ::closedir(directory);
+}
+
 } // namespace
+
+QString resolvedPath(const QString& path)
+{
+    const QByteArray given = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    QByteArray current = given;
+    // As many links as the system itself follows in one path.
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat status {};
+        if (::lstat(current.constData(), &status) != 0) {
+            return QFile::decodeName(current); // nothing yet: a save creates it, beside the link's target
+        }
+        if (S_ISREG(status.st_mode)) {
+            return QFile::decodeName(current);
+        }
+        if (!S_ISLNK(status.st_mode)) {
+            return QFile::decodeName(given); // not a store: the name itself is written over, as without a link
+        }
+        QByteArray target(PATH_MAX, Qt::Uninitialized);
+        const ssize_t length = ::readlink(current.constData(), target.data(), static_cast<size_t>(target.size()));
+        if (length < 0 || length >= target.size()) {
+            return QFile::decodeName(given);
+        }
+        target.truncate(length);
+        current = target.startsWith('/') ? target : current.left(current.lastIndexOf('/') + 1) + target;
+    }
+    return QFile::decodeName(given); // links in a loop lead to no store either
+}
+
+void makeFolder(const QString& folder)
+{
+    const QByteArray name = QFile::encodeName(QFileInfo(folder).absoluteFilePath());
+    makeFolders(name.isEmpty() ? QByteArray("/") : name, folder);
+}
 
 std::optional<QByteArray> read(const QString& path, qint64 sizeLimit)
 {
@@ -235,16 +340,9 @@ std::optional<QByteArray> read(const QString& path, qint64 sizeLimit)
         }
         throw FileStoreError(path, errno);
     }
-    // O_NONBLOCK: a FIFO planted at the path must not hang the open; it is refused below.
-    FileDescriptor descriptor(::open(file.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!descriptor.isOpen()) {
-        throw FileStoreError(path, errno);
-    }
+    FileDescriptor descriptor = openRegular(file, O_RDONLY, path);
     if (::fstat(descriptor.get(), &status) != 0) {
         throw FileStoreError(path, errno);
-    }
-    if (!S_ISREG(status.st_mode)) {
-        throw FileStoreError(path, S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
     }
     if (status.st_size > sizeLimit) {
         throw FileStoreError(path, EFBIG);
@@ -273,27 +371,43 @@ std::optional<QByteArray> read(const QString& path, qint64 sizeLimit)
 
 void write(const QString& path, const QByteArray& bytes, bool keepBackup)
 {
-    const QByteArray file = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const QByteArray given = QFile::encodeName(absolute);
+    makeFolders(given.left(std::max<qsizetype>(given.lastIndexOf('/'), 1)), path);
+    const QString resolved = resolvedPath(absolute);
+    const QByteArray file = QFile::encodeName(resolved);
     const QByteArray folder = file.left(file.lastIndexOf('/'));
-    const QByteArray temporary = file + ".tmp";
     const QByteArray backup = file + ".bak";
 
-    makeFolder(folder.isEmpty() ? QByteArray("/") : folder, path);
-    ::unlink(temporary.constData()); // a leftover of an interrupted save; a failure shows in the next step
-    writeTemporary(temporary, bytes, path);
+    const StoreLock lock(absolute);
+    if (lock.isHeld()) {
+        // Every writer holds the lock while its temporary files exist: the ones found now are leftovers of writes
+        // that were ended midway.
+        const QByteArray start = file.mid(folder.size() + 1) + '.';
+        removeEntries(folder,
+            [&](const QByteArray& entry) { return entry.startsWith(start) && entry.endsWith(temporarySuffix); });
+    }
+    const QByteArray temporary = writeTemporary(file, bytes, path);
 
     struct stat status {};
     const bool backUp = keepBackup && ::stat(file.constData(), &status) == 0;
-    const QByteArray staging = backup + ".tmp";
+    const QByteArray staging = stagingName(file, temporary);
     if (backUp) {
         // Refuse before anything is replaced: a failed save must leave the file and the backup as they were.
         if (S_ISDIR(status.st_mode) || isDirectoryItself(backup)) {
+            ::unlink(temporary.constData());
             throw FileStoreError(path, EISDIR);
         }
-        stageBackup(file, staging, path);
+        try {
+            stageBackup(file, staging, path);
+        } catch (const FileStoreError&) {
+            ::unlink(temporary.constData());
+            throw;
+        }
     }
     if (::rename(temporary.constData(), file.constData()) != 0) {
         const int error = errno;
+        ::unlink(temporary.constData());
         if (backUp) {
             ::unlink(staging.constData());
         }
@@ -306,7 +420,28 @@ void write(const QString& path, const QByteArray& bytes, bool keepBackup)
         ::rename(staging.constData(), backup.constData());
         ::unlink(staging.constData());
     }
-    syncFolder(folder);
+    syncFolder(folder.isEmpty() ? QByteArray("/") : folder);
+}
+
+void overwrite(const QString& path, const QByteArray& bytes)
+{
+    FileDescriptor descriptor = openRegular(QFile::encodeName(path), O_WRONLY | O_CREAT, path);
+    // Only now that it is known to be a regular file does the old content go. The close's own failure can be the
+    // first sign of a lost write.
+    if (::ftruncate(descriptor.get(), 0) != 0 || !writeAll(descriptor.get(), bytes) || !descriptor.close()) {
+        throw FileStoreError(path, errno);
+    }
+}
+
+void removeLeftovers(const QString& folder, const QString& prefix, std::chrono::seconds age)
+{
+    const QByteArray start = QFile::encodeName(prefix);
+    removeEntries(
+        QFile::encodeName(folder),
+        [&](const QByteArray& entry) {
+            return entry.startsWith(start) && (entry.endsWith(temporarySuffix) || entry.endsWith(".lock"));
+        },
+        std::time(nullptr) - static_cast<std::time_t>(age.count()));
 }
 
 } // namespace nivlet::FileStoreIO

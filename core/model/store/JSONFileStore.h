@@ -20,9 +20,10 @@ concept JSONFileRecord = requires(const T& record, const JSONValue& json) {
     { fromJSON(json, std::type_identity<T> {}) } -> std::same_as<T>;
 };
 
-// Keeps one value as one JSON file, written with the shared coder settings through a temporary file
-// (url + ".tmp") that replaces the file in one step; with keepBackup the previous file stays as url + ".bak".
-// Holds no state beyond its two fields: callers make one load or save at a time for a file.
+// Keeps one value as one JSON file, written with the shared coder settings through a temporary file of the save's
+// own that replaces the file in one step; with keepBackup the previous file stays as url + ".bak". A link at the url
+// is followed: the file it leads to is read and replaced, and the link stays. Holds no state beyond its two fields;
+// a save holds the file's StoreLock, which a caller that reads, merges and saves takes around all three.
 template <JSONFileRecord T> class JSONFileStore {
 public:
     // Touches nothing on disk. `url` is the local path of the file.

@@ -20,15 +20,19 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 namespace nivlet {
 namespace {
@@ -64,6 +68,43 @@ double boxEdgeContrast(QCheckBox* box)
         consider(indicator.right(), y);
     }
     return best;
+}
+
+// The sections of a picker showing a day and a time ("2026/12/18 10:00"), in order.
+enum PickerSection { year, month, day, hour, minute };
+
+// Where a click puts the cursor into a section: the middle of that section's digits in the picker's text.
+QPoint sectionPoint(QDateTimeEdit* picker, int section)
+{
+    auto* field = picker->findChild<QLineEdit*>();
+    const QString text = field->text();
+    QRegularExpressionMatchIterator digits = QRegularExpression(u"\\d+"_s).globalMatch(text);
+    QRegularExpressionMatch match;
+    for (int i = 0; i <= section; ++i) {
+        match = digits.next();
+    }
+    const QFontMetrics metrics(field->font());
+    const int middle = (metrics.horizontalAdvance(text.left(match.capturedStart()))
+                           + metrics.horizontalAdvance(text.left(match.capturedEnd())))
+        / 2;
+    // The field's frame and its own margin of two pixels before the text.
+    const int left = field->contentsRect().left() + field->textMargins().left() + 2;
+    return field->mapTo(picker, QPoint(left + middle, field->height() / 2));
+}
+
+void clickSection(QDateTimeEdit* picker, int section)
+{
+    auto* field = picker->findChild<QLineEdit*>();
+    QTest::mouseClick(field, Qt::LeftButton, {}, field->mapFrom(picker, sectionPoint(picker, section)));
+}
+
+// Turns of the mouse wheel over a point of the widget. The system's event reaches the widget when the child under
+// the pointer lets it pass, as the picker's text field does; Qt passes on only the system's own events.
+void turnWheel(QWidget* widget, QPoint at, int notches)
+{
+    QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
+        Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &wheel);
 }
 
 class EventEditorTest : public test::EventViewTest {
@@ -239,40 +280,108 @@ TEST_F(EventEditorTest, PickersShowAndTakeTheWeeksWallClock)
     EXPECT_EQ(editor->copy().end, instantAt("2026-12-21T00:00:00+09:00"));
 }
 
-TEST_F(EventEditorTest, AnEndBeforeTheStartShowsNoLengthAndTheDatePopupWeeksBeginOnMonday)
+TEST_F(EventEditorTest, AnEndBeforeTheStartShowsNoLength)
 {
     const auto editor = editorFor(newDraft("2026-12-18T10:00:00+09:00", "2026-12-18T11:30:00+09:00"));
     QDateTimeEdit* end = editor->endPicker();
-    end->setFocus();
-    // A key on a section of the end picker, as the user presses it there.
-    const auto step = [&](QDateTimeEdit::Section section, Qt::Key key) {
-        end->setCurrentSection(section);
+    // A key on a section of the end picker, clicked there first.
+    const auto step = [&](int section, Qt::Key key) {
+        clickSection(end, section);
         QTest::keyClick(end, key);
     };
-    step(QDateTimeEdit::YearSection, Qt::Key_Down); // a year back, as a slip of the keys does
+    step(year, Qt::Key_Down); // a year back, as a slip of the keys does
     EXPECT_EQ(editor->copy().end, instantAt("2025-12-18T11:30:00+09:00"));
     EXPECT_FALSE(editor->durationText()->isVisible());
-    step(QDateTimeEdit::YearSection, Qt::Key_Up);
-    step(QDateTimeEdit::HourSection, Qt::Key_Down); // 10:30
-    step(QDateTimeEdit::HourSection, Qt::Key_Down); // 09:30, before the start
+    step(year, Qt::Key_Up);
+    step(hour, Qt::Key_Down); // 10:30
+    step(hour, Qt::Key_Down); // 09:30, before the start
     EXPECT_EQ(editor->copy().end, instantAt("2026-12-18T09:30:00+09:00"));
     EXPECT_FALSE(editor->durationText()->isVisible());
-    step(QDateTimeEdit::HourSection, Qt::Key_Up); // 10:30: after the start again
+    step(hour, Qt::Key_Up); // 10:30: after the start again
     EXPECT_TRUE(editor->durationText()->isVisible());
     EXPECT_EQ(editor->durationText()->text(), u"30分");
+}
 
-    // The pop-up under the picker's arrow.
-    QTest::mouseClick(editor->startPicker(), Qt::LeftButton, {},
-        QPoint(editor->startPicker()->width() - 6, editor->startPicker()->height() / 2));
-    QWidget* popup = QApplication::activePopupWidget();
-    ASSERT_TRUE(popup);
-    auto* month = popup->findChild<QCalendarWidget*>();
-    if (!month) {
-        month = qobject_cast<QCalendarWidget*>(popup);
+TEST_F(EventEditorTest, NotchesArrowsAndDigitsChangeTheSectionTheCursorIsIn)
+{
+    const auto editor = editorFor(newDraft("2026-12-16T13:00:00+09:00", "2026-12-16T14:00:00+09:00"));
+    QDateTimeEdit* start = editor->startPicker();
+    QDateTimeEdit* end = editor->endPicker();
+    clickSection(end, minute);
+    ASSERT_EQ(end->currentSection(), QDateTimeEdit::MinuteSection);
+
+    // Three notches up on the start's hour.
+    clickSection(start, hour);
+    ASSERT_EQ(start->currentSection(), QDateTimeEdit::HourSection);
+    for (int notch = 0; notch < 3; ++notch) {
+        turnWheel(start, sectionPoint(start, hour), 1);
     }
-    ASSERT_TRUE(month);
-    EXPECT_EQ(month->firstDayOfWeek(), Qt::Monday);
-    popup->close();
+    EXPECT_EQ(editor->copy().start, instantAt("2026-12-16T16:00:00+09:00"));
+    EXPECT_EQ(editor->copy().end, instantAt("2026-12-16T17:00:00+09:00"));
+    EXPECT_EQ(start->currentSection(), QDateTimeEdit::HourSection);
+    // The end followed the start, and its cursor stayed where the user left it.
+    EXPECT_EQ(end->currentSection(), QDateTimeEdit::MinuteSection);
+
+    // Two presses of Down on the end's hour.
+    clickSection(end, hour);
+    QTest::keyClick(end, Qt::Key_Down);
+    QTest::keyClick(end, Qt::Key_Down);
+    EXPECT_EQ(editor->copy().end, instantAt("2026-12-16T15:00:00+09:00"));
+    EXPECT_EQ(end->currentSection(), QDateTimeEdit::HourSection);
+
+    // Typed: Tab from the title through year, month and day to the hour, "15", Tab, "45".
+    QTest::mouseClick(editor->titleField(), Qt::LeftButton);
+    for (int section = year; section <= hour; ++section) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), start);
+    ASSERT_EQ(start->currentSection(), QDateTimeEdit::HourSection);
+    QTest::keyClicks(start, u"15"_s);
+    QTest::keyClick(start, Qt::Key_Tab);
+    QTest::keyClicks(start, u"45"_s);
+    EXPECT_EQ(editor->copy().start, instantAt("2026-12-16T15:45:00+09:00"));
+    EXPECT_EQ(QApplication::focusWidget(), start);
+
+    // A whole date typed with its separators lands in its sections.
+    QTest::mouseClick(editor->titleField(), Qt::LeftButton);
+    QTest::keyClick(editor->titleField(), Qt::Key_Tab); // into the start, its year chosen
+    QTest::keyClicks(start, u"2027/02/03"_s);
+    EXPECT_EQ(editor->copy().start, instantAt("2027-02-03T15:45:00+09:00"));
+}
+
+TEST_F(EventEditorTest, TheDatePopupOpensFromTheKeysInTheProgramsLanguageWithMondayFirst)
+{
+    const auto editor = editorFor(newDraft("2026-12-16T13:00:00+09:00", "2026-12-16T14:00:00+09:00"));
+    QTest::keyClick(editor->titleField(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), editor->startPicker());
+    for (const auto& [key, modifiers] :
+        { std::pair { Qt::Key_F4, Qt::NoModifier }, { Qt::Key_Down, Qt::AltModifier } }) {
+        QTest::keyClick(editor->startPicker(), key, modifiers);
+        QWidget* popup = QApplication::activePopupWidget();
+        ASSERT_TRUE(popup) << key;
+        EXPECT_EQ(editor->copy().start, instantAt("2026-12-16T13:00:00+09:00")); // no step of the year
+        auto* month = popup->findChild<QCalendarWidget*>();
+        ASSERT_TRUE(month);
+        // The environment's locale is C; the month is named as the rest of the program names dates.
+        EXPECT_EQ(popup->findChild<QToolButton*>(u"qt_calendar_monthbutton"_s)->text(), u"12月");
+        EXPECT_EQ(popup->findChild<QToolButton*>(u"qt_calendar_yearbutton"_s)->text(), u"2026");
+        const QAbstractItemModel* days = popup->findChild<QTableView*>()->model();
+        QStringList header;
+        for (int column = 0; column < 7; ++column) {
+            header.append(days->index(0, column).data().toString());
+        }
+        EXPECT_EQ(header, (QStringList { u"月"_s, u"火"_s, u"水"_s, u"木"_s, u"金"_s, u"土"_s, u"日"_s }));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(QApplication::activePopupWidget());
+    }
+    // The month is chosen from with the keys too: the next day, Return; the time stays.
+    QTest::keyClick(editor->startPicker(), Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(QApplication::activePopupWidget());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(QApplication::activePopupWidget());
+    EXPECT_EQ(editor->copy().start, instantAt("2026-12-17T13:00:00+09:00"));
+    EXPECT_EQ(editor->copy().end, instantAt("2026-12-17T14:00:00+09:00"));
 }
 
 TEST_F(EventEditorTest, AnUncheckedBoxStandsOutInDarkAsMuchAsInLight)

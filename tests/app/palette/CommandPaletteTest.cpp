@@ -4,6 +4,8 @@
 #include "tests/app/shell/ShellTestSupport.h"
 
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -169,6 +171,41 @@ TEST_F(Palette, ClicksAndEscape)
         EXPECT_EQ(model->loadGeneration(), generation);
         EXPECT_EQ(model->weekStart(), test::demoMonday());
     }
+}
+
+// More rows than the sheet shows: a scroll bar at first, none once filtered. Every row is as wide as the list's
+// viewport either way, its highlight and its click reaching the sheet's right edge.
+TEST_F(Palette, RowsFillTheViewportWithAndWithoutAScrollBar)
+{
+    const auto model = startedDemo();
+    QList<CalGroup> groups = model->groups();
+    for (int i = 0; i < 10; ++i) {
+        groups.append({ u"extra%1"_qs.arg(i), u"追加%1"_qs.arg(i), {} });
+    }
+    model->setGroups(groups);
+    CommandPalette palette(*model);
+    palette.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&palette));
+    QWidget* rows = child(palette, u"paletteRows"_qs);
+    auto* scroll = palette.findChild<QScrollArea*>();
+    ASSERT_TRUE(rows && scroll);
+    ASSERT_TRUE(scroll->verticalScrollBar()->isVisible());
+    EXPECT_EQ(rows->width(), scroll->viewport()->width()); // the subtitles keep their margin from the scroll bar
+
+    QTest::keyClicks(child<QLineEdit>(palette, u"search"_qs), u"kenta"_qs);
+    ASSERT_EQ(palette.rows().size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !scroll->verticalScrollBar()->isVisible(); }));
+    const int top = rows->mapTo(&palette, QPoint(0, 0)).y();
+    const QImage image = palette.grab().toImage();
+    EXPECT_EQ(image.pixelColor(palette.width() - 3, top + 3), image.pixelColor(3, top + 3))
+        << "the highlight stops short";
+    const QPoint nearEdge(palette.width() - 7, top + CommandPalette::rowHeight / 2);
+    QWidget* under = palette.childAt(nearEdge);
+    ASSERT_TRUE(under);
+    QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&palette, nearEdge));
+    EXPECT_FALSE(palette.isVisible());
+    EXPECT_EQ(model->checkedIds(), QList<QString> { u"kenta.suzuki@example.com"_qs });
+    waitForLoad(*model);
 }
 
 TEST_F(Palette, TodayUsesTheFixedTime)

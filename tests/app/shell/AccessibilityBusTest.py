@@ -2,7 +2,7 @@
 """The demo program on a real accessibility bus, as a screen reader meets it: the keyboard's step through the week
 moves the focus to a timed chip's element; the client finds the chip "週次定例" by its name, invokes its "詳細" action
 and sees the event's popover open (the focus moves into it); after a week switch there and back the grid holds no
-element of the other week and tells of its new children.
+element of the other week, and the grid and the all-day row tell of their new children.
 
 Usage: AccessibilityBusTest.py <nivlet executable>. Everything it starts (an X server, a session bus, the
 accessibility bus launcher with its bus and registry, the program) runs in a folder, on a display and on buses of its
@@ -17,6 +17,7 @@ import tempfile
 import time
 
 CHIP = "週次定例"
+ALL_DAY_CHIP = "終日 出張（大阪）"
 DETAILS = "詳細"
 TIMEOUT = 90  # seconds for each wait; the sanitizer build starts slowly
 
@@ -180,6 +181,11 @@ def main():
 
             chip = wait_for("the chip " + CHIP, lambda: find(app, is_chip))
             print("found:", chip.name)
+
+            def is_all_day_chip(node):
+                return node.getRole() == pyatspi.ROLE_PUSH_BUTTON and node.name == ALL_DAY_CHIP
+
+            all_day_row = wait_for("the chip " + ALL_DAY_CHIP, lambda: find(app, is_all_day_chip)).parent
             grid = chip.parent
             chips = {grid.getChildAtIndex(i).name for i in range(grid.childCount)}
 
@@ -229,15 +235,20 @@ def main():
 
             press("次の週")
             wait_for("the grid to empty", lambda: grid.childCount == 0)
+            wait_for("the all-day row to empty", lambda: all_day_row.childCount == 0)
             added.clear()
             press("前の週")
 
-            def told():
-                pump()
-                return any(source.path == grid.path for source in added)
+            def told(parent):
+                def check():
+                    pump()
+                    return any(source.path == parent.path for source in added)
+                return check
 
-            wait_for("the grid's new children", told)
+            wait_for("the grid's new children", told(grid))
             wait_for("the chip " + CHIP + " again", lambda: find(grid, is_chip))
+            wait_for("the all-day row's new children", told(all_day_row))
+            wait_for("the chip " + ALL_DAY_CHIP + " again", lambda: find(all_day_row, is_all_day_chip))
             print("the week came back with", grid.childCount, "elements")
             return 0
         except AssertionError as failure:

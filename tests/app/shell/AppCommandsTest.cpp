@@ -1,5 +1,6 @@
 #include "app/shell/AppCommands.h"
 
+#include "app/event/EventEditor.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/UpdateController.h"
 #include "app/state/AppModel.h"
@@ -8,6 +9,7 @@
 #include "tests/app/state/AppModelTestSupport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
@@ -138,6 +140,48 @@ TEST_F(AppCommandsTest, ShortcutsReachTheState)
     // Now + 15 minutes, to the nearest half hour: 09:15 → 09:30.
     EXPECT_EQ(model->draft()->start, instantAt("2026-12-16T09:30:00+09:00"));
     model->setDraft(std::nullopt);
+}
+
+TEST_F(AppCommandsTest, ANewEventTypedWithTheKeysIsSavedAtThatTimeOnItsDay)
+{
+    model = demoModel(instantAt("2026-01-07T12:30:00+09:00"));
+    await(model->start());
+    waitForLoad(*model);
+    open();
+    QList<QString> before;
+    for (const auto& event : model->eventsByCalendar().value(DemoCalendarService::me)) {
+        before.append(event.id);
+    }
+
+    // Ctrl+N, Tab through the start's year, month and day to its hour, "15", Tab, "45", Return.
+    press(Qt::Key_N);
+    EventEditor* editor = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        editor = window->findChild<EventEditor*>();
+        return editor && QApplication::focusWidget() == editor->titleField();
+    }));
+    ASSERT_EQ(editor->startPicker()->dateTime().time(), QTime(13, 0));
+    const auto type = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
+    for (int i = 0; i < 4; ++i) {
+        type(Qt::Key_Tab);
+    }
+    QTest::keyClicks(QApplication::focusWidget(), u"15"_s);
+    type(Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), u"45"_s);
+    type(Qt::Key_Return);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->toast() == u"予定を作成しました"; }));
+    waitForLoad(*model);
+    QList<CalEvent> added;
+    for (const auto& event : model->eventsByCalendar().value(DemoCalendarService::me)) {
+        if (!before.contains(event.id)) {
+            added.append(event);
+        }
+    }
+    ASSERT_EQ(added.size(), 1); // in the shown week: the event stayed on its day
+    const GregorianCalendar& calendar = model->week().calendar;
+    EXPECT_EQ(added.first().startDate(calendar), instantAt("2026-01-07T15:45:00+09:00"));
+    EXPECT_EQ(added.first().endDate(calendar), instantAt("2026-01-07T16:45:00+09:00"));
 }
 
 TEST_F(AppCommandsTest, ZoomShortcutsChangeTheHourHeight)

@@ -4,9 +4,13 @@
 #include "core/service/auth/AuthManager.h"
 #include "tests/app/state/AppModelTestSupport.h"
 #include "tests/support/CurlBrowser.h"
+#include "tests/support/FakeDesktopOpener.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QInputMethodEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -111,6 +115,12 @@ TEST_F(LoginViewTest, SignInShowsBusyUntilTheBrowserSignInEnds)
     EXPECT_TRUE(view->busy());
     const auto label = view->signInButton()->findChild<QLabel*>();
     EXPECT_EQ(label->text(), u"ブラウザでログインしてください…");
+    // The whole text, its "…" too, within a row of at least 220 points.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest); // the row lays out its new text
+    const QRect row = view->signInButton()->layout()->contentsRect();
+    EXPECT_GE(row.width(), 220);
+    EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()));
+    EXPECT_TRUE(row.contains(label->geometry()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 5000));
     CurlBrowser browser;
     browser.open(opened.first());
@@ -118,6 +128,35 @@ TEST_F(LoginViewTest, SignInShowsBusyUntilTheBrowserSignInEnds)
     EXPECT_EQ(model->phase(), AppModel::Phase::ready);
     EXPECT_EQ(label->text(), u"Google でログイン");
     waitForLoad(*model); // the first week's requests end before the fakes do
+}
+
+TEST_F(LoginViewTest, WithoutABrowserTheAddressIsCopiedAndTheSignInEndsFromAnyBrowser)
+{
+    server.addCalendar({ u"alice@example.com"_s, u"Alice"_s });
+    // The opener the state was given says no at once; the desktop's own opener ends with an error.
+    for (const bool desktop : { false, true }) {
+        SCOPED_TRACE(desktop ? "the desktop's opener" : "the given opener");
+        store = std::make_shared<MemorySecretStore>(); // signed out again
+        browserOpens = false;
+        desktopBrowser = desktop;
+        const FakeDesktopOpener xdgOpen(3);
+        QApplication::clipboard()->clear();
+        show(googleModel());
+        ASSERT_EQ(model->phase(), AppModel::Phase::signedOut);
+        QTest::mouseClick(view->signInButton(), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return model->toast().has_value(); }, 5000));
+        EXPECT_EQ(*model->toast(), u"ブラウザを開けませんでした。ログイン用のアドレスをクリップボードにコピーしました");
+        const QUrl copied(QApplication::clipboard()->text());
+        EXPECT_EQ(copied.toEncoded(), desktop ? xdgOpen.openedAddress() : opened.last().toEncoded());
+        EXPECT_TRUE(view->busy()); // still waiting for the redirect
+
+        // The user pastes it into a browser of their own.
+        CurlBrowser browser;
+        browser.open(copied);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->busy(); }, 10000));
+        EXPECT_EQ(model->phase(), AppModel::Phase::ready);
+        waitForLoad(*model);
+    }
 }
 
 TEST_F(LoginViewTest, FailedSignInClearsBusyAndShowsAToast)

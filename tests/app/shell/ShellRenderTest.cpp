@@ -1,5 +1,6 @@
 // Draws the shell's views over the demo data, light and dark, into PNG files: into $NIVLET_SHELL_PNG_DIR when set
 // (to look at them), else into a temporary folder.
+#include "app/event/EventPopover.h"
 #include "app/palette/CommandPalette.h"
 #include "app/sidebar/GroupEditorView.h"
 #include "app/sidebar/SidebarView.h"
@@ -10,6 +11,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QStyle>
 
 #include <gtest/gtest.h>
@@ -56,7 +59,7 @@ TEST_F(ShellRender, ViewsOverTheDemoInLightAndDark)
 
         SidebarView sidebar(*model);
         sidebar.resize(SidebarView::idealWidth, 640);
-        CalGroup group = model->groups().at(1);
+        CalGroup group = model->groups().at(0); // not everyone: "一覧から" offers the rest
         GroupEditorView editor(*model, group);
         CommandPalette palette(*model);
         MenuBarView popover(*model, {});
@@ -80,6 +83,46 @@ TEST_F(ShellRender, ViewsOverTheDemoInLightAndDark)
     QApplication::setStyle(style);
     QApplication::setPalette(colours);
     QApplication::setFont(font);
+}
+
+// Drawn over the week, the palette and the event popover keep an edge of their own, light and dark: every side's
+// outermost pixel stands clearly apart from the sheet just inside it.
+TEST_F(ShellRender, PaletteAndPopoverHaveAVisibleEdge)
+{
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    ASSERT_TRUE(app);
+    const QPalette colours = QApplication::palette();
+    const QString style = QApplication::style()->name();
+    const auto restore = qScopeGuard([&] {
+        QApplication::setStyle(style);
+        QApplication::setPalette(colours);
+    });
+    for (const auto appearance : { Appearance::light, Appearance::dark }) {
+        useAppearance(*app, appearance);
+        const auto model = startedDemo();
+        CalEvent event { .id = u"e"_qs, .calendarId = u"demo@example.com"_qs, .summary = u"週次定例"_qs };
+        event.start = GTime::fromTexts(std::nullopt, u"2026-12-14T10:00:00+09:00"_qs);
+        event.end = GTime::fromTexts(std::nullopt, u"2026-12-14T11:00:00+09:00"_qs);
+        CommandPalette palette(*model);
+        palette.show();
+        QPointer<EventPopover> popover = EventPopover::present(*model, event, QRect(200, 200, 120, 40), nullptr);
+        settle();
+        for (QWidget* view : { static_cast<QWidget*>(&palette), static_cast<QWidget*>(popover.data()) }) {
+            const QImage image = view->grab().toImage();
+            const int w = image.width();
+            const int h = image.height();
+            // Midpoints of the four sides, each with the pixel three further in.
+            const QList<std::pair<QPoint, QPoint>> sides { { { w / 2, 0 }, { w / 2, 3 } },
+                { { w / 2, h - 1 }, { w / 2, h - 4 } }, { { 0, h / 2 }, { 3, h / 2 } },
+                { { w - 1, h / 2 }, { w - 4, h / 2 } } };
+            for (const auto& [edge, inside] : sides) {
+                EXPECT_GE(std::abs(qGray(image.pixel(edge)) - qGray(image.pixel(inside))), 48)
+                    << view->metaObject()->className() << (appearance == Appearance::dark ? " dark " : " light ")
+                    << edge.x() << "," << edge.y();
+            }
+        }
+        delete popover.data();
+    }
 }
 
 } // namespace

@@ -2,8 +2,10 @@
 
 #include "tests/core/service/demo/DemoTestSupport.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -42,6 +44,39 @@ TEST(StartupChoices, DemoRunsUseAFreshStoreAndLeaveTheUsersAlone)
     EXPECT_TRUE(store.defaults.name().startsWith(u"NivletDemo-"));
     EXPECT_EQ(store.defaults.name().size(), 11 + 36);
     EXPECT_FALSE(store.defaults.doubleValue(QStringLiteral("hourHeight")));
+}
+
+TEST(StartupChoices, DemoRunsRemoveWhatDemoRunsKilledADayAgoLeft)
+{
+    QTemporaryDir dir;
+    struct Case {
+        const char* name;
+        int hoursOld;
+        bool removed;
+    };
+    const Case cases[] = {
+        { "NivletDemo-A.json.Ab12Cd.tmp", 25, true }, // a write's temporary file
+        { "NivletDemo-A.json.tmp", 48, true }, // the same of an earlier version
+        { "NivletDemo-A.json.lock", 25, true },
+        { "NivletDemo-A.json", 48, false }, // the store itself is the run's, and stays
+        { "NivletDemo-B.json.Xy34Zw.tmp", 1, false }, // perhaps a run that is writing now
+        { "NivletDemo-B.json.lock", 1, false },
+        { "Nivlet.json.Ab12Cd.tmp", 48, false }, // the next write of the user's store tidies its own
+        { "NivletSnapshot-C.json.Ab12Cd.tmp", 48, false }, // the next snapshot run removes them all
+    };
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (const auto& c : cases) {
+        QFile file(dir.filePath(QString::fromLatin1(c.name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.setFileTime(now.addSecs(-3600LL * c.hoursOld), QFileDevice::FileModificationTime));
+    }
+    ASSERT_TRUE(QDir(dir.path()).mkpath(u"NivletDemo-D.tmp"_s)); // a folder is no leftover
+
+    const auto store = StartupChoices::chooseSettingsStore(with([](auto& o) { o.demo = true; }), dir.path());
+    for (const auto& c : cases) {
+        EXPECT_NE(QFile::exists(dir.filePath(QString::fromLatin1(c.name))), c.removed) << c.name;
+    }
+    EXPECT_TRUE(QFileInfo(dir.filePath(u"NivletDemo-D.tmp"_s)).isDir());
 }
 
 TEST(StartupChoices, SnapshotRunsWorkOnACopyAndRemoveEarlierCopies)

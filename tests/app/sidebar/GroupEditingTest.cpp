@@ -1,13 +1,16 @@
 #include "app/sidebar/GroupEditing.h"
 
 #include "app/sidebar/GroupEditorView.h"
+#include "app/ui/Appearance.h"
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/core/model/TextList.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -141,7 +144,7 @@ TEST_F(GroupEditor, SheetAddsRemovesAndSaves)
     EXPECT_EQ(model->groups().size(), 2);
 
     // "一覧から" offers the people not yet members; choosing one adds it and takes it off the menu.
-    auto* fromList = test::ShellTest::child<QToolButton>(sheet, QStringLiteral("fromList"));
+    auto* fromList = test::ShellTest::child<QPushButton>(sheet, QStringLiteral("fromList"));
     const QList<QAction*> offered = fromList->menu()->actions();
     ASSERT_FALSE(offered.isEmpty());
     EXPECT_EQ(offered.at(0)->text(), u"佐藤 美咲");
@@ -159,6 +162,41 @@ TEST_F(GroupEditor, SheetAddsRemovesAndSaves)
         texts({ "a@example.com", "B@example.com", "misaki.sato@example.com", "c@example.com" }));
     EXPECT_FALSE(sheet.isVisible());
     EXPECT_FALSE(model->showGroupEditor());
+}
+
+// The menu's arrow is drawn clear of the title: the button's last ink is the arrow alone, with space before it.
+TEST_F(GroupEditor, FromListArrowLeavesTheTitleWhole)
+{
+    // In the program's own font, as the user sees it.
+    const QFont font = QApplication::font();
+    useInterfaceFont(*qApp);
+    const auto restore = qScopeGuard([&] { QApplication::setFont(font); });
+    const auto model = startedDemo();
+    GroupEditorView sheet(*model, { u"g"_qs, u"新しい"_qs, {} });
+    sheet.show();
+    settle();
+    auto* fromList = test::ShellTest::child<QAbstractButton>(sheet, QStringLiteral("fromList"));
+    ASSERT_TRUE(fromList && fromList->isVisible());
+    const QImage image = fromList->grab().toImage();
+    const int paper = qGray(fromList->palette().color(QPalette::Button).rgb());
+    // Columns inside the frame with a pixel clearly darker than the button: the title's and the arrow's.
+    QList<int> inked;
+    for (int x = 3; x < image.width() - 3; ++x) {
+        for (int y = 3; y < image.height() - 3; ++y) {
+            if (qGray(image.pixel(x, y)) < paper - 48) {
+                inked.append(x);
+                break;
+            }
+        }
+    }
+    ASSERT_FALSE(inked.isEmpty());
+    qsizetype start = inked.size() - 1; // the last run of inked columns: the arrow
+    while (start > 0 && inked.at(start - 1) == inked.at(start) - 1) {
+        --start;
+    }
+    EXPECT_LE(inked.last() - inked.at(start) + 1, 10) << "the arrow runs into the title";
+    ASSERT_GT(start, 0);
+    EXPECT_GE(inked.at(start) - inked.at(start - 1), 3) << "no space between the title and the arrow";
 }
 
 TEST_F(GroupEditor, EscapeDropsTheCopy)

@@ -542,7 +542,10 @@ TEST_F(GoogleAppModelTest, DraftOfAnEndedSignInComesBackForTheSameAccountOnly)
 
         provider.setTokenAnswer(std::nullopt);
         CurlBrowser browser;
-        await(model->signIn([&browser](const QUrl& url) { browser.open(url); }));
+        await(model->signIn([&browser](const QUrl& url) {
+            browser.open(url);
+            return true;
+        }));
         ASSERT_EQ(model->phase(), AppModel::Phase::ready);
         EXPECT_EQ(model->email(), alice);
         if (sameAccount) {
@@ -575,7 +578,10 @@ TEST_F(GoogleAppModelTest, AKeptDraftIsForgottenAtSignOut)
 
     provider.setTokenAnswer(std::nullopt);
     CurlBrowser browser;
-    await(model->signIn([&browser](const QUrl& url) { browser.open(url); }));
+    await(model->signIn([&browser](const QUrl& url) {
+        browser.open(url);
+        return true;
+    }));
     ASSERT_EQ(model->phase(), AppModel::Phase::ready);
     EXPECT_EQ(model->draft(), std::nullopt);
     waitForLoad(*model);

@@ -117,15 +117,14 @@ TEST_F(GroupsFileTest, AGroupsFileThatDoesNotReadStopsEveryWriteAndKeepsTheActiv
         const char* name;
         std::function<void(const QString&)> make;
     };
-    const QString target = dir.path() + QStringLiteral("/elsewhere.json");
-    writeBytes(target, groupsJSON({ group("g1", { bob }) }));
+    const QString target = dir.path() + QStringLiteral("/elsewhere");
+    QDir().mkpath(target);
     const Case cases[] = {
         { "corrupt", [](const QString& path) { writeBytes(path, "{\"groups\": [{\"id\": "); } },
         { "wrong shape", [](const QString& path) { writeBytes(path, R"({"groups": {"id": "g1"}})"); } },
         { "a list", [](const QString& path) { writeBytes(path, R"([{"id": "g1", "name": "", "memberIds": []}])"); } },
         { "a folder", [](const QString& path) { QDir().mkpath(path + QStringLiteral("/inside")); } },
-        { "a link", [&](const QString& path) { QFile::link(target, path); } },
-        { "a dangling link", [&](const QString& path) { QFile::link(target + QStringLiteral(".missing"), path); } },
+        { "a link to a folder", [&](const QString& path) { QFile::link(target, path); } },
     };
     writeBytes(legacyPath(), groupsJSON({ group("old", { dave }) }));
     for (const auto& c : cases) {
@@ -160,7 +159,51 @@ TEST_F(GroupsFileTest, AGroupsFileThatDoesNotReadStopsEveryWriteAndKeepsTheActiv
         EXPECT_FALSE(QFile::exists(groupsPath() + QStringLiteral(".bak")));
         EXPECT_FALSE(QFile::exists(groupsPath() + QStringLiteral(".tmp")));
     }
-    EXPECT_EQ(fileBytes(target), groupsJSON({ group("g1", { bob }) }));
+    EXPECT_TRUE(QDir(target).isEmpty());
+}
+
+TEST_F(GroupsFileTest, AGroupsFileThatIsALinkIsReadAndSavedThrough)
+{
+    // The groups kept in a dotfiles folder, linked into the data folder.
+    const QString dotfiles = dir.path() + QStringLiteral("/dotfiles");
+    const QString target = dotfiles + QStringLiteral("/groups.json");
+    writeBytes(target, groupsJSON({ group("g1", { bob }) }));
+    QDir().mkpath(dataFolder());
+    ASSERT_TRUE(QFile::link(target, groupsPath()));
+    prefs.setActiveGroupIds({ QStringLiteral("g1") });
+
+    const auto model = googleModel();
+    model->loadGroups();
+    EXPECT_FALSE(model->groupsLoadFailed());
+    EXPECT_FALSE(model->toast());
+    EXPECT_EQ(model->groups(), QList<CalGroup> { group("g1", { bob }) });
+    EXPECT_EQ(model->activeGroupIds(), QList<QString> { QStringLiteral("g1") });
+
+    model->saveGroup(group("g2", { carol }));
+    EXPECT_FALSE(model->toast());
+    EXPECT_TRUE(QFileInfo(groupsPath()).isSymLink());
+    EXPECT_EQ(fileBytes(target), groupsJSON({ group("g1", { bob }), group("g2", { carol }) }));
+    EXPECT_EQ(fileBytes(target + QStringLiteral(".bak")), groupsJSON({ group("g1", { bob }) }));
+    EXPECT_FALSE(QFile::exists(groupsPath() + QStringLiteral(".bak")));
+}
+
+TEST_F(GroupsFileTest, ADanglingLinkCountsAsNoGroupsFileYet)
+{
+    const QString target = dir.path() + QStringLiteral("/dotfiles/groups.json");
+    QDir().mkpath(dir.path() + QStringLiteral("/dotfiles"));
+    QDir().mkpath(dataFolder());
+    ASSERT_TRUE(QFile::link(target, groupsPath()));
+    writeBytes(legacyPath(), groupsJSON({ group("old", { dave }) }));
+
+    const auto model = googleModel();
+    model->loadGroups();
+    EXPECT_FALSE(model->groupsLoadFailed());
+    EXPECT_FALSE(model->toast());
+    // The predecessor's groups are taken as for a missing file, and saved through the link.
+    EXPECT_EQ(model->groups(), QList<CalGroup> { group("old", { dave }) });
+    EXPECT_TRUE(prefs.didImportLegacyGroups());
+    EXPECT_TRUE(QFileInfo(groupsPath()).isSymLink());
+    EXPECT_EQ(fileBytes(target), groupsJSON({ group("old", { dave }) }));
 }
 
 TEST_F(GroupsFileTest, TwoCopiesSavingOneFileKeepEachOthersGroups)

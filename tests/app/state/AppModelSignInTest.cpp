@@ -86,7 +86,10 @@ TEST_F(GoogleAppModelTest, BrowserSignInEndsReadyAndALateFailureOnlyShowsAToast)
     ASSERT_EQ(model->phase(), AppModel::Phase::signedOut);
 
     CurlBrowser browser;
-    await(model->signIn([&browser](const QUrl& url) { browser.open(url); }));
+    await(model->signIn([&browser](const QUrl& url) {
+        browser.open(url);
+        return true;
+    }));
     EXPECT_EQ(model->phase(), AppModel::Phase::ready);
     EXPECT_EQ(model->email(), FakeOAuthProvider::email());
     EXPECT_EQ(browser.openedCount(), 1);
@@ -94,7 +97,10 @@ TEST_F(GoogleAppModelTest, BrowserSignInEndsReadyAndALateFailureOnlyShowsAToast)
 
     provider.setAuthorizationError(QStringLiteral("access_denied"));
     model->setPhase(AppModel::Phase::signedOut);
-    await(model->signIn([&browser](const QUrl& url) { browser.open(url); }));
+    await(model->signIn([&browser](const QUrl& url) {
+        browser.open(url);
+        return true;
+    }));
     EXPECT_EQ(model->phase(), AppModel::Phase::signedOut);
     EXPECT_TRUE(model->toast());
 }

@@ -73,9 +73,12 @@ protected:
 
     QString dataFolder() const { return dir.path() + QStringLiteral("/data"); }
 
-    std::unique_ptr<AppModel> demoModel(std::optional<Instant> fixedNow = std::nullopt)
+    // Over the demo service it makes itself, or over `service`.
+    std::unique_ptr<AppModel> demoModel(
+        std::optional<Instant> fixedNow = std::nullopt, std::unique_ptr<CalendarService> service = nullptr)
     {
         AppModelParts parts;
+        parts.service = std::move(service);
         parts.clock = clock;
         parts.dataFolder = dataFolder();
         return std::make_unique<AppModel>(&prefs, fixedNow, true, QTimeZone("Asia/Tokyo"), std::move(parts));
@@ -103,6 +106,8 @@ protected:
     std::shared_ptr<MemorySecretStore> store = std::make_shared<MemorySecretStore>();
     std::optional<OAuthClientConfig> bundled = FakeOAuthProvider::client();
     QList<QUrl> opened; // what the state asked the browser to open
+    bool browserOpens = true; // false: as where the desktop has no browser or no opener
+    bool desktopBrowser = false; // the program's own way to the browser, not the one that fills `opened`
 
     // Tokens as an earlier run of `email` left them.
     void storeTokens(const QString& email = QStringLiteral("me@example.com"))
@@ -130,7 +135,12 @@ protected:
         parts.service = std::make_unique<GoogleCalendarAPI>(*auth, &session, calendarAPI.value_or(server.baseUrl()));
         parts.clock = clock;
         parts.dataFolder = dataFolder();
-        parts.openURL = [this](const QUrl& url) { opened.append(url); };
+        if (!desktopBrowser) {
+            parts.openURL = [this](const QUrl& url) {
+                opened.append(url);
+                return browserOpens;
+            };
+        }
         return std::make_unique<AppModel>(
             settings ? settings : &prefs, std::nullopt, false, QTimeZone("Asia/Tokyo"), std::move(parts));
     }

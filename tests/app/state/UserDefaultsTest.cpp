@@ -56,6 +56,7 @@ protected:
 
     UserDefaults named(const QString& name) const { return *UserDefaults::named(name, folder()); }
 
+    QTemporaryDir linkTargets; // what links in the folder lead to
 private:
     QTemporaryDir m_dir;
 };
@@ -221,6 +222,39 @@ TEST_F(UserDefaultsTest, UnreadableFileReadsEmptyAndIsKeptBesideTheStoreBeforeTh
     }
 }
 
+TEST_F(UserDefaultsTest, AFileThatIsALinkIsWrittenThroughAndStays)
+{
+    // The settings kept in a dotfiles folder, linked into the configuration folder.
+    const QString dotfiles = linkTargets.filePath(QStringLiteral("dotfiles"));
+    const QString target = dotfiles + QStringLiteral("/Nivlet.json");
+    QDir().mkpath(dotfiles);
+    QDir().mkpath(folder());
+    ASSERT_TRUE(QFile::link(target, path(QStringLiteral("Nivlet.json"))));
+    UserDefaults::standard(dotfiles).setInteger(QStringLiteral("kept"), 1);
+
+    auto store = UserDefaults::standard(folder());
+    EXPECT_EQ(store.integerValue(QStringLiteral("kept")), 1);
+    EXPECT_TRUE(store.setInteger(QStringLiteral("added"), 2));
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("Nivlet.json"))).isSymLink());
+    EXPECT_EQ(UserDefaults::standard(dotfiles).integerValue(QStringLiteral("added")), 2);
+
+    // A linked file that does not read is kept beside itself, and the new file takes its place behind the link.
+    const QByteArray damaged = "{\"kept\": ";
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(damaged);
+    file.close();
+    auto later = UserDefaults::standard(folder());
+    EXPECT_TRUE(later.setInteger(QStringLiteral("again"), 3));
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("Nivlet.json"))).isSymLink());
+    QFile kept(target + QStringLiteral(".damaged"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), damaged);
+    EXPECT_EQ(UserDefaults::standard(dotfiles).integerValue(QStringLiteral("again")), 3);
+    EXPECT_EQ(QDir(folder()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList { QStringLiteral("Nivlet.json") });
+}
+
 TEST_F(UserDefaultsTest, OneDamagedByteLosesNoOtherSetting)
 {
     const QByteArray bytes = R"({
@@ -253,6 +287,7 @@ TEST_F(UserDefaultsTest, SomethingOtherThanARegularFileOfBoundedSizeGivesAnEmpty
     const Case cases[] = {
         { "FIFO", [](const QString& at) { ::mkfifo(QFile::encodeName(at).constData(), 0600); }, true },
         { "device", [](const QString& at) { QFile::link(QStringLiteral("/dev/zero"), at); }, true },
+        { "link to itself", [](const QString& at) { QFile::link(at, at); }, true },
         { "folder", [](const QString& at) { QDir().mkpath(at + QStringLiteral("/inner")); }, false },
         { "huge file",
             [](const QString& at) {

@@ -103,7 +103,10 @@ protected:
         AppModelParts parts;
         parts.clock = clock;
         parts.dataFolder = dataFolder();
-        parts.openURL = [this](const QUrl& url) { opened.append(url); };
+        parts.openURL = [this](const QUrl& url) {
+            opened.append(url);
+            return true;
+        };
         auto model = std::make_unique<AppModel>(&prefs, std::nullopt, true, QTimeZone("Asia/Tokyo"), std::move(parts));
         test::await(model->start());
         waitForLoad(*model);

@@ -5,10 +5,13 @@
 #include "tests/app/week/WeekViewTestSupport.h"
 
 #include <QAccessible>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace nivlet {
 namespace {
@@ -236,6 +239,51 @@ TEST_F(AllDayRowTest, ChipsAreButtonsForAssistiveTechnology)
     model->setEventsByCalendar(events);
     EXPECT_FALSE(chip->isValid());
     EXPECT_EQ(access->childCount(), 0);
+}
+
+// A screen reader keeps the elements it was handed: each stays the chip of its own event, and the row lets go of
+// those whose events left once the change has settled, however many come and go.
+TEST_F(AllDayRowTest, ChipElementsFollowTheirEventsAndAreLetGoOnceGone)
+{
+    const auto row = shownRow();
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(row.get());
+    QAccessibleInterface* trip = access->child(0);
+    ASSERT_EQ(trip->text(QAccessible::Name), u"終日 出張（大阪）");
+    const QAccessible::Id tripId = QAccessible::uniqueId(trip);
+    const QMap<QString, QList<CalEvent>> demo = model->eventsByCalendar();
+
+    // An event drawn before the trip: the element a client holds still names the trip, one place further on.
+    QMap<QString, QList<CalEvent>> events = demo;
+    events[me()].append(allDay(me(), QStringLiteral("early"), QStringLiteral("研修"), "2026-12-14", "2026-12-19"));
+    model->setEventsByCalendar(events);
+    ASSERT_EQ(access->childCount(), 2);
+    ASSERT_EQ(access->child(0)->text(QAccessible::Name), u"終日 研修");
+    EXPECT_EQ(trip->text(QAccessible::Name), u"終日 出張（大阪）");
+    EXPECT_EQ(access->indexOfChild(trip), 1);
+    EXPECT_EQ(access->child(1), trip);
+    EXPECT_EQ(access->childAt(trip->rect().center().x(), trip->rect().center().y()), trip);
+
+    // Twenty events come and go while a client asks for the chips: only the trip's element is left.
+    QSet<QAccessible::Id> handedOut;
+    for (int i = 0; i < 20; ++i) {
+        events = demo;
+        events[me()].append(
+            allDay(me(), QStringLiteral("e%1").arg(i), QStringLiteral("予定%1").arg(i), "2026-12-15", "2026-12-16"));
+        model->setEventsByCalendar(events);
+        QCoreApplication::processEvents();
+        for (int child = 0; child < access->childCount(); ++child) {
+            handedOut.insert(QAccessible::uniqueId(access->child(child)));
+        }
+    }
+    model->setEventsByCalendar(demo);
+    const auto registered = [&] {
+        return std::count_if(handedOut.cbegin(), handedOut.cend(),
+            [](QAccessible::Id id) { return QAccessible::accessibleInterface(id) != nullptr; });
+    };
+    ASSERT_EQ(handedOut.size(), 21);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return registered() == 1; })) << registered() << " still registered";
+    EXPECT_EQ(QAccessible::accessibleInterface(tripId), trip);
+    EXPECT_EQ(access->child(0), trip);
 }
 
 TEST_F(AllDayRowTest, SecondaryClickAsksForTheContextMenu)

@@ -3,6 +3,8 @@
 #include "tests/app/demo/ProgramRun.h"
 
 #include <QColor>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -45,6 +47,20 @@ bool hasNowLine(const QImage& image, QRect area)
         }
     }
     return false;
+}
+
+// The first row from the top with anything on it in the middle of the picture: the top of the settings' tabs.
+int firstDrawnRow(const QImage& image)
+{
+    const QRgb background = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = image.width() / 4; x < image.width() * 3 / 4; ++x) {
+            if (image.pixel(x, y) != background) {
+                return y;
+            }
+        }
+    }
+    return -1;
 }
 
 bool plain(const QImage& image, QRect area)
@@ -165,6 +181,9 @@ TEST(ProgramSnapshotSettings, EachTabIsAPictureOfItsOwn)
         // The 520-point view sits in the middle of the larger picture: its left and right quarters are background.
         EXPECT_TRUE(plain(picture, { 0, 0, 360, 900 }) && plain(picture, { 1080, 0, 360, 900 }))
             << tabs[i].toStdString();
+        // The tabs stay where they are, at the top, whatever the height of the tab shown under them.
+        EXPECT_EQ(firstDrawnRow(picture), firstDrawnRow(pictures.first())) << tabs[i].toStdString();
+        EXPECT_LT(firstDrawnRow(picture), 40) << tabs[i].toStdString();
     }
     for (qsizetype i = 0; i < pictures.size(); ++i) {
         for (qsizetype j = i + 1; j < pictures.size(); ++j) {
@@ -174,15 +193,40 @@ TEST(ProgramSnapshotSettings, EachTabIsAPictureOfItsOwn)
     EXPECT_EQ(settingsAlone.get(), pictures.first());
 }
 
+TEST(ProgramSnapshotLink, APictureGoesThroughALinkToTheFileItNames)
+{
+    const QTemporaryDir home;
+    const QString target = home.filePath(QStringLiteral("t.png"));
+    QFile old(target);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("x\n");
+    old.close();
+    const QString link = home.filePath(QStringLiteral("l.png"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("t.png"), link));
+
+    const ProgramRun run = runProgram(demoAt() + QStringList { QStringLiteral("--snapshot"), link }, home);
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(QImage(target).size(), QSize(1440, 900));
+}
+
 TEST(ProgramSnapshotFailure, AFolderThatDoesNotExistOrAFifoEndsWithCode3)
 {
     const QTemporaryDir home;
     const QString fifo = home.filePath(QStringLiteral("fifo.png"));
     ASSERT_TRUE(makeFifo(fifo));
-    for (const QString& path : { home.filePath(QStringLiteral("missing/shot.png")), fifo }) {
+    struct Case {
+        QString path;
+        QString said;
+    };
+    const Case cases[] = {
+        { home.filePath(QStringLiteral("missing/shot.png")), QStringLiteral("write failed: ") },
+        { fifo, QStringLiteral("write failed: not a regular file\n") },
+    };
+    for (const auto& c : cases) {
         // Killed at the deadline if it waits for a reader of the FIFO.
-        const ProgramRun run = runProgram(demoAt() + QStringList { QStringLiteral("--snapshot"), path }, home, 30000);
-        EXPECT_EQ(run.exitCode, 3) << path.toStdString();
-        EXPECT_TRUE(run.errors.contains(QStringLiteral("write failed: "))) << run.errors.toStdString();
+        const ProgramRun run = runProgram(demoAt() + QStringList { QStringLiteral("--snapshot"), c.path }, home, 30000);
+        EXPECT_EQ(run.exitCode, 3) << c.path.toStdString();
+        EXPECT_TRUE(run.errors.contains(c.said)) << run.errors.toStdString();
     }
 }

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -64,7 +65,7 @@ TEST(SnapshotComposite, ASheetIsDrawnOverTheWindowDimmedByBlackAtOneFifth)
     EXPECT_NE(sharpPicture.pixelColor(38, 56), QColor(Qt::red));
 }
 
-TEST(SnapshotFile, WritesAndOverwritesInPlaceButNeverThroughALink)
+TEST(SnapshotFile, WritesAndOverwritesInPlaceAndThroughALink)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("shot.png"));
@@ -72,26 +73,33 @@ TEST(SnapshotFile, WritesAndOverwritesInPlaceButNeverThroughALink)
     EXPECT_EQ(SnapshotFile::write(path, "second"), std::nullopt);
     EXPECT_EQ(contents(path), QByteArray("second"));
 
-    const QString target = dir.filePath(QStringLiteral("elsewhere"));
+    // A link to a file, and a link to a file that does not exist yet: the file takes the picture, the link stays.
+    const QString target = dir.filePath(QStringLiteral("t.png"));
     QFile(target).open(QIODevice::WriteOnly);
-    const QString link = dir.filePath(QStringLiteral("planted.png"));
-    ASSERT_TRUE(QFile::link(target, link));
-    EXPECT_TRUE(SnapshotFile::write(link, "picture"));
-    EXPECT_EQ(contents(target), QByteArray());
+    const QString link = dir.filePath(QStringLiteral("l.png"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("t.png"), link));
+    EXPECT_EQ(SnapshotFile::write(link, "picture"), std::nullopt);
+    EXPECT_EQ(contents(target), QByteArray("picture"));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    const QString dangling = dir.filePath(QStringLiteral("new.png"));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("later.png")), dangling));
+    EXPECT_EQ(SnapshotFile::write(dangling, "picture"), std::nullopt);
+    EXPECT_EQ(contents(dir.filePath(QStringLiteral("later.png"))), QByteArray("picture"));
 
     const auto missing = SnapshotFile::write(dir.filePath(QStringLiteral("no/such/folder.png")), "picture");
     ASSERT_TRUE(missing);
     EXPECT_FALSE(missing->isEmpty());
     EXPECT_TRUE(SnapshotFile::write(QString(), "picture"));
 
-    // Only a regular file takes a picture: nothing waits for a FIFO's reader, nothing goes into a device.
+    // Only a regular file takes a picture: nothing waits for a FIFO's reader, nothing goes into a device or a
+    // folder, also through a link.
     const QString fifo = dir.filePath(QStringLiteral("fifo.png"));
     ASSERT_TRUE(makeFifo(fifo));
     const FifoPartner reader(fifo, FifoPartner::Use::writes);
-    for (const QString& unfit : { fifo, QStringLiteral("/dev/null"), dir.path() }) {
-        const auto failure = SnapshotFile::write(unfit, "picture");
-        ASSERT_TRUE(failure) << unfit.toStdString();
-        EXPECT_EQ(*failure == u"not a regular file", unfit != dir.path()) << failure->toStdString();
+    const QString linkToFifo = dir.filePath(QStringLiteral("to-fifo.png"));
+    ASSERT_TRUE(QFile::link(fifo, linkToFifo));
+    for (const QString& unfit : { fifo, linkToFifo, QStringLiteral("/dev/null"), dir.path() }) {
+        EXPECT_EQ(SnapshotFile::write(unfit, "picture"), QStringLiteral("not a regular file")) << unfit.toStdString();
     }
     EXPECT_FALSE(reader.used()) << "the picture went into the FIFO";
 }

@@ -159,15 +159,6 @@ TEST_F(SnapshotRendererTest, FailuresGiveTheirCodes)
     EXPECT_TRUE(QRegularExpression(QStringLiteral("(^|\n)write failed: [^\n]+\n")).match(said).hasMatch())
         << said.toStdString();
 
-    const QString target = pathOf("target");
-    QFile(target).open(QIODevice::WriteOnly);
-    const QString link = pathOf("planted.png");
-    ASSERT_TRUE(QFile::link(target, link));
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(render({ .path = link }), SnapshotRenderer::writeFailed);
-    EXPECT_TRUE(QString::fromStdString(testing::internal::GetCapturedStderr()).contains(u"write failed: "));
-    EXPECT_EQ(QFileInfo(target).size(), 0);
-
     for (const auto size : { QSizeF(0, 900), QSizeF(1600, -1), QSizeF(std::nan(""), 900), QSizeF(1e9, 1e9) }) {
         EXPECT_EQ(render({ .path = pathOf("none.png"), .width = size.width(), .height = size.height() }),
             SnapshotRenderer::nothingCaptured);

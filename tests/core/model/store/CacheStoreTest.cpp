@@ -193,7 +193,7 @@ TEST_F(WeekFiles, TidyingRemovesBackupsAndLeftoversAndLeavesForeignFiles)
     writeFile(outside + QStringLiteral("/keep.txt"), "mine");
     ASSERT_TRUE(QFile::link(outside, folder() + QStringLiteral("/linked.tmp")));
     for (const char* name : { "week-5.json.bak", "notes.tmp", ".hidden.tmp", "week-1.JSON", "notes.json", "Week-2.json",
-             "week-3.json.old", ".tmp", "readme" }) {
+             "week-3.json.old", ".tmp", "readme", "week-6.json.Ab12Cd.tmp", "week-6.json.lock" }) {
         writeFile(folder() + QLatin1Char('/') + QLatin1String(name), "x");
     }
 
@@ -222,24 +222,28 @@ TEST_F(WeekFiles, WeekFilesThatDoNotParseOrHaveNoDateCountAsTheOldest)
 
 TEST_F(WeekFiles, FailedSaveIsSilentAndKeepsThePreviousFile)
 {
+    writeFile(root() + QStringLiteral("/file"), "x");
+    const CacheStore underAFile(root() + QStringLiteral("/file/Cache"));
+    underAFile.save(week(tokyoMonday));
+    EXPECT_EQ(underAFile.load({ tokyoMonday }), std::nullopt);
+    EXPECT_EQ(readFile(root() + QStringLiteral("/file")), "x");
+
     cache().save(week(tokyoMonday));
     const QString path = cache().fileURL({ tokyoMonday });
     const QByteArray previous = readFile(path);
-    ASSERT_TRUE(QDir().mkpath(path + QStringLiteral(".tmp/inner")));
-
     WeekCache newer = week(tokyoMonday);
     newer.eventsByCalendar.clear();
-    cache().save(newer); // the temporary name is taken: the write fails, then tidying clears the leftover
-    EXPECT_EQ(readFile(path), previous);
-    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".tmp")));
+    {
+        const ReadOnlyFolder readOnly(folder());
+        if (!readOnly.isReadOnly()) {
+            GTEST_SKIP() << "this file system cannot make a folder read-only for root";
+        }
+        cache().save(newer); // no temporary file can be made there
+        EXPECT_EQ(readFile(path), previous);
+    }
+    EXPECT_EQ(names(), QStringList { QStringLiteral("week-1735484400.json") });
     cache().save(newer);
     EXPECT_EQ(cache().load({ tokyoMonday }), newer);
-
-    writeFile(root() + QStringLiteral("/file"), "x");
-    const CacheStore underAFile(root() + QStringLiteral("/file/Cache"));
-    underAFile.save(newer);
-    EXPECT_EQ(underAFile.load({ tokyoMonday }), std::nullopt);
-    EXPECT_EQ(readFile(root() + QStringLiteral("/file")), "x");
 }
 
 TEST_F(WeekFiles, ClearRemovesTheFolderAndNeverFails)

@@ -176,51 +176,54 @@ TEST_F(GroupsStore, SomethingOtherThanARegularFileThrowsOnLoad)
     }
 }
 
-TEST_F(GroupsStore, LeftoverTemporaryFileIsIgnoredThenRemoved)
+TEST_F(GroupsStore, LeftoverTemporaryFilesAreIgnoredThenRemoved)
 {
     store().save(groups("一"));
-    writeFile(temporary(), "{\"groups\": [");
+    // Left by saves that were ended midway, by this program and by its earlier versions; and what is not theirs.
+    const QString leftovers[] = { temporary(), path() + QStringLiteral(".Ab12Cd.tmp"),
+        backup() + QStringLiteral(".Ab12Cd.tmp"), backup() + QStringLiteral(".tmp") };
+    const QString others[] = { folder() + QStringLiteral("/other.json.Ab12Cd.tmp"),
+        path() + QStringLiteral(".lock.old"), folder() + QStringLiteral("/groups.jsonx.tmp") };
+    for (const QString& file : leftovers) {
+        writeFile(file, "{\"groups\": [");
+    }
+    for (const QString& file : others) {
+        writeFile(file, "not the store's");
+    }
+    ASSERT_TRUE(QDir().mkpath(path() + QStringLiteral(".x.tmp/inner"))); // a folder is never a leftover
     EXPECT_EQ(store().load(), groups("一"));
+
     store().save(groups("二"));
-    EXPECT_FALSE(QFileInfo::exists(temporary()));
     EXPECT_EQ(store().load(), groups("二"));
+    for (const QString& file : leftovers) {
+        EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
+    }
+    for (const QString& file : others) {
+        EXPECT_EQ(readFile(file), "not the store's") << file.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(path() + QStringLiteral(".x.tmp/inner")).isDir());
+    EXPECT_FALSE(QFileInfo::exists(path() + QStringLiteral(".lock"))); // the lock goes with the save
 }
 
-TEST_F(GroupsStore, FailedSaveLeavesTheFileAndItsBackupIntact)
+TEST_F(GroupsStore, FolderAtTheBackupNameFailsTheSaveAndLeavesTheFileIntact)
 {
-    struct Case {
-        const char* what;
-        QString obstacle; // a folder made at this name
-        bool genericWriteFailure;
-    };
-    const Case cases[] = {
-        { "folder at the temporary name", temporary(), true },
-        { "folder at the backup name", backup(), false },
-    };
-    for (const auto& c : cases) {
-        QDir(root() + QStringLiteral("/data")).removeRecursively();
-        store().save(groups("一"));
-        store().save(groups("二"));
-        const QByteArray file = readFile(path());
-        const QByteArray previous = readFile(backup());
-        if (c.obstacle == backup()) {
-            QFile::remove(backup());
-        }
-        ASSERT_TRUE(QDir().mkpath(c.obstacle + QStringLiteral("/inner")));
+    store().save(groups("一"));
+    store().save(groups("二"));
+    const QByteArray file = readFile(path());
+    ASSERT_TRUE(QFile::remove(backup()));
+    ASSERT_TRUE(QDir().mkpath(backup() + QStringLiteral("/inner")));
 
-        try {
-            store().save(groups("三"));
-            ADD_FAILURE() << c.what << ": saved";
-        } catch (const FileStoreError& error) {
-            EXPECT_EQ(error.isGenericWriteFailure(), c.genericWriteFailure) << c.what;
-        }
-        EXPECT_EQ(readFile(path()), file) << c.what;
-        EXPECT_EQ(store().load(), groups("二")) << c.what;
-        EXPECT_TRUE(QFileInfo(c.obstacle + QStringLiteral("/inner")).isDir()) << c.what;
-        if (c.obstacle != backup()) {
-            EXPECT_EQ(readFile(backup()), previous) << c.what;
-        }
+    try {
+        store().save(groups("三"));
+        ADD_FAILURE() << "saved";
+    } catch (const FileStoreError& error) {
+        EXPECT_FALSE(error.isGenericWriteFailure());
     }
+    EXPECT_EQ(readFile(path()), file);
+    EXPECT_EQ(store().load(), groups("二"));
+    EXPECT_TRUE(QFileInfo(backup() + QStringLiteral("/inner")).isDir());
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+        QStringList { QStringLiteral("groups.json") });
 }
 
 TEST_F(GroupsStore, AReplacementThatFailsKeepsTheOlderBackup)
@@ -336,20 +339,66 @@ TEST_F(GroupsStore, ReadOnlyFolderFailsWithTheGenericWriteError)
     EXPECT_FALSE(QFileInfo::exists(temporary()));
 }
 
-TEST_F(GroupsStore, LinkedFileIsReadButNeverWrittenThrough)
+TEST_F(GroupsStore, ALinkIsReadAndSavedThroughAndStays)
 {
-    const QString target = root() + QStringLiteral("/elsewhere.json");
-    JSONFileStore<GroupsFile>(target, false).save(groups("外"));
-    const QByteArray outside = readFile(target);
+    // A dotfiles folder elsewhere, reached by a link given as an absolute path, as a relative one, or through a
+    // second link.
+    const QString dotfiles = root() + QStringLiteral("/dotfiles");
+    const QString target = dotfiles + QStringLiteral("/groups.json");
+    struct Case {
+        const char* what;
+        std::function<void()> link;
+    };
+    const Case cases[] = {
+        { "absolute", [&] { QFile::link(target, path()); } },
+        { "relative", [&] { ::symlink("../../dotfiles/groups.json", QFile::encodeName(path()).constData()); } },
+        { "through a second link",
+            [&] {
+                QFile::link(target, root() + QStringLiteral("/hop.json"));
+                QFile::link(root() + QStringLiteral("/hop.json"), path());
+            } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(root()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder()));
+        ASSERT_TRUE(QDir().mkpath(dotfiles));
+        JSONFileStore<GroupsFile>(target, false).save(groups("外"));
+        const QByteArray outside = readFile(target);
+        c.link();
+
+        EXPECT_EQ(store().load(), groups("外"));
+        store().save(groups("内"));
+        EXPECT_TRUE(QFileInfo(path()).isSymLink());
+        EXPECT_EQ(JSONFileStore<GroupsFile>(target, false).load(), groups("内"));
+        EXPECT_EQ(modeOf(target), 0600);
+        // The backup, and nothing else, lies beside the file the link leads to.
+        EXPECT_EQ(readFile(target + QStringLiteral(".bak")), outside);
+        EXPECT_EQ(QDir(dotfiles).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            (QStringList { QStringLiteral("groups.json"), QStringLiteral("groups.json.bak") }));
+        EXPECT_EQ(QDir(folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList { QStringLiteral("groups.json") });
+    }
+}
+
+TEST_F(GroupsStore, ADanglingLinkIsNoFileYetAndTheFirstSaveCreatesItsTarget)
+{
+    const QString target = root() + QStringLiteral("/dotfiles/groups.json");
     ASSERT_TRUE(QDir().mkpath(folder()));
+    ASSERT_TRUE(QDir().mkpath(root() + QStringLiteral("/dotfiles")));
     ASSERT_TRUE(QFile::link(target, path()));
 
-    EXPECT_EQ(store().load(), groups("外"));
-    store().save(groups("内"));
-    EXPECT_FALSE(QFileInfo(path()).isSymLink());
-    EXPECT_EQ(store().load(), groups("内"));
-    EXPECT_EQ(readFile(target), outside);
-    EXPECT_EQ(readFile(backup()), outside); // the backup is the link itself
+    EXPECT_EQ(store().load(), std::nullopt);
+    store().save(groups("一"));
+    EXPECT_TRUE(QFileInfo(path()).isSymLink());
+    EXPECT_EQ(JSONFileStore<GroupsFile>(target, false).load(), groups("一"));
+    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral(".bak")));
+
+    // A link whose target's folder is gone is not replaced by a file of its own: the save fails.
+    ASSERT_TRUE(QDir(root() + QStringLiteral("/dotfiles")).removeRecursively());
+    EXPECT_THROW(store().save(groups("二")), FileStoreError);
+    EXPECT_TRUE(QFileInfo(path()).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(root() + QStringLiteral("/dotfiles")));
 }
 
 TEST(NivletJSONDates, WholeSecondsInUTCOnly)

@@ -1,0 +1,100 @@
+#include "app/event/DateTimePicker.h"
+
+#include "app/ui/ViewFormatting.h"
+
+#include <QCalendarWidget>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+
+#include <utility>
+
+namespace nivlet {
+
+DateTimePicker::DateTimePicker(QWidget* parent)
+    : QDateTimeEdit(parent)
+{
+    setCalendarPopup(true);
+    // Month and day names in the language of the program's other dates; the locale's own first day gives way to
+    // Monday, as every week of the program begins.
+    calendarWidget()->setLocale(preferredLocale());
+    calendarWidget()->setFirstDayOfWeek(Qt::Monday);
+    lineEdit()->installEventFilter(this);
+}
+
+void DateTimePicker::setShowsTime(bool on)
+{
+    const QString format = on ? QStringLiteral("yyyy/MM/dd H:mm") : QStringLiteral("yyyy/MM/dd");
+    if (displayFormat() != format) {
+        setDisplayFormat(format);
+        // The toolkit measures a picker once and keeps that width when the format grows again, which would cut
+        // the time off after the day alone was shown: the time range, set anew, has it measured again.
+        setTimeRange(QTime(0, 0), QTime(23, 59, 59, 999));
+    }
+}
+
+void DateTimePicker::openPopup()
+{
+    // The toolkit opens its month only for a press on the arrow: this is that press.
+    QStyleOptionComboBox option;
+    option.initFrom(this);
+    option.editable = true;
+    option.subControls = QStyle::SC_All;
+    const QPoint arrow = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, this).center();
+    QMouseEvent press(
+        QEvent::MouseButtonPress, arrow, mapToGlobal(arrow), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QDateTimeEdit::mousePressEvent(&press);
+}
+
+bool DateTimePicker::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::Wheel:
+    case QEvent::FocusOut:
+        m_movedOnByDigits = false;
+        break;
+    default:
+        break;
+    }
+    return QDateTimeEdit::event(event);
+}
+
+bool DateTimePicker::eventFilter(QObject* watched, QEvent* event)
+{
+    // A click into the text chooses a section of its own.
+    if (watched == lineEdit() && event->type() == QEvent::MouseButtonPress) {
+        m_movedOnByDigits = false;
+    }
+    return QDateTimeEdit::eventFilter(watched, event);
+}
+
+void DateTimePicker::keyPressEvent(QKeyEvent* event)
+{
+    const bool alt = event->modifiers().testFlag(Qt::AltModifier);
+    if (event->key() == Qt::Key_F4 || (alt && event->key() == Qt::Key_Down)) {
+        m_movedOnByDigits = false;
+        openPopup();
+        event->accept();
+        return;
+    }
+    if (alt && event->key() == Qt::Key_Up) {
+        event->accept(); // the pop-up's other key: never a step of the year
+        return;
+    }
+    const Section before = currentSection();
+    QDateTimeEdit::keyPressEvent(event);
+    m_movedOnByDigits = !event->text().isEmpty() && event->text().front().isDigit() && currentSection() != before;
+}
+
+bool DateTimePicker::focusNextPrevChild(bool next)
+{
+    // Reached by Tab and by a typed separator alike.
+    if (std::exchange(m_movedOnByDigits, false) && next) {
+        return true;
+    }
+    return QDateTimeEdit::focusNextPrevChild(next);
+}
+
+} // namespace nivlet

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QDateTimeEdit>
+
+namespace nivlet {
+
+// The editor's picker of a day, or of a day with hour and minute, with a month pop-up in the user's language whose
+// weeks begin on Monday. Whatever the editor shows in it, the cursor stays in the section the user put it in;
+// F4 or Alt+Down opens the month. Digits that fill a section move on to the next one, as in every date field of
+// the toolkit; a Tab or a separator typed right after that only confirms the move, so that "15", Tab, "45" types
+// 15:45 and "2026/12/18" types that day.
+class DateTimePicker : public QDateTimeEdit {
+    Q_OBJECT
+
+public:
+    explicit DateTimePicker(QWidget* parent = nullptr);
+
+    // Days only, or days with hour and minute. A new format puts the cursor back in the first section, so it is
+    // set only when it changes.
+    void setShowsTime(bool on);
+    void openPopup();
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    bool m_movedOnByDigits = false;
+};
+
+} // namespace nivlet
