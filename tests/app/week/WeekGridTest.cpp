@@ -297,10 +297,12 @@ TEST_F(WeekGridTest, TheResizeHandleFollowsThePointerPastMenusAndChangesOfWeek)
             QCoreApplication::processEvents();
             grid->removeEventFilter(&grab);
         });
-    QContextMenuEvent secondaryClick(QContextMenuEvent::Mouse, onChip, grid->mapToGlobal(onChip));
-    QApplication::sendEvent(grid.get(), &secondaryClick);
+    // The press goes through the window, which turns it into the request for the menu; the menu, open until the
+    // press returns, takes the release on X11, so the grid sees it only later, where the pointer went.
+    QTest::mousePress(grid->windowHandle(), Qt::RightButton, {}, onChip);
     EXPECT_TRUE(menuShown);
     EXPECT_FALSE(handleShown());
+    QTest::mouseRelease(grid->windowHandle(), Qt::RightButton, {}, elsewhere);
 
     // A drag of the chip, the next week shown while it lasts, the release far off, and back to this week.
     pointAt(onChip);
