@@ -58,7 +58,7 @@ bool ChipPictures::draw(
             paint(onPicture);
         }
         picture = made;
-        if (!m_pictures.insert(std::move(key), made, pixels)) {
+        if (!m_pictures.insert(key, made, pixels)) {
             return false; // deleted: not kept
         }
     }

@@ -20,7 +20,7 @@ namespace nivlet {
 // Bounded by the pixels kept; the least recently used go first. Main thread only.
 class ChipPictures {
 public:
-    static constexpr qsizetype defaultPixels = 8 * 1024 * 1024;
+    static constexpr qsizetype defaultPixels = qsizetype { 8 } * 1024 * 1024;
 
     explicit ChipPictures(qsizetype pixels = defaultPixels);
 

@@ -42,7 +42,7 @@ QStringList ChipTextCache::lines(const QString& text, const QFont& font, const Q
     }
     auto* entry = new Entry { ChipText::lines(text, font, metrics, device, width, maxLines) };
     QStringList laid = entry->lines;
-    m_lines.insert(std::move(wanted), entry);
+    m_lines.insert(wanted, entry);
     return laid;
 }
 
@@ -54,7 +54,7 @@ double ChipTextCache::width(
         return known->width;
     }
     const double measured = metrics.horizontalAdvance(ChipText::bounded(text));
-    m_lines.insert(std::move(wanted), new Entry { {}, measured });
+    m_lines.insert(wanted, new Entry { {}, measured });
     return measured;
 }
 

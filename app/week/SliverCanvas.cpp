@@ -12,7 +12,7 @@ namespace {
 
 // A gathered picture is at most this many pixels: a crowded week's slivers at a scale of 2 fit twice over, and a
 // larger one is copied in parts.
-constexpr qsizetype largestPicture = 4 * 1024 * 1024;
+constexpr qsizetype largestPicture = qsizetype { 4 } * 1024 * 1024;
 
 bool isWhole(double value)
 {
