@@ -85,7 +85,7 @@ QWidget* weekHeader(AppModel& model, QWidget* parent)
             model, event, QRect(row->mapToGlobal(chip.topLeft()), chip.size()), row, EventPopover::Edge::bottom);
     });
     QObject::connect(row, &AllDayRow::contextMenuRequested, row,
-        [&model, row](const CalEvent& event, const QPoint& at) { EventContextMenu::exec(model, event, at, row); });
+        [&model, row](const CalEvent& event, const QPoint& at) { EventContextMenu::open(model, event, at, row); });
     return header;
 }
 
@@ -109,7 +109,7 @@ QWidget* weekGrid(AppModel& model, QWidget* parent)
         *popover = EventPopover::present(model, *event, QRect(grid->mapToGlobal(chip.topLeft()), chip.size()), grid);
     });
     QObject::connect(grid, &WeekGrid::contextMenuRequested, grid,
-        [&model, grid](const CalEvent& event, const QPoint& at) { EventContextMenu::exec(model, event, at, grid); });
+        [&model, grid](const CalEvent& event, const QPoint& at) { EventContextMenu::open(model, event, at, grid); });
     return view;
 }
 
