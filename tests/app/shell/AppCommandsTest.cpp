@@ -185,12 +185,10 @@ TEST_F(AppCommandsTest, ShortcutsWorkWhileTheEventPopoverHasTheKeys)
             } },
         { "new event", Qt::Key_N, ctrl, [&] { return model->draft().has_value(); },
             [&] { model->setDraft(std::nullopt); } },
-        { "palette", Qt::Key_K, ctrl, [&] { return model->showPalette(); },
-            [&] { model->setShowPalette(false); } },
+        { "palette", Qt::Key_K, ctrl, [&] { return model->showPalette(); }, [&] { model->setShowPalette(false); } },
         { "free-time panel", Qt::Key_F, ctrl | Qt::ShiftModifier, [&] { return model->availabilityMode(); },
             [&] { model->setAvailabilityMode(false); } },
-        { "zoom", Qt::Key_Plus, ctrl, [&] { return prefs.hourHeight() == 56; },
-            [&] { prefs.setHourHeight(48); } },
+        { "zoom", Qt::Key_Plus, ctrl, [&] { return prefs.hourHeight() == 56; }, [&] { prefs.setHourHeight(48); } },
     };
     for (const auto& c : cases) {
         const QPointer<EventPopover> popover = openPopover();

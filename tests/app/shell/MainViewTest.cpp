@@ -1,18 +1,22 @@
 #include "app/shell/MainView.h"
 
+#include "app/event/EventDetailView.h"
 #include "app/event/EventEditor.h"
+#include "app/event/EventPopover.h"
 #include "app/event/RecurringScopeDialog.h"
 #include "app/state/AppModel.h"
 #include "app/week/AllDayRow.h"
 #include "app/week/DayHeader.h"
 #include "app/week/WeekGrid.h"
 #include "app/week/WeekHeaderBar.h"
+#include "app/week/WeekView.h"
 #include "core/model/base/Localized.h"
 #include "core/model/records/RecurrenceScope.h"
 #include "tests/app/event/EventViewTestSupport.h"
 #include "tests/app/state/AppModelTestSupport.h"
 
 #include <QDialog>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -164,6 +168,42 @@ TEST_F(MainViewTest, DayColumnsLineUpFromTheHeaderDownToTheGrid)
             EXPECT_NEAR(row->mapTo(view.get(), trip->topRight()).x() + 1, edge(5) - GridGeometry::columnInset, 1);
         }
     }
+}
+
+TEST_F(MainViewTest, ArrowKeysScrollToTheSelectedChipAndItsPopoverPointsAtIt)
+{
+    prefs.setHourHeight(96);
+    show(1280);
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    auto* week = view->findChild<WeekView*>();
+    ASSERT_TRUE(week);
+    week->grid()->setFocus();
+    // Down steps from now through the week to 全社会議 at 16:00, below the hours in view.
+    const QRect shown(week->viewport()->mapToGlobal(QPoint(0, 0)), week->viewport()->size());
+    const auto onScreen = [&](const QRectF& frame) {
+        return QRect(week->grid()->mapToGlobal(frame.toAlignedRect().topLeft()), frame.toAlignedRect().size());
+    };
+    const QList<TimedChip> chips = week->grid()->chips();
+    const auto meeting = std::find_if(
+        chips.cbegin(), chips.cend(), [](const TimedChip& chip) { return chip.event->summary == u"全社会議"; });
+    ASSERT_NE(meeting, chips.cend());
+    ASSERT_FALSE(shown.intersects(onScreen(meeting->placement.frame)));
+    const auto popover = [&] { return view->findChild<EventPopover*>(); };
+    for (int i = 0; i < 10 && !(popover() && popover()->eventKey() == meeting->segment.eventKey); ++i) {
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Down);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return popover() && popover()->isActiveWindow(); })) << i;
+    }
+    ASSERT_EQ(popover()->detail()->titleLabel()->text(), u"全社会議");
+    const std::optional<QRect> chip = week->selectedChipOnScreen();
+    ASSERT_TRUE(chip);
+    EXPECT_TRUE(shown.contains(onScreen(*week->grid()->popoverAnchor())));
+    EXPECT_EQ(popover()->anchor(), *chip);
+
+    // Zoomed out, the chip moves, and the popover with it.
+    prefs.setHourHeight(48);
+    EXPECT_NE(week->selectedChipOnScreen(), chip);
+    EXPECT_EQ(popover()->anchor(), week->selectedChipOnScreen());
 }
 
 TEST_F(MainViewTest, SheetsFollowTheState)

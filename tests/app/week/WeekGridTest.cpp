@@ -5,12 +5,15 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -334,4 +337,93 @@ TEST_F(WeekGridTest, ViewScrollsOnceOnFirstAppearanceToTheHourBeforeWork)
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     EXPECT_EQ(view.verticalScrollBar()->value(), 0);
+}
+
+// The view between two other stops of the keyboard, in a window of its own, at 96 points an hour.
+class WeekViewKeysTest : public WeekGridTest {
+protected:
+    QWidget window;
+    QPushButton* before = new QPushButton(QStringLiteral("before"), &window);
+    WeekView* view = new WeekView(*model, &window);
+    QPushButton* after = new QPushButton(QStringLiteral("after"), &window);
+
+    void SetUp() override
+    {
+        WeekGridTest::SetUp();
+        prefs.setHourHeight(96);
+        auto* column = new QVBoxLayout(&window);
+        column->addWidget(before);
+        column->addWidget(view, 1);
+        column->addWidget(after);
+        window.resize(760, 660);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+
+    // A key as the window system hands it in, to the widget with the focus.
+    static void type(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key(key), modifiers);
+    }
+
+    // The selected chip lies wholly inside the visible part of the grid.
+    bool selectedChipShown() const
+    {
+        const auto chip = view->grid()->popoverAnchor();
+        if (!chip) {
+            return false;
+        }
+        const QRect shown(view->grid()->mapTo(view->viewport(), chip->topLeft().toPoint()), chip->size().toSize());
+        return view->viewport()->rect().contains(shown);
+    }
+};
+
+TEST_F(WeekViewKeysTest, TabbingIntoAndOutOfTheGridLeavesTheScroll)
+{
+    QScrollBar* scroll = view->verticalScrollBar();
+    const int eight = 8 * 96 - 12;
+    scroll->setValue(eight);
+    before->setFocus();
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QWidget* focus;
+    } steps[] = {
+        { Qt::Key_Tab, Qt::NoModifier, view->grid() },
+        { Qt::Key_Tab, Qt::NoModifier, after },
+        { Qt::Key_Backtab, Qt::ShiftModifier, view->grid() },
+        { Qt::Key_Backtab, Qt::ShiftModifier, before },
+    };
+    for (const auto& step : steps) {
+        type(step.key, step.modifiers);
+        EXPECT_EQ(QApplication::focusWidget(), step.focus) << step.focus->metaObject()->className();
+        EXPECT_EQ(scroll->value(), eight) << step.focus->metaObject()->className();
+    }
+}
+
+TEST_F(WeekViewKeysTest, ArrowKeysScrollTheSelectedChipIntoView)
+{
+    QScrollBar* scroll = view->verticalScrollBar();
+    view->grid()->setFocus();
+    const int first = scroll->value(); // 7:00 at the top; the standup at 10:00 is in view, the review at 14:00 not
+    type(Qt::Key_Down);
+    EXPECT_EQ(model->selectedEventKey(), standup.key());
+    EXPECT_EQ(scroll->value(), first);
+    type(Qt::Key_Down);
+    EXPECT_EQ(model->selectedEventKey(), review.key());
+    EXPECT_GT(scroll->value(), first);
+    EXPECT_TRUE(selectedChipShown());
+    const int scrolled = scroll->value();
+    type(Qt::Key_Up); // the standup is still in view: nothing moves
+    EXPECT_EQ(model->selectedEventKey(), standup.key());
+    EXPECT_TRUE(selectedChipShown());
+    EXPECT_EQ(scroll->value(), scrolled);
+
+    // Above the view: scrolled up to it.
+    scroll->setValue(scroll->maximum());
+    model->setSelectedEventKey(std::nullopt);
+    type(Qt::Key_Down);
+    EXPECT_EQ(model->selectedEventKey(), standup.key());
+    EXPECT_TRUE(selectedChipShown());
 }
