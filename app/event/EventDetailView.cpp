@@ -81,7 +81,7 @@ QPushButton* linkButton(const QString& text, const QFont& font, const QColor& co
     button->setFlat(true);
     button->setFont(font);
     button->setCursor(Qt::PointingHandCursor);
-    button->setFocusPolicy(Qt::NoFocus);
+    button->setFocusPolicy(Qt::TabFocus);
     button->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; border: none; padding: 0; text-align: left; }").arg(color.name()));
     return button;
@@ -256,12 +256,12 @@ void EventDetailView::build()
                 QIcon(symbolPixmap(QStringLiteral("trash"), QColor(255, 59, 48), 14, devicePixelRatioF())));
             m_delete->setToolTip(localized("削除（Ctrl+Backspace）"));
             m_delete->setAccessibleName(localized("削除"));
-            m_delete->setFocusPolicy(Qt::NoFocus);
+            m_delete->setFocusPolicy(Qt::TabFocus);
             connect(m_delete, &QToolButton::clicked, this, &EventDetailView::removeEvent);
             row->addWidget(m_delete);
             m_edit = new QPushButton(localized("編集"), bar);
             m_edit->setDefault(true);
-            m_edit->setFocusPolicy(Qt::NoFocus);
+            m_edit->setFocusPolicy(Qt::TabFocus);
             connect(m_edit, &QPushButton::clicked, this, &EventDetailView::editEvent);
             row->addWidget(m_edit);
         }

@@ -37,7 +37,7 @@ RSVPBar::RSVPBar(AppModel& model, const CalEvent& event, QWidget* parent)
     for (int i = 0; i < 3; ++i) {
         auto* button = new SelectableButton(localized(titles[i]), this);
         button->setFont(textFont(TextStyle::callout));
-        button->setFocusPolicy(Qt::NoFocus);
+        button->setFocusPolicy(Qt::TabFocus);
         const ResponseStatus status = answers[i];
         connect(button, &QPushButton::clicked, this, [this, status] {
             highlight(); // the click toggled it; the event decides

@@ -6,6 +6,9 @@
 #include "core/model/base/Localized.h"
 #include "tests/app/event/EventViewTestSupport.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -28,6 +31,12 @@ protected:
         QPointer<EventPopover> popover = EventPopover::present(*model, event, QRect(200, 200, 120, 40), nullptr);
         EXPECT_TRUE(QTest::qWaitForWindowExposed(popover));
         return popover;
+    }
+
+    // A key as the window system hands it in, to the window with the focus.
+    static void type(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key(key), modifiers);
     }
 
     static QList<QLabel*> rowsOf(const AttendeeList* list)
@@ -176,6 +185,59 @@ TEST_F(EventPopoverTest, SevenGuestsShowSixUntilTheRestIsAskedFor)
     QTest::qWait(0);
     EXPECT_EQ(rowsOf(list).size(), 7);
     EXPECT_EQ(list->moreButton(), nullptr);
+}
+
+TEST_F(EventPopoverTest, TabReachesEveryButtonWithAVisibleFocusAndSpaceOrReturnPressesIt)
+{
+    CalEvent invitation = demoEvent(QStringLiteral("m5"));
+    invitation.hangoutLink = QStringLiteral("https://meet.google.com/abc-defg-hij");
+    invitation.htmlLink = QStringLiteral("https://www.google.com/calendar/event?eid=m5");
+    for (int i = 1; i <= 7; ++i) {
+        invitation.attendees.append(person(QStringLiteral("guest%1@example.org").arg(i).toLatin1().constData(), "accepted"));
+    }
+    const auto popover = open(invitation);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popover->isActiveWindow(); }));
+    EventDetailView* detail = popover->detail();
+    RSVPBar* bar = detail->answerBar();
+    ASSERT_TRUE(bar && detail->videoButton() && detail->attendeeList()->moreButton() && detail->pageButton());
+    // In the order they are shown, top to bottom and left to right.
+    const QList<QAbstractButton*> buttons { detail->videoButton(), detail->attendeeList()->moreButton(),
+        bar->button(ResponseStatus::accepted), bar->button(ResponseStatus::declined),
+        bar->button(ResponseStatus::tentative), detail->pageButton(), detail->deleteButton(), detail->editButton() };
+    QList<QImage> unfocused;
+    for (QAbstractButton* button : buttons) {
+        unfocused.append(button->grab().toImage());
+    }
+    for (qsizetype i = 0; i < buttons.size(); ++i) {
+        type(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), buttons[i]) << i;
+        EXPECT_NE(buttons[i]->grab().toImage(), unfocused[i]) << "no focus shown on " << i;
+        buttons[i]->grab().save(QStringLiteral("/tmp/keyspop-x/f%1.png").arg(i));
+        QPixmap::fromImage(unfocused[i]).save(QStringLiteral("/tmp/keyspop-x/u%1.png").arg(i));
+    }
+    type(Qt::Key_Tab); // round to the first again
+    EXPECT_EQ(QApplication::focusWidget(), buttons.first());
+    for (qsizetype i = buttons.size() - 1; i >= 0; --i) {
+        type(Qt::Key_Backtab, Qt::ShiftModifier);
+        ASSERT_EQ(QApplication::focusWidget(), buttons[i]) << i;
+    }
+
+    // Space answers with the focused button, Return too; the focus stays on the answer.
+    type(Qt::Key_Tab);
+    type(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), bar->button(ResponseStatus::accepted));
+    type(Qt::Key_Space);
+    EXPECT_EQ(shown(QStringLiteral("m5"))->selfAttendee()->responseStatus, u"accepted");
+    type(Qt::Key_Tab);
+    type(Qt::Key_Return);
+    EXPECT_EQ(shown(QStringLiteral("m5"))->selfAttendee()->responseStatus, u"declined");
+    EXPECT_EQ(QApplication::focusWidget(), detail->answerBar()->button(ResponseStatus::declined));
+    EXPECT_FALSE(model->draft()); // Return pressed the answer, not 編集
+    type(Qt::Key_Tab);
+    type(Qt::Key_Tab);
+    type(Qt::Key_Space); // Google で開く
+    EXPECT_EQ(opened, QList<QUrl> { QUrl(*invitation.htmlLink) });
+    QTest::qWait(50); // the answers' requests end
 }
 
 TEST_F(EventPopoverTest, KeysStepDeleteAndEdit)
