@@ -28,6 +28,9 @@ void DateTimePicker::setShowsTime(bool on)
     const QString format = on ? QStringLiteral("yyyy/MM/dd H:mm") : QStringLiteral("yyyy/MM/dd");
     if (displayFormat() != format) {
         setDisplayFormat(format);
+        // The toolkit measures a picker once and keeps that width when the format grows again, which would cut
+        // the time off after the day alone was shown: the time range, set anew, has it measured again.
+        setTimeRange(QTime(0, 0), QTime(23, 59, 59, 999));
     }
 }
 

@@ -9,6 +9,7 @@
 #include "app/state/AppModel.h"
 #include "app/ui/CalendarDisplayName.h"
 #include "app/ui/Divider.h"
+#include "app/ui/ProminentButton.h"
 #include "app/ui/SymbolIcon.h"
 #include "app/ui/TextStyle.h"
 #include "app/ui/ViewFormatting.h"
@@ -141,7 +142,7 @@ EventEditor::EventEditor(AppModel& model, EventDraft draft, QWidget* parent)
     m_cancel->setAutoDefault(false);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     bar->addWidget(m_cancel);
-    m_save = new QPushButton(m_draft.isNew() ? localized("作成") : localized("保存"), this);
+    m_save = new ProminentButton(m_draft.isNew() ? localized("作成") : localized("保存"), this);
     m_save->setDefault(true);
     connect(m_save, &QPushButton::clicked, this, &EventEditor::save);
     bar->addWidget(m_save);

@@ -1,6 +1,7 @@
 #include "app/settings/AvailabilitySettings.h"
 
 #include "app/settings/ListFieldBinding.h"
+#include "app/settings/ListFieldLayout.h"
 #include "app/settings/SettingsChoices.h"
 #include "app/settings/SettingsSection.h"
 #include "app/state/Preferences.h"
@@ -10,8 +11,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTextBlock>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace nivlet {
 
@@ -27,17 +33,28 @@ void fillTimePicker(QComboBox* picker, const QList<int>& choices, int stored)
     picker->setCurrentIndex(picker->findData(stored));
 }
 
-// Grows with its text from two to five lines, then scrolls.
+// Grows with its text from two to five whole lines, then scrolls; its lines break between the words.
 void growWithText(QTextEdit* field)
 {
+    auto* layout = new ListFieldLayout(field->document());
+    field->document()->setDocumentLayout(layout);
     const auto fit = [field] {
-        const int line = field->fontMetrics().lineSpacing();
-        const int margins = int(field->document()->documentMargin() * 2) + field->frameWidth() * 2;
-        const int text = int(field->document()->size().height()) - int(field->document()->documentMargin() * 2);
-        field->setFixedHeight(std::clamp(text, line * 2, line * 5) + margins);
+        QList<qreal> lines;
+        for (QTextBlock block = field->document()->begin(); block.isValid(); block = block.next()) {
+            for (int index = 0; index < block.layout()->lineCount(); ++index) {
+                lines.append(block.layout()->lineAt(index).height());
+            }
+        }
+        // Lines the text does not fill yet are as high as its first.
+        const qreal lineHeight = lines.value(0, field->fontMetrics().lineSpacing());
+        qreal text = 0;
+        for (qsizetype index = 0; index < std::clamp<qsizetype>(lines.size(), 2, 5); ++index) {
+            text += lines.value(index, lineHeight);
+        }
+        const qreal margins = field->document()->documentMargin() * 2 + field->frameWidth() * 2;
+        field->setFixedHeight(int(std::ceil(text + margins)));
     };
-    QObject::connect(
-        field->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, field, fit);
+    QObject::connect(layout, &QAbstractTextDocumentLayout::documentSizeChanged, field, fit);
     fit();
 }
 

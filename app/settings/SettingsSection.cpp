@@ -1,5 +1,7 @@
 #include "app/settings/SettingsSection.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -9,12 +11,26 @@ namespace nivlet {
 
 namespace {
 
-// The panel behind a section's rows: the palette's text background with a faint edge, in both appearances.
+// The panel behind a section's rows: the palette's text background with a faint edge, in both appearances. Its
+// colour is the window colour of everything on it, so that the style draws the edges of its fields and boxes
+// against the colour they really stand on.
 class SectionPanel : public QWidget {
 public:
-    using QWidget::QWidget;
+    explicit SectionPanel(QWidget* parent)
+        : QWidget(parent)
+    {
+        follow();
+    }
 
 protected:
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange) {
+            follow();
+        }
+        QWidget::changeEvent(event);
+    }
+
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
@@ -22,12 +38,23 @@ protected:
         QColor edge = palette().color(QPalette::WindowText);
         edge.setAlphaF(0.12);
         painter.setPen(QPen(edge, 1));
-        // Light: the text background on the grey window; dark: a step lighter than the window, so that fields
-        // and check boxes (drawn on the text background) stand out from it.
-        const QPalette& colors = palette();
-        painter.setBrush(
-            isDarkPalette(colors) ? colors.color(QPalette::Window).lighter(135) : colors.color(QPalette::Base));
+        painter.setBrush(palette().color(QPalette::Window));
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
+    }
+
+private:
+    // Light: the text background on the grey window; dark: a step lighter than the window, so that fields and
+    // check boxes (drawn on the text background) stand out from it.
+    void follow()
+    {
+        const QPalette around = parentWidget() ? parentWidget()->palette() : QApplication::palette();
+        const QColor fill
+            = isDarkPalette(around) ? around.color(QPalette::Window).lighter(135) : around.color(QPalette::Base);
+        if (palette().color(QPalette::Window) != fill) {
+            QPalette own; // the window colour alone: every other role still follows the window's
+            own.setColor(QPalette::Window, fill);
+            setPalette(own);
+        }
     }
 };
 

@@ -63,6 +63,7 @@ SettingsView::SettingsView(
     setTab(tab);
     showTitle();
     connect(m_tabs, &QTabWidget::currentChanged, this, &SettingsView::showTitle);
+    connect(m_tabs, &QTabWidget::currentChanged, this, &SettingsView::fitHeight);
 }
 
 QString SettingsView::tab() const
@@ -86,6 +87,26 @@ void SettingsView::changeEvent(QEvent* event)
         tintIcons();
     }
     QWidget::changeEvent(event);
+}
+
+bool SettingsView::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::LayoutRequest) {
+        fitHeight();
+    }
+    return handled;
+}
+
+void SettingsView::fitHeight()
+{
+    // A layout asks no more of its window than its minimum, which leaves out the height of wrapped captions and of
+    // a field grown with its text: rows would be squeezed into one another. The view asks for the height its
+    // current tab needs at its width, so a window grows with the tab and the content stays whole.
+    const int needed = heightForWidth(width());
+    if (needed > 0 && needed != minimumHeight()) {
+        setMinimumHeight(needed);
+    }
 }
 
 void SettingsView::showTitle()

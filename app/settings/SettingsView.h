@@ -30,8 +30,10 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    void fitHeight();
     void showTitle();
     void tintIcons();
 

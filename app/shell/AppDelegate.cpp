@@ -97,9 +97,11 @@ UpdateController* AppDelegate::updater()
 void AppDelegate::finishLaunching(QApplication& app)
 {
     updater();
+    Appearance appearance = Appearance::system;
     if (m_options.appearance) {
-        useAppearance(app, *m_options.appearance == u"dark" ? Appearance::dark : Appearance::light);
+        appearance = *m_options.appearance == u"dark" ? Appearance::dark : Appearance::light;
     }
+    useAppearance(app, appearance);
     AppModel* state = model();
     observePreferences();
     MainWindow* window = makeMainWindow();

@@ -2,6 +2,7 @@
 
 #include "app/state/AppModel.h"
 #include "app/ui/BusyIndicator.h"
+#include "app/ui/ProminentButton.h"
 #include "app/ui/SymbolIcon.h"
 #include "app/ui/TextStyle.h"
 
@@ -43,17 +44,6 @@ QLabel* label(const QString& text, const QFont& font, QWidget* parent, bool seco
         label->setPalette(palette);
     }
     return label;
-}
-
-// The filled accent-coloured look of the screen's main button.
-void makeProminent(QPushButton* button)
-{
-    QPalette palette = button->palette();
-    for (const auto group : { QPalette::Active, QPalette::Inactive }) { // a disabled button keeps its plain look
-        palette.setColor(group, QPalette::Button, palette.color(group, QPalette::Highlight));
-        palette.setColor(group, QPalette::ButtonText, palette.color(group, QPalette::HighlightedText));
-    }
-    button->setPalette(palette);
 }
 
 bool isHorizontalSpace(QChar c)
@@ -139,9 +129,8 @@ LoginView::LoginView(AppModel* model, OpenURL openURL, QWidget* parent)
     connect(m_howTo, &QLabel::linkActivated, this, [this](const QString&) { m_openURL(credentialsPage()); });
     row->addWidget(m_howTo);
     row->addStretch(1);
-    m_save = new QPushButton(QStringLiteral("保存"), m_form);
+    m_save = new ProminentButton(QStringLiteral("保存"), m_form);
     m_save->setDefault(true);
-    makeProminent(m_save);
     connect(m_save, &QPushButton::clicked, this, &LoginView::saveClientConfig);
     row->addWidget(m_save);
     form->addLayout(row);
@@ -157,17 +146,17 @@ LoginView::LoginView(AppModel* model, OpenURL openURL, QWidget* parent)
     auto* group = new QVBoxLayout(m_signInGroup);
     group->setContentsMargins(0, 0, 0, 0);
     group->setSpacing(outerSpacing);
-    m_signIn = new QPushButton(m_signInGroup);
+    m_signIn = new ProminentButton({}, m_signInGroup);
     m_signIn->setDefault(true);
-    makeProminent(m_signIn);
     auto* buttonRow = new QHBoxLayout(m_signIn);
     buttonRow->setContentsMargins(buttonPadding, 0, buttonPadding, 0);
     buttonRow->addStretch(1);
     m_signInSpinner = new BusyIndicator(14, m_signIn);
+    m_signInSpinner->setForegroundRole(ProminentButton::textRole);
     buttonRow->addWidget(m_signInSpinner);
     m_signInLabel = new QLabel(m_signIn);
     m_signInLabel->setFont(sizedFont(14));
-    m_signInLabel->setForegroundRole(QPalette::ButtonText);
+    m_signInLabel->setForegroundRole(ProminentButton::textRole);
     m_signInLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     buttonRow->addWidget(m_signInLabel);
     buttonRow->addStretch(1);

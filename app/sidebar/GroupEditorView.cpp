@@ -3,6 +3,7 @@
 #include "app/sidebar/GroupEditing.h"
 #include "app/state/AppModel.h"
 #include "app/ui/CalendarDisplayName.h"
+#include "app/ui/ProminentButton.h"
 #include "app/ui/SymbolIcon.h"
 #include "app/ui/TextStyle.h"
 #include "app/ui/ViewFormatting.h"
@@ -114,14 +115,9 @@ GroupEditorView::GroupEditorView(AppModel& model, CalGroup group, QWidget* paren
     cancel->setAutoDefault(false);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(cancel);
-    m_save = new QPushButton(localized("保存"), this);
+    m_save = new ProminentButton(localized("保存"), this);
     m_save->setObjectName(QStringLiteral("save"));
     m_save->setDefault(true);
-    // The prominent button: filled with the accent colour.
-    QPalette prominent = m_save->palette();
-    prominent.setColor(QPalette::Button, palette().color(QPalette::Highlight));
-    prominent.setColor(QPalette::ButtonText, palette().color(QPalette::HighlightedText));
-    m_save->setPalette(prominent);
     connect(m_save, &QPushButton::clicked, this, &GroupEditorView::save);
     buttons->addWidget(m_save);
     layout->addLayout(buttons);

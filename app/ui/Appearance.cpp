@@ -54,6 +54,11 @@ QPalette lightPalette()
 void useAppearance(QApplication& app, Appearance appearance)
 {
     if (appearance == Appearance::system) {
+        // The platform's palette and style; where that style is Fusion, with the edges this program draws whole.
+        if (!qobject_cast<AppearanceStyle*>(QApplication::style())
+            && QApplication::style()->name().compare(u"fusion", Qt::CaseInsensitive) == 0) {
+            QApplication::setStyle(new AppearanceStyle);
+        }
         return;
     }
     QApplication::setStyle(new AppearanceStyle);

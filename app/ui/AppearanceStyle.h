@@ -4,15 +4,27 @@
 
 namespace nivlet {
 
-// The style of a forced appearance: Fusion, with the edges that Fusion derives from the window colour (and so all
-// but loses on a dark window) drawn as clearly as on a light one.
+// The style of the program: Fusion, with the edges that Fusion derives from the window colour (and so all but
+// loses on a dark window) drawn as clearly as on a light one, and the edges of text fields, list boxes, pickers and
+// pop-up buttons drawn whole, 3:1 against the window behind them, at every scale; in dark, the selected tab stands
+// out from the others as it does in light; a date picker's text keeps clear of its arrow.
 class AppearanceStyle : public QProxyStyle {
     Q_OBJECT
 
 public:
     AppearanceStyle();
 
+    // The edge of a field on a window of this palette: the least step from the window colour towards its text
+    // that stands out 3:1 from the window.
+    static QColor fieldEdge(const QPalette& palette);
+
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+        const QWidget* widget = nullptr) const override;
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+        const QWidget* widget = nullptr) const override;
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+        const QWidget* widget = nullptr) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
         const QWidget* widget = nullptr) const override;
 };
 

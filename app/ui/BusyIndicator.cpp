@@ -36,7 +36,7 @@ void BusyIndicator::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(width() / 2.0, height() / 2.0);
     const double radius = m_size / 2.0;
-    QColor color = palette().color(QPalette::WindowText);
+    QColor color = palette().color(foregroundRole());
     for (int i = 0; i < spokes; ++i) {
         // The spoke at the current step is darkest; the ones behind it fade.
         const int age = (m_step - i + spokes) % spokes;

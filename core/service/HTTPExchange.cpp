@@ -118,7 +118,13 @@ QCoro::Task<Answer> send(QNetworkAccessManager* session, QNetworkRequest request
             localized("応答が大きすぎるため読み込みを中止しました（上限 %1 バイト）").arg(maximumBodyBytes));
     }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const auto error = reply->error();
+    auto error = reply->error();
+    // Qt ends a transfer that outlived its time limit by aborting it, as a stop request does. The program aborts
+    // only on a stop request (and for a body past the bound, above), so any other abort is the time limit.
+    const bool timeLimited = request.transferTimeout() > 0 || session->transferTimeout() > 0;
+    if (error == QNetworkReply::OperationCanceledError && timeLimited && !stop.stop_requested()) {
+        error = QNetworkReply::TimeoutError;
+    }
     // A cut-off answer's body cannot be trusted.
     if (isTransportFailure(error, status)) {
         throw NetworkError(error);

@@ -24,6 +24,8 @@ struct Answer {
 //   second time, so such a lost answer fails instead of resending a change the server may already have made.
 // - Redirects are never followed: they come back as answers, so credentials never go to another address.
 // - A body past `maximumBodyBytes` (announced or as it arrives) ends the transfer without reading the rest.
+// - A transfer past its time limit fails as a time-out (TimeoutError), a stop request as a cancellation
+//   (OperationCanceledError).
 // Throws NetworkError for a transport failure, a cut-off or lost answer, a body past the bound and a stop request.
 QCoro::Task<Answer> send(QNetworkAccessManager* session, QNetworkRequest request, QByteArray method, QByteArray body,
     qint64 maximumBodyBytes, std::stop_token stop = {});

@@ -6,7 +6,8 @@
 
 namespace nivlet::test {
 
-SilentServer::SilentServer()
+SilentServer::SilentServer(After after)
+    : m_after(after)
 {
     QObject::connect(&m_listener, &QTcpServer::newConnection, [this] {
         while (QTcpSocket* connection = m_listener.nextPendingConnection()) {
@@ -41,7 +42,9 @@ void SilentServer::serve(QTcpSocket* connection)
         }
         m_requests.append(received->left(received->indexOf("\r\n")));
         received->clear();
-        connection->disconnectFromHost();
+        if (m_after == After::close) {
+            connection->disconnectFromHost();
+        }
     });
     QObject::connect(connection, &QTcpSocket::disconnected, connection, &QObject::deleteLater);
 }

@@ -7,11 +7,14 @@
 
 namespace nivlet::test {
 
-// A loopback HTTP server that reads each request whole and then closes the connection without answering, as a
-// server does that fails after taking a request in. It runs on the test's own event loop.
+// A loopback HTTP server that reads each request whole and never answers it: it closes the connection, as a
+// server does that fails after taking a request in, or holds it open, as a server does that hangs. It runs on the
+// test's own event loop.
 class SilentServer {
 public:
-    SilentServer();
+    enum class After { close, holdOpen };
+
+    explicit SilentServer(After after = After::close);
     SilentServer(const SilentServer&) = delete;
     SilentServer& operator=(const SilentServer&) = delete;
 
@@ -23,6 +26,7 @@ public:
 private:
     void serve(QTcpSocket* connection);
 
+    After m_after;
     QTcpServer m_listener;
     QList<QByteArray> m_requests;
 };

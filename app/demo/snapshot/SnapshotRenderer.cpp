@@ -106,8 +106,9 @@ QCoro::Task<int> render(AppModel* model, SnapshotRequest request, SnapshotTiming
     if (!content) {
         co_return nothingCaptured;
     }
-    // The settings view keeps its own width and sits in the middle of a larger picture, as in its own window.
-    window->host(content, request.settings ? Qt::AlignCenter : Qt::Alignment());
+    // The settings view keeps its own width in the middle of a larger picture and takes its whole height, as in a
+    // window of that size: the tabs at the top and each tab's content under them, whatever the tab's height.
+    window->host(content, request.settings ? Qt::AlignHCenter : Qt::Alignment());
     window->showSized(
         QSize(static_cast<int>(std::lround(request.width)), static_cast<int>(std::lround(request.height))));
 

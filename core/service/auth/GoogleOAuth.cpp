@@ -32,10 +32,11 @@ struct Answer {
 
 // POSTs a form with the time limit and waits for the whole answer. Like every request here it is sent once and
 // follows no redirect: the client secret and the refresh token go to the endpoint and nowhere else.
-QCoro::Task<Answer> postForm(QNetworkAccessManager* session, QUrl endpoint, Form form, std::stop_token stop)
+QCoro::Task<Answer> postForm(
+    QNetworkAccessManager* session, QUrl endpoint, std::chrono::milliseconds timeLimit, Form form, std::stop_token stop)
 {
     QNetworkRequest request(endpoint);
-    request.setTransferTimeout(requestTimeLimitSeconds * 1000);
+    request.setTransferTimeout(static_cast<int>(timeLimit.count()));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
     try {
         const HTTPExchange::Answer answer = co_await HTTPExchange::send(
@@ -155,9 +156,10 @@ TokenResponse tokenResponseFromJSON(const QByteArray& body)
 }
 
 QCoro::Task<OAuthTokens> requestTokens(Form form, QNetworkAccessManager* session, std::optional<OAuthTokens> previous,
-    QUrl tokenEndpoint, std::stop_token stop)
+    Endpoints endpoints, std::stop_token stop)
 {
-    const Answer answer = co_await postForm(session, tokenEndpoint, std::move(form), stop);
+    const Answer answer
+        = co_await postForm(session, endpoints.token, endpoints.requestTimeLimit, std::move(form), stop);
     if (answer.transportFailure) {
         throw *answer.transportFailure;
     }
@@ -209,13 +211,14 @@ QCoro::Task<OAuthTokens> refresh(OAuthTokens tokens, OAuthClientConfig config, Q
         { QStringLiteral("client_secret"), config.clientSecret },
         { QStringLiteral("grant_type"), QStringLiteral("refresh_token") },
     };
-    co_return co_await requestTokens(std::move(form), session, std::move(tokens), endpoints.token, stop);
+    co_return co_await requestTokens(std::move(form), session, std::move(tokens), endpoints, stop);
 }
 
 QCoro::Task<bool> revoke(OAuthTokens tokens, QNetworkAccessManager* session, Endpoints endpoints)
 {
     Form form = { { QStringLiteral("token"), tokens.refreshToken.value_or(tokens.accessToken) } };
-    const Answer answer = co_await postForm(session, endpoints.revocation, std::move(form), {});
+    const Answer answer
+        = co_await postForm(session, endpoints.revocation, endpoints.requestTimeLimit, std::move(form), {});
     co_return answer.status == 200 || answer.status == 400;
 }
 
@@ -261,7 +264,7 @@ QCoro::Task<OAuthTokens> signIn(OAuthClientConfig config, QNetworkAccessManager*
         { QStringLiteral("grant_type"), QStringLiteral("authorization_code") },
         { QStringLiteral("code_verifier"), verifier },
     };
-    co_return co_await requestTokens(std::move(form), session, std::nullopt, endpoints.token, stop);
+    co_return co_await requestTokens(std::move(form), session, std::nullopt, endpoints, stop);
 }
 
 } // namespace nivlet::GoogleOAuth

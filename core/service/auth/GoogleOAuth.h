@@ -10,6 +10,7 @@
 
 #include <QCoroTask>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <stop_token>
@@ -22,11 +23,21 @@ class QNetworkAccessManager;
 // account's address from the ID token.
 namespace nivlet::GoogleOAuth {
 
-// The provider's three endpoints; tests point them at a loopback fake.
+constexpr int stateByteCount = 32;
+constexpr int verifierByteCount = 64;
+constexpr int requestTimeLimitSeconds = 60;
+constexpr int redirectTimeLimitSeconds = 300;
+constexpr double defaultLifetimeSeconds = 3600;
+// The largest answer of the token and revocation endpoints read; a larger one fails without being read further.
+constexpr qint64 maximumAnswerBytes = qint64(1024) * 1024;
+
+// The provider's three endpoints and how long a token or revocation request may go without progress; tests point
+// them at a loopback fake and shorten the limit.
 struct Endpoints {
     QUrl authorization = QUrl(QStringLiteral("https://accounts.google.com/o/oauth2/v2/auth"));
     QUrl token = QUrl(QStringLiteral("https://oauth2.googleapis.com/token"));
     QUrl revocation = QUrl(QStringLiteral("https://oauth2.googleapis.com/revoke"));
+    std::chrono::milliseconds requestTimeLimit = std::chrono::seconds(requestTimeLimitSeconds);
 };
 
 // The token endpoint's answer; every member may be missing.
@@ -42,14 +53,6 @@ struct TokenResponse {
 
 using Form = QList<std::pair<QString, QString>>;
 using OpenURL = std::function<void(const QUrl&)>;
-
-constexpr int stateByteCount = 32;
-constexpr int verifierByteCount = 64;
-constexpr int requestTimeLimitSeconds = 60;
-constexpr int redirectTimeLimitSeconds = 300;
-constexpr double defaultLifetimeSeconds = 3600;
-// The largest answer of the token and revocation endpoints read; a larger one fails without being read further.
-constexpr qint64 maximumAnswerBytes = qint64(1024) * 1024;
 
 const QList<QString>& scopes();
 
@@ -76,7 +79,7 @@ std::optional<QString> emailFromIDToken(const QString& idToken);
 TokenResponse tokenResponseFromJSON(const QByteArray& body);
 // POSTs the form to the token endpoint and reads the answer; `previous` fills what the answer leaves out.
 QCoro::Task<OAuthTokens> requestTokens(Form form, QNetworkAccessManager* session, std::optional<OAuthTokens> previous,
-    QUrl tokenEndpoint, std::stop_token stop);
+    Endpoints endpoints, std::stop_token stop);
 QByteArray formEncoded(const Form& form);
 
 } // namespace nivlet::GoogleOAuth

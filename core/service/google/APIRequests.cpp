@@ -20,7 +20,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr auto requestTimeout = 30s;
 constexpr int maximumRetries = 2;
 constexpr auto retryStep = 500ms;
 
@@ -152,7 +151,7 @@ QCoro::Task<JSONValue> APIRequests::sendRequest(
     for (;;) {
         const QString token = co_await m_auth.accessToken(refreshed);
         QNetworkRequest request(url);
-        request.setTransferTimeout(static_cast<int>(std::chrono::milliseconds(requestTimeout).count()));
+        request.setTransferTimeout(static_cast<int>(m_timeLimit.count()));
         request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
         if (m_tls) {
             request.setSslConfiguration(*m_tls);

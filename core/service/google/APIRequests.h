@@ -12,6 +12,7 @@
 
 #include <QCoroTask>
 
+#include <chrono>
 #include <optional>
 
 class QNetworkAccessManager;
@@ -27,6 +28,8 @@ public:
     APIRequests(AccessTokenProvider& auth, QNetworkAccessManager* session, QUrl base);
     // TLS settings for every request in place of the system's.
     void setTlsConfiguration(QSslConfiguration configuration) { m_tls = std::move(configuration); }
+    // How long one send may go without progress before it fails as a time-out; tests shorten it.
+    void setTimeLimit(std::chrono::milliseconds limit) { m_timeLimit = limit; }
 
     // Sends one request with the bearer token and returns the decoded answer (null for an empty one).
     // `path` is already percent-encoded and relative to the base. A 401 is answered once with a forced token
@@ -54,6 +57,7 @@ public:
     static constexpr int maximumPages = 200;
     // The largest answer body read; a larger one fails without being read further.
     static constexpr qint64 maximumAnswerBytes = qint64(64) * 1024 * 1024;
+    static constexpr std::chrono::milliseconds defaultTimeLimit { 30000 };
 
 private:
     QUrl requestUrl(const QString& path, const QMap<QString, QString>& query) const;
@@ -62,6 +66,7 @@ private:
     QNetworkAccessManager* m_session;
     QUrl m_base;
     std::optional<QSslConfiguration> m_tls;
+    std::chrono::milliseconds m_timeLimit = defaultTimeLimit;
 };
 
 } // namespace nivlet

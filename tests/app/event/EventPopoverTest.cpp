@@ -113,7 +113,8 @@ TEST_F(EventPopoverTest, AnInvitationIsAnsweredAtOnceAndTheHighlightFollows)
     QTest::mouseClick(bar->button(ResponseStatus::declined), Qt::LeftButton);
     EXPECT_EQ(shown(QStringLiteral("m5"))->selfAttendee()->responseStatus, u"declined");
     EXPECT_TRUE(popover->detail()->answerBar()->button(ResponseStatus::declined)->isChecked());
-    QTest::qWait(50); // the answers' requests end
+    EXPECT_TRUE(QTest::qWaitFor([&] { return service->running() == 0; }, 10000)); // the answers' requests end
+    EXPECT_EQ(shown(QStringLiteral("m5"))->selfAttendee()->responseStatus, u"declined"); // the later answer holds
 }
 
 TEST_F(EventPopoverTest, TheThreeAnswersKeepOneWidthWhicheverIsChosen)

@@ -2,6 +2,7 @@
 
 #include "app/state/AppModel.h"
 #include "tests/app/state/AppModelTestSupport.h"
+#include "tests/app/state/GatedCalendarService.h"
 
 #include <QList>
 #include <QTest>
@@ -27,11 +28,15 @@ inline void typeText(QWidget* widget, const QString& text)
 class EventViewTest : public AppModelTest {
 protected:
     QList<QUrl> opened;
+    GatedCalendarService* service = nullptr; // the demo service, whose requests a test can wait for
     std::unique_ptr<AppModel> model;
 
     void SetUp() override
     {
         AppModelParts parts;
+        auto gated = gatedDemoService();
+        service = gated.get();
+        parts.service = std::move(gated);
         parts.clock = clock;
         parts.dataFolder = dataFolder();
         parts.openURL = [this](const QUrl& url) {

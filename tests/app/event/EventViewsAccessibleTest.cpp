@@ -147,7 +147,8 @@ TEST_F(EventViewsAccessibleTest, PopoverDeleteButtonAndTheCurrentAnswer)
         ->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(shown(QStringLiteral("m5"))->selfAttendee()->responseStatus, u"accepted");
     EXPECT_EQ(states(), QList<bool>({ true, false, false }));
-    QTest::qWait(50); // the answer's request ends
+    EXPECT_TRUE(QTest::qWaitFor([&] { return service->running() == 0; }, 10000)); // the answer's request ends
+    EXPECT_EQ(shown(QStringLiteral("m5"))->selfAttendee()->responseStatus, u"accepted"); // and was not refused
     delete popover;
 }
 

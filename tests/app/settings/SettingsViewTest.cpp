@@ -1,22 +1,113 @@
 #include "app/settings/SettingsView.h"
 
+#include "app/ui/Appearance.h"
+#include "core/model/colors/ColorArithmetic.h"
 #include "tests/app/settings/SettingsTestSupport.h"
 
+#include <QApplication>
+#include <QBoxLayout>
+#include <QInputMethodEvent>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
 
 namespace nivlet {
 namespace {
 
 using namespace Qt::StringLiterals;
 
-using SettingsViewTest = test::AppModelTest;
+class SettingsViewTest : public test::AppModelTest {
+protected:
+    // The program's own font, whose lines and wrapped captions are taller than the default's.
+    void SetUp() override
+    {
+        fontBefore = QApplication::font();
+        useInterfaceFont(*qobject_cast<QApplication*>(QCoreApplication::instance()));
+    }
+    void TearDown() override { QApplication::setFont(fontBefore); }
+
+    QFont fontBefore;
+    std::unique_ptr<AppModel> model = demoModel();
+
+    LoginItem loginItem() const { return LoginItem(dir.path() + u"/autostart/nivlet.desktop"_s, u"nivlet"_s); }
+};
+
+// Where the top of a widget is in its window.
+int topInWindow(const QWidget* widget)
+{
+    return widget->mapTo(widget->window(), QPoint(0, 0)).y();
+}
+
+// The widgets a layout could not fit: running into the next row of their column, or out of the widget that holds
+// them.
+QList<QString> squeezed(QWidget& view)
+{
+    QList<QString> found;
+    const auto name = [](const QWidget* widget) {
+        return QString::fromLatin1(widget->metaObject()->className()) + u' ' + widget->objectName();
+    };
+    for (const auto* layout : view.findChildren<QBoxLayout*>()) {
+        const QWidget* above = nullptr;
+        for (int index = 0; index < layout->count(); ++index) {
+            const QWidget* item = layout->itemAt(index)->widget();
+            if (!item || !item->isVisibleTo(&view)) {
+                continue;
+            }
+            if (!item->parentWidget()->rect().contains(item->geometry())) {
+                found.append(name(item) + u" sticks out"_s);
+            }
+            if (layout->direction() == QBoxLayout::TopToBottom && above
+                && above->geometry().bottom() >= item->geometry().top()) {
+                found.append(name(above) + u" runs into "_s + name(item));
+            }
+            above = item;
+        }
+    }
+    return found;
+}
+
+// The heights of the lines a multi-line field shows its text in, in order.
+QList<qreal> lineHeights(QTextEdit* field)
+{
+    QList<qreal> heights;
+    for (QTextBlock block = field->document()->begin(); block.isValid(); block = block.next()) {
+        for (int index = 0; index < block.layout()->lineCount(); ++index) {
+            heights.append(block.layout()->lineAt(index).height());
+        }
+    }
+    return heights;
+}
+
+// The texts of the field's lines that end inside a word: a line ends at a separator of the list or a space.
+QList<QString> linesCutInsideAWord(QTextEdit* field)
+{
+    QList<QString> cut;
+    for (QTextBlock block = field->document()->begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        const QTextLayout* layout = block.layout();
+        for (int index = 0; index + 1 < layout->lineCount(); ++index) {
+            const QTextLine line = layout->lineAt(index);
+            const QChar last = text.at(line.textStart() + line.textLength() - 1);
+            if (!last.isSpace() && last != u',' && last != u'、') {
+                cut.append(text.mid(line.textStart(), line.textLength()));
+            }
+        }
+    }
+    return cut;
+}
 
 TEST_F(SettingsViewTest, OpensOnTheTabItIsGiven)
 {
-    const auto model = demoModel();
-    const LoginItem login(dir.path() + u"/autostart/nivlet.desktop"_s, u"nivlet"_s);
+    const LoginItem login = loginItem();
     SettingsView general(*model, u"general"_s, login);
     QList<QString> labels;
     for (int index = 0; index < general.tabs()->count(); ++index) {
@@ -36,6 +127,103 @@ TEST_F(SettingsViewTest, OpensOnTheTabItIsGiven)
     EXPECT_FALSE(unknown.setTab(u"advanced"_s));
     EXPECT_TRUE(unknown.setTab(u"account"_s));
     EXPECT_EQ(unknown.tabs()->currentWidget()->objectName(), u"account");
+}
+
+TEST_F(SettingsViewTest, TabsStayPutAndEveryTabIsWholeFromTheTop)
+{
+    // The shortest tab first: the window is made for it, and the longer ones must still fit.
+    SettingsView view(*model, u"account"_s, loginItem());
+    test::showForInput(view);
+    QTabBar* bar = view.tabs()->tabBar();
+    const int barTop = topInWindow(bar);
+    QList<int> contentTops;
+    const auto check = [&](const char* how) {
+        const bool fits = QTest::qWaitFor([&] { return squeezed(view).isEmpty(); }, 2000);
+        const QString tab = view.tab();
+        EXPECT_TRUE(fits) << how << " " << tab.toStdString() << ": " << squeezed(view).join(u", "_s).toStdString();
+        EXPECT_EQ(topInWindow(bar), barTop) << how << " " << tab.toStdString();
+        QWidget* page = view.tabs()->currentWidget();
+        contentTops.append(topInWindow(page) + page->childrenRect().top());
+        EXPECT_LE(page->childrenRect().bottom(), page->height()) << how << " " << tab.toStdString();
+    };
+    check("opened on");
+    for (int index = 0; index < bar->count(); ++index) {
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+        check("clicked");
+    }
+    for (int index = 0; index < bar->count(); ++index) {
+        QTest::keyClick(bar, Qt::Key_Left);
+        check("arrow key");
+    }
+    // Each tab's content starts right under the tabs, whatever its height.
+    EXPECT_EQ(*std::min_element(contentTops.begin(), contentTops.end()),
+        *std::max_element(contentTops.begin(), contentTops.end()));
+}
+
+TEST_F(SettingsViewTest, TheBusyWordsGrowTheirFieldByWholeLinesAndBreakBetweenWords)
+{
+    SettingsView view(*model, u"availability"_s, loginItem());
+    test::showForInput(view);
+    auto* marks = test::child<QTextEdit>(view, "unavailableTitleMarks");
+    const auto check = [&](const std::string& when) {
+        // The window grows with the field once the layouts above it have heard of it.
+        const bool fits = QTest::qWaitFor([&] { return squeezed(view).isEmpty(); }, 2000);
+        EXPECT_TRUE(fits) << when << ": " << squeezed(view).join(u", "_s).toStdString();
+        const QList<qreal> lines = lineHeights(marks);
+        const qsizetype shown = std::clamp<qsizetype>(lines.size(), 2, 5);
+        qreal whole = 0;
+        for (qsizetype index = 0; index < shown; ++index) {
+            whole += lines.value(index, lines.first());
+        }
+        const int margins = int(marks->document()->documentMargin() * 2);
+        EXPECT_EQ(marks->viewport()->height(), int(std::ceil(whole)) + margins)
+            << when << ": " << lines.size() << " lines";
+        EXPECT_TRUE(linesCutInsideAWord(marks).isEmpty())
+            << when << ": " << linesCutInsideAWord(marks).join(u" / "_s).toStdString();
+    };
+    check("the stored words"); // 産休 among them, where the line is full
+
+    marks->setFocus();
+    marks->selectAll();
+    QTest::keyClick(marks, Qt::Key_Backspace);
+    check("empty");
+    const QList<QString> words { u"移動"_s, u"有給休暇"_s, u"夏季休暇"_s, u"産休"_s, u"育休"_s, u"Out of office"_s,
+        u"振替休日"_s, u"午前休"_s, u"午後休"_s, u"出張"_s, u"研修"_s, u"直行直帰"_s, u"外出"_s, u"休暇"_s, u"欠勤"_s,
+        u"代休"_s, u"全休"_s, u"お休み"_s, u"Vacation"_s, u"Day off"_s, u"Sick"_s, u"PTO"_s, u"通院"_s, u"忌引"_s,
+        u"慶弔休暇"_s, u"リフレッシュ休暇"_s, u"在宅勤務"_s, u"Business trip"_s, u"Training"_s };
+    for (const QString& word : words) {
+        QInputMethodEvent typing;
+        typing.setCommitString(word + u", "_s);
+        QCoreApplication::sendEvent(marks, &typing);
+        check("typed up to " + word.toStdString());
+    }
+    EXPECT_GT(lineHeights(marks).size(), 5); // beyond five lines it scrolls
+}
+
+TEST_F(SettingsViewTest, TheSelectedTabStandsOutInDarkAsInLight)
+{
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    ASSERT_TRUE(app);
+    const QString styleBefore = QApplication::style()->name();
+    const QPalette paletteBefore = QApplication::palette();
+    std::map<Appearance, double> standsOut;
+    for (const Appearance appearance : { Appearance::light, Appearance::dark }) {
+        useAppearance(*app, appearance);
+        SettingsView view(*model, u"rooms"_s, loginItem());
+        test::showForInput(view);
+        QTabBar* bar = view.tabs()->tabBar();
+        const QImage image = bar->grab().toImage();
+        // Inside each tab, left of its symbol.
+        const auto fill = [&](int index) {
+            const QRect tab = bar->tabRect(index);
+            return image.pixelColor(tab.left() + 3, tab.center().y()).name();
+        };
+        standsOut[appearance] = contrastRatio(fill(bar->currentIndex()), fill(0));
+    }
+    QApplication::setStyle(styleBefore);
+    QApplication::setPalette(paletteBefore);
+    EXPECT_GT(standsOut[Appearance::light], 1.1);
+    EXPECT_GE(standsOut[Appearance::dark], standsOut[Appearance::light]);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "app/state/AppModel.h"
 #include "app/week/WeekView.h"
 #include "tests/app/state/AppModelTestSupport.h"
+#include "tests/app/state/GatedCalendarService.h"
 
 #include <QApplication>
 #include <QScrollBar>
@@ -26,7 +27,12 @@ using namespace Qt::Literals::StringLiterals;
 
 class FirstFrameGateTest : public AppModelTest {
 protected:
-    std::unique_ptr<AppModel> model = demoModel(demoNow());
+    GatedCalendarService* service = nullptr;
+    std::unique_ptr<AppModel> model = [this] {
+        auto gated = gatedDemoService();
+        service = gated.get();
+        return demoModel(demoNow(), std::move(gated));
+    }();
     std::unique_ptr<MainWindow> window
         = std::make_unique<MainWindow>(model.get(), LaunchOptions(), nullptr, [] { }, AppCommands::Actions());
     int shown = 0;
@@ -60,10 +66,16 @@ TEST_F(FirstFrameGateTest, ShowsTheWindowOnlyOnceTheOptionsAreAppliedAndTheWeekI
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(content(), u"startingIndicator");
 
-    // The options' reload: the window waits for it.
+    // The options' reload, held open by the service: the window waits for it.
+    service->shut();
     model->reloadWeek();
     held->launchApplied();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(model->isLoading());
     EXPECT_FALSE(held->isSettled());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(content(), u"startingIndicator");
+    service->open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->isVisible(); }, 10000));
     // Shown with the loaded week in its main view, once.
     EXPECT_FALSE(model->isLoading());
@@ -100,17 +112,21 @@ TEST_F(FirstFrameGateTest, AWindowStillWaitingShowsTheIndicatorThenTheWeekInOneS
     EXPECT_EQ(shown, 1);
 }
 
-// What the main window showed when it was first painted.
-class FirstPaint : public QObject {
+// What the main window showed each time it was painted with something new, in order: its pictures.
+class Pictures : public QObject {
 public:
-    bool seen = false;
-    QString content;
-    bool loading = true;
-    qsizetype calendars = 0;
-    qsizetype chips = 0;
-    int scroll = -1;
+    struct Picture {
+        QString content;
+        bool loading = true;
+        qsizetype calendars = 0;
+        qsizetype chips = 0;
+        int scroll = -1;
 
-    explicit FirstPaint(AppModel& model)
+        friend bool operator==(const Picture&, const Picture&) = default;
+    };
+    QList<Picture> shown;
+
+    explicit Pictures(AppModel& model)
         : m_model(model)
     {
         qApp->installEventFilter(this);
@@ -120,19 +136,30 @@ public:
     {
         auto* widget = qobject_cast<QWidget*>(watched);
         auto* window = widget ? qobject_cast<MainWindow*>(widget->window()) : nullptr;
-        if (seen || event->type() != QEvent::Paint || !window) {
+        if (event->type() != QEvent::Paint || !window) {
             return false;
         }
-        seen = true;
         const RootView* root = window->rootView();
-        content = root->mainView() ? u"main"_s : root->content()->objectName();
-        loading = m_model.isLoading();
-        calendars = m_model.calendars().size();
-        chips = m_model.derivedWeek().layout.timed.size();
-        if (const auto* view = window->findChild<WeekView*>()) {
-            scroll = view->verticalScrollBar()->value();
+        Picture now;
+        // The progress indicator shows nothing of the state behind it.
+        now.content = root->mainView() ? u"main"_s : root->content()->objectName();
+        if (root->mainView()) {
+            now.loading = m_model.isLoading();
+            now.calendars = m_model.calendars().size();
+            now.chips = m_model.derivedWeek().layout.timed.size();
+            if (const auto* view = window->findChild<WeekView*>()) {
+                now.scroll = view->verticalScrollBar()->value();
+            }
+        }
+        if (shown.isEmpty() || shown.constLast() != now) {
+            shown.append(now);
         }
         return false;
+    }
+
+    bool showsTheLoadedWeek() const
+    {
+        return !shown.isEmpty() && shown.constLast().content == u"main" && !shown.constLast().loading;
     }
 
 private:
@@ -151,19 +178,27 @@ TEST_F(LaunchTest, FirstPaintsTheLoadedWeekScrolledToItsHour)
     environment.dataFolder = dataFolder();
     environment.clock = clock;
     AppDelegate delegate(options, environment);
-    FirstPaint first(*delegate.model());
+    Pictures pictures(*delegate.model());
     delegate.finishLaunching(*qApp);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return first.seen; }, 10000));
-    // A launch slower than the gate's patience may show the progress indicator first; never a half-loaded week.
-    if (first.content != u"startingIndicator") {
-        EXPECT_EQ(first.content, u"main");
-        EXPECT_FALSE(first.loading);
-        EXPECT_GT(first.calendars, 0);
-        EXPECT_GT(first.chips, 0);
-        // 9:00 now, work from 9:00: the anchor of hour 7, 12 above its line.
-        EXPECT_EQ(first.scroll, 7 * 48 - 12);
-    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pictures.showsTheLoadedWeek(); }, 10000));
+    // Painted again once the launch's pending events have run, the window still shows that picture.
+    QCoreApplication::processEvents();
+    delegate.mainWindow()->repaint();
+
+    // A launch slower than the gate's patience shows the progress indicator first and then the loaded week, in one
+    // step; otherwise the loaded week is the first picture. Never a half-loaded week.
+    ASSERT_FALSE(pictures.shown.isEmpty());
+    const bool indicatorFirst = pictures.shown.constFirst().content == u"startingIndicator";
+    EXPECT_EQ(pictures.shown.size(), indicatorFirst ? 2 : 1)
+        << "the first picture: " << pictures.shown.constFirst().content.toStdString();
+    const Pictures::Picture& week = pictures.shown.constLast();
+    EXPECT_EQ(week.content, u"main");
+    EXPECT_FALSE(week.loading);
+    EXPECT_GT(week.calendars, 0);
+    EXPECT_GT(week.chips, 0);
+    // 9:00 now, work from 9:00: the anchor of hour 7, 12 above its line.
+    EXPECT_EQ(week.scroll, 7 * 48 - 12);
     QApplication::setQuitOnLastWindowClosed(quitOnLastWindowClosed);
 }
 

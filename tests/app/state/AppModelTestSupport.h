@@ -73,9 +73,12 @@ protected:
 
     QString dataFolder() const { return dir.path() + QStringLiteral("/data"); }
 
-    std::unique_ptr<AppModel> demoModel(std::optional<Instant> fixedNow = std::nullopt)
+    // Over the demo service it makes itself, or over `service`.
+    std::unique_ptr<AppModel> demoModel(
+        std::optional<Instant> fixedNow = std::nullopt, std::unique_ptr<CalendarService> service = nullptr)
     {
         AppModelParts parts;
+        parts.service = std::move(service);
         parts.clock = clock;
         parts.dataFolder = dataFolder();
         return std::make_unique<AppModel>(&prefs, fixedNow, true, QTimeZone("Asia/Tokyo"), std::move(parts));

@@ -63,6 +63,27 @@ TEST_F(GoogleAppModelTest, ALostAnswerIsToldInTheProgramsOwnJapanese)
     EXPECT_EQ(model->calendarErrors().value(me), lost);
 }
 
+TEST_F(GoogleAppModelTest, AServerThatNeverAnswersIsToldAsATimeOut)
+{
+    // Qt ends a transfer past its time limit as if it had been cancelled: the user must read a time-out.
+    SilentServer hanging(SilentServer::After::holdOpen);
+    storeTokens();
+    prefs.setCheckedIds(QList<QString> { me });
+    const auto model = googleModel(nullptr, QUrl(hanging.origin().toString() + QStringLiteral("/calendar/v3")));
+    auto* api = dynamic_cast<GoogleCalendarAPI*>(model->service());
+    ASSERT_TRUE(api);
+    api->requests().setTimeLimit(std::chrono::milliseconds(300));
+    const QString timedOut = NetworkError::describe(QNetworkReply::TimeoutError);
+
+    await(model->start());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->toast().has_value(); }, 10000));
+    EXPECT_EQ(model->toast(), timedOut);
+
+    model->reloadWeek();
+    waitForLoad(*model);
+    EXPECT_EQ(model->calendarErrors().value(me), timedOut);
+}
+
 TEST_F(GoogleAppModelTest, AnEndedSignInAbandonsTheWholeLoad)
 {
     const auto model = startedModel();

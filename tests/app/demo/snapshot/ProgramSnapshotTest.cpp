@@ -49,6 +49,20 @@ bool hasNowLine(const QImage& image, QRect area)
     return false;
 }
 
+// The first row from the top with anything on it in the middle of the picture: the top of the settings' tabs.
+int firstDrawnRow(const QImage& image)
+{
+    const QRgb background = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = image.width() / 4; x < image.width() * 3 / 4; ++x) {
+            if (image.pixel(x, y) != background) {
+                return y;
+            }
+        }
+    }
+    return -1;
+}
+
 bool plain(const QImage& image, QRect area)
 {
     const QRgb first = image.pixel(area.topLeft());
@@ -167,6 +181,9 @@ TEST(ProgramSnapshotSettings, EachTabIsAPictureOfItsOwn)
         // The 520-point view sits in the middle of the larger picture: its left and right quarters are background.
         EXPECT_TRUE(plain(picture, { 0, 0, 360, 900 }) && plain(picture, { 1080, 0, 360, 900 }))
             << tabs[i].toStdString();
+        // The tabs stay where they are, at the top, whatever the height of the tab shown under them.
+        EXPECT_EQ(firstDrawnRow(picture), firstDrawnRow(pictures.first())) << tabs[i].toStdString();
+        EXPECT_LT(firstDrawnRow(picture), 40) << tabs[i].toStdString();
     }
     for (qsizetype i = 0; i < pictures.size(); ++i) {
         for (qsizetype j = i + 1; j < pictures.size(); ++j) {

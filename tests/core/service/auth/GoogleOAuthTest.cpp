@@ -11,6 +11,7 @@
 #include <QNetworkAccessManager>
 #include <QRegularExpression>
 #include <QTcpServer>
+#include <QTest>
 #include <QTimer>
 #include <QUrlQuery>
 
@@ -426,6 +427,42 @@ TEST_F(GoogleOAuthWithProvider, FormPostsAreSentOnceWhenTheAnswerIsLost)
     EXPECT_EQ(silent.requests(), QList<QByteArray> { "POST /token HTTP/1.1" });
     EXPECT_FALSE(await(GoogleOAuth::revoke(previousTokens(), &session, endpoints)));
     EXPECT_EQ(silent.requests().size(), 2);
+}
+
+TEST_F(GoogleOAuthWithProvider, ATokenRequestPastItsTimeLimitTimesOutAndAStoppedOneIsCancelled)
+{
+    // Qt ends both by aborting the transfer; the user must read which of the two it was.
+    test::SilentServer hanging(test::SilentServer::After::holdOpen);
+    struct Case {
+        const char* name;
+        std::chrono::milliseconds limit;
+        bool stopped; // once the endpoint has the request
+        QNetworkReply::NetworkError code;
+    };
+    const Case cases[] = {
+        { "past the limit", std::chrono::milliseconds(300), false, QNetworkReply::TimeoutError },
+        { "stopped within the limit", GoogleOAuth::Endpoints().requestTimeLimit, true,
+            QNetworkReply::OperationCanceledError },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GoogleOAuth::Endpoints endpoints { .token = QUrl(hanging.origin().toString() + u"/token"_s) };
+        endpoints.requestTimeLimit = c.limit;
+        std::stop_source stop;
+        const qsizetype before = hanging.requests().size();
+        auto refreshing = GoogleOAuth::refresh(previousTokens(), client, &session, endpoints, stop.get_token());
+        if (c.stopped) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return hanging.requests().size() > before; }, 10000));
+            stop.request_stop();
+        }
+        try {
+            await(std::move(refreshing));
+            ADD_FAILURE() << "no error";
+        } catch (const NetworkError& error) {
+            EXPECT_EQ(error.code(), c.code);
+            EXPECT_EQ(error.localizedDescription(), NetworkError::describe(c.code));
+        }
+    }
 }
 
 TEST_F(GoogleOAuthWithProvider, TokenAnswersPastTheSizeBoundFailWithoutBeingRead)
