@@ -7,9 +7,11 @@
 #include "tests/app/event/EventViewTestSupport.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -190,12 +192,21 @@ TEST_F(EventPopoverTest, SevenGuestsShowSixUntilTheRestIsAskedFor)
 
 TEST_F(EventPopoverTest, TabReachesEveryButtonWithAVisibleFocusAndSpaceOrReturnPressesIt)
 {
-    CalEvent invitation = demoEvent(QStringLiteral("m5"));
-    invitation.hangoutLink = QStringLiteral("https://meet.google.com/abc-defg-hij");
-    invitation.htmlLink = QStringLiteral("https://www.google.com/calendar/event?eid=m5");
-    for (int i = 1; i <= 7; ++i) {
-        invitation.attendees.append(person(QStringLiteral("guest%1@example.org").arg(i).toLatin1().constData(), "accepted"));
-    }
+    // In the week, so that the copies the answers bring keep the links and the guests.
+    const QString page = QStringLiteral("https://www.google.com/calendar/event?eid=m5");
+    model->editEvents(me(), [&](QList<CalEvent>& events) {
+        for (CalEvent& event : events) {
+            if (event.id == u"m5") {
+                event.hangoutLink = QStringLiteral("https://meet.google.com/abc-defg-hij");
+                event.htmlLink = page;
+                for (int i = 1; i <= 7; ++i) {
+                    event.attendees.append(
+                        person(QStringLiteral("guest%1@example.org").arg(i).toLatin1().constData(), "accepted"));
+                }
+            }
+        }
+    });
+    const CalEvent invitation = demoEvent(QStringLiteral("m5"));
     const auto popover = open(invitation);
     ASSERT_TRUE(QTest::qWaitFor([&] { return popover->isActiveWindow(); }));
     EventDetailView* detail = popover->detail();
@@ -213,8 +224,6 @@ TEST_F(EventPopoverTest, TabReachesEveryButtonWithAVisibleFocusAndSpaceOrReturnP
         type(Qt::Key_Tab);
         ASSERT_EQ(QApplication::focusWidget(), buttons[i]) << i;
         EXPECT_NE(buttons[i]->grab().toImage(), unfocused[i]) << "no focus shown on " << i;
-        buttons[i]->grab().save(QStringLiteral("/tmp/keyspop-x/f%1.png").arg(i));
-        QPixmap::fromImage(unfocused[i]).save(QStringLiteral("/tmp/keyspop-x/u%1.png").arg(i));
     }
     type(Qt::Key_Tab); // round to the first again
     EXPECT_EQ(QApplication::focusWidget(), buttons.first());
@@ -229,7 +238,12 @@ TEST_F(EventPopoverTest, TabReachesEveryButtonWithAVisibleFocusAndSpaceOrReturnP
     ASSERT_EQ(QApplication::focusWidget(), bar->button(ResponseStatus::accepted));
     type(Qt::Key_Space);
     EXPECT_EQ(shown(QStringLiteral("m5"))->selfAttendee()->responseStatus, u"accepted");
+    // The chosen answer shows the focus too.
+    QAbstractButton* chosen = popover->detail()->answerBar()->button(ResponseStatus::accepted);
+    ASSERT_EQ(QApplication::focusWidget(), chosen);
+    const QImage chosenFocused = chosen->grab().toImage();
     type(Qt::Key_Tab);
+    EXPECT_NE(chosen->grab().toImage(), chosenFocused);
     type(Qt::Key_Return);
     EXPECT_EQ(shown(QStringLiteral("m5"))->selfAttendee()->responseStatus, u"declined");
     EXPECT_EQ(QApplication::focusWidget(), detail->answerBar()->button(ResponseStatus::declined));
@@ -237,8 +251,52 @@ TEST_F(EventPopoverTest, TabReachesEveryButtonWithAVisibleFocusAndSpaceOrReturnP
     type(Qt::Key_Tab);
     type(Qt::Key_Tab);
     type(Qt::Key_Space); // Google で開く
-    EXPECT_EQ(opened, QList<QUrl> { QUrl(*invitation.htmlLink) });
-    QTest::qWait(50); // the answers' requests end
+    EXPECT_EQ(opened, QList<QUrl> { QUrl(page) });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return service->running() == 0; })); // the answers' requests end
+}
+
+TEST_F(EventPopoverTest, MenuKeyAndShiftF10OpenTheEventsMenuAtItsChipAndItsItemsWorkByKeys)
+{
+    const QString page = QStringLiteral("https://www.google.com/calendar/event?eid=m5");
+    model->editEvents(me(), [&](QList<CalEvent>& events) {
+        for (CalEvent& event : events) {
+            if (event.id == u"m5") {
+                event.htmlLink = page;
+            }
+        }
+    });
+    const auto menu = [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); };
+    // Down until the active item is titled `title`; false when the menu has no such item.
+    const auto downTo = [&](const QString& title) {
+        for (int i = 0; i < 20 && menu(); ++i) {
+            type(Qt::Key_Down);
+            if (menu()->activeAction() && menu()->activeAction()->text() == title) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* item;
+    } cases[] = {
+        { Qt::Key_Menu, Qt::NoModifier, "Google カレンダーで開く" },
+        { Qt::Key_F10, Qt::ShiftModifier, "参加しない" },
+    };
+    const auto popover = open(demoEvent(QStringLiteral("m5")));
+    for (const auto& c : cases) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return popover && popover->isActiveWindow(); })) << c.item;
+        type(c.key, c.modifiers);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return menu() && menu()->isVisible(); })) << c.item;
+        EXPECT_TRUE(menu()->geometry().contains(popover->anchor().center())) << c.item;
+        ASSERT_TRUE(downTo(localized(c.item))) << c.item;
+        type(Qt::Key_Return);
+        EXPECT_FALSE(menu()) << c.item;
+    }
+    EXPECT_EQ(opened, QList<QUrl> { QUrl(page) });
+    EXPECT_EQ(shown(QStringLiteral("m5"))->selfAttendee()->responseStatus, u"declined");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return service->running() == 0; }));
 }
 
 TEST_F(EventPopoverTest, KeysStepDeleteAndEdit)

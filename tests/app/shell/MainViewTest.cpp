@@ -11,15 +11,19 @@
 #include "app/week/WeekHeaderBar.h"
 #include "app/week/WeekView.h"
 #include "core/model/base/Localized.h"
+#include "core/model/colors/Palette.h"
 #include "core/model/records/RecurrenceScope.h"
 #include "tests/app/event/EventViewTestSupport.h"
 #include "tests/app/state/AppModelTestSupport.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -204,6 +208,50 @@ TEST_F(MainViewTest, ArrowKeysScrollToTheSelectedChipAndItsPopoverPointsAtIt)
     prefs.setHourHeight(48);
     EXPECT_NE(week->selectedChipOnScreen(), chip);
     EXPECT_EQ(popover()->anchor(), week->selectedChipOnScreen());
+}
+
+TEST_F(MainViewTest, MenuKeysOpenTheEventsMenuAtItsChipAndItIsDrivenByKeys)
+{
+    show(1280);
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    view->findChild<WeekView*>()->grid()->setFocus();
+    const auto type = [](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key(key), modifiers);
+    };
+    const auto menu = [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); };
+    // Down until the active item is titled `title`; false when the menu has no such item.
+    const auto downTo = [&](const QString& title) {
+        for (int i = 0; i < 20 && menu(); ++i) {
+            type(Qt::Key_Down);
+            if (menu()->activeAction() && menu()->activeAction()->text() == title) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int colour;
+    } cases[] = { { Qt::Key_Menu, Qt::NoModifier, 4 }, { Qt::Key_F10, Qt::ShiftModifier, 8 } };
+    type(Qt::Key_Down); // the invitation 1on1, first from now
+    for (const auto& c : cases) {
+        EventPopover* popover = nullptr;
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return (popover = view->findChild<EventPopover*>()) && popover->isActiveWindow(); }));
+        const QString key = popover->eventKey();
+        type(c.key, c.modifiers);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return menu() && menu()->isVisible(); })) << c.key;
+        EXPECT_TRUE(menu()->geometry().contains(popover->anchor().center())) << c.key;
+        ASSERT_TRUE(downTo(localized("色"))) << c.key;
+        type(Qt::Key_Right); // into the colours
+        const EventColor& colour = Palette::eventColors()[c.colour];
+        ASSERT_TRUE(downTo(colour.nameJa)) << c.key;
+        type(Qt::Key_Return);
+        EXPECT_EQ(model->eventForKey(key)->colorId, colour.id) << c.key;
+        EXPECT_FALSE(menu());
+    }
 }
 
 TEST_F(MainViewTest, SheetsFollowTheState)

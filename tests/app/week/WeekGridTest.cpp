@@ -76,9 +76,9 @@ protected:
         QMouseEvent event(QEvent::MouseMove, point, grid->mapToGlobal(point), Qt::NoButton, buttons, Qt::NoModifier);
         QApplication::sendEvent(grid.get(), &event);
     }
-    bool key(int code)
+    bool key(int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QKeyEvent event(QEvent::KeyPress, code, Qt::NoModifier);
+        QKeyEvent event(QEvent::KeyPress, code, modifiers);
         QApplication::sendEvent(grid.get(), &event);
         return event.isAccepted();
     }
@@ -140,6 +140,31 @@ TEST_F(WeekGridTest, SecondaryClickOnAChipAsksForItsContextMenu)
 
     EXPECT_FALSE(ask(at(0, 3, 0))); // empty time
     EXPECT_EQ(requests.size(), 1);
+}
+
+TEST_F(WeekGridTest, MenuKeyAndShiftF10AskForTheSelectedChipsMenuAtTheChip)
+{
+    QSignalSpy requests(grid.get(), &WeekGrid::contextMenuRequested);
+    EXPECT_FALSE(key(Qt::Key_Menu)); // nothing selected: on to the window
+    EXPECT_FALSE(key(Qt::Key_F10, Qt::ShiftModifier));
+    EXPECT_TRUE(requests.isEmpty());
+
+    ASSERT_TRUE(key(Qt::Key_Down));
+    ASSERT_EQ(model->selectedEventKey(), standup.key());
+    const QRect chip = grid->popoverAnchor()->toAlignedRect();
+    const QRect onScreen(grid->mapToGlobal(chip.topLeft()), chip.size());
+    EXPECT_TRUE(key(Qt::Key_Menu));
+    EXPECT_TRUE(key(Qt::Key_F10, Qt::ShiftModifier));
+    EXPECT_FALSE(key(Qt::Key_F10)); // F10 alone is not the menu's
+    // The window system's own menu key comes as a context-menu request that names no point of the chip's.
+    QContextMenuEvent keyboard(QContextMenuEvent::Keyboard, QPoint(1, 1), grid->mapToGlobal(QPoint(1, 1)));
+    QApplication::sendEvent(grid.get(), &keyboard);
+    EXPECT_TRUE(keyboard.isAccepted());
+    ASSERT_EQ(requests.size(), 3);
+    for (const auto& request : requests) {
+        EXPECT_EQ(request.at(0).value<CalEvent>(), standup);
+        EXPECT_TRUE(onScreen.contains(request.at(1).toPoint())) << request.at(1).toPoint().y();
+    }
 }
 
 TEST_F(WeekGridTest, ArrowsStepTheSelectionAndReturnOpensOnlyEditableEvents)
