@@ -185,6 +185,7 @@ bool GlobalHotKey::registerHotKey(HotKeyChoice choice)
         cookies.append(xcb_grab_key_checked(
             m_connection, 1, m_root, grab.modifiers | lock, grab.keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
     }
+    m_grabbedFrom = cookies.first().sequence;
     bool refused = false;
     for (const xcb_void_cookie_t& cookie : cookies) {
         if (xcb_generic_error_t* error = xcb_request_check(m_connection, cookie)) {
@@ -229,6 +230,12 @@ bool GlobalHotKey::nativeEventFilter(const QByteArray& eventType, void* message,
     // Press and release events share one layout.
     const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event);
     if (key->detail != m_grab->keycode || key->root != m_root) {
+        return false;
+    }
+    // A key the server reported before it took the grab was typed into one of our windows, not caught by the grab.
+    // It is no press of the hot key's: its release goes wherever the focus is by then, maybe to no window of ours,
+    // and the key would stay held here and the next real press be dropped as a repeat.
+    if (static_cast<std::int32_t>(event->full_sequence - m_grabbedFrom) < 0) {
         return false;
     }
     if (type == XCB_KEY_RELEASE) {

@@ -13,10 +13,10 @@ struct xcb_connection_t;
 
 namespace nivlet {
 
-// One system-wide key combination, grabbed on the X11 root window, whichever program is in front. Each press emits
-// `pressed` one event-loop turn later on the main thread, never inside the event dispatch; held-key repeats are
-// dropped. Without X11 (Wayland, offscreen) nothing can be grabbed and every combination reports unavailable.
-// Main thread only.
+// One system-wide key combination, grabbed on the X11 root window, whichever program is in front. Each press made
+// once the grab is in force emits `pressed` one event-loop turn later on the main thread, never inside the event
+// dispatch; held-key repeats are dropped. Without X11 (Wayland, offscreen) nothing can be grabbed and every
+// combination reports unavailable. Main thread only.
 class GlobalHotKey : public QObject, public QAbstractNativeEventFilter {
     Q_OBJECT
 
@@ -51,6 +51,7 @@ private:
     xcb_connection_t* m_connection = nullptr;
     std::uint32_t m_root = 0;
     std::optional<Grab> m_grab;
+    std::uint32_t m_grabbedFrom = 0; // the sequence number of the grab's first request
     std::uint16_t m_numLockMask = 0;
     bool m_held = false;
     std::optional<std::uint32_t> m_releaseTime;

@@ -70,6 +70,7 @@ AppCommands::AppCommands(QMenuBar* menuBar, AppModel* state, UpdateController* u
         [](AppModel& model) { model.quickNewEvent(); });
 
     QMenu* view = menuBar->addMenu(QStringLiteral("表示"));
+    m_viewMenu = view;
     m_today = command(
         view, QStringLiteral("今日"), { QKeySequence(Qt::CTRL | Qt::Key_T) }, [this](AppModel&) { showToday(); });
     m_previousWeek = command(view, QStringLiteral("前の週"), { QKeySequence(Qt::CTRL | Qt::Key_Left) },
@@ -96,6 +97,11 @@ AppCommands::AppCommands(QMenuBar* menuBar, AppModel* state, UpdateController* u
         [](AppModel& model) { model.prefs()->setHourHeight(zoomedIn(model.prefs()->hourHeight())); });
     m_zoomOut = command(view, QStringLiteral("縮小"), { QKeySequence(Qt::CTRL | Qt::Key_Minus) },
         [](AppModel& model) { model.prefs()->setHourHeight(zoomedOut(model.prefs()->hourHeight())); });
+}
+
+void AppCommands::setSidebarToggle(QAction* toggle)
+{
+    m_viewMenu->insertAction(m_availability, toggle);
 }
 
 void AppCommands::showToday()

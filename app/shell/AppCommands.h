@@ -8,6 +8,7 @@
 #include <functional>
 
 class QAction;
+class QMenu;
 class QMenuBar;
 
 namespace nivlet {
@@ -16,8 +17,9 @@ class AppModel;
 class UpdateController;
 
 // The main window's menu commands: the update check (only with an update controller), settings and quit in the
-// application menu, "新しい予定" in the file menu and the "表示" menu of week navigation, the free-time panel, the
-// command palette, reload and zoom. Each is a thin call into the state or the settings; none is ever disabled.
+// application menu, "新しい予定" in the file menu and the "表示" menu of week navigation, the sidebar and the
+// free-time panel, the command palette, reload and zoom. Each is a thin call into the state or the settings; none is
+// ever disabled.
 class AppCommands : public QObject {
     Q_OBJECT
 
@@ -49,10 +51,15 @@ public:
     QAction* zoomIn() const { return m_zoomIn; }
     QAction* zoomOut() const { return m_zoomOut; }
 
+    // Puts the main view's sidebar toggle into the "表示" menu, beside the free-time panel's item. The menu holds it
+    // while the view that owns it lives.
+    void setSidebarToggle(QAction* toggle);
+
 private:
     void showToday();
 
     QPointer<AppModel> m_model;
+    QMenu* m_viewMenu = nullptr;
     QAction* m_checkForUpdates = nullptr;
     QAction* m_newEvent = nullptr;
     QAction* m_today = nullptr;

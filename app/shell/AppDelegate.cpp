@@ -254,16 +254,20 @@ MainWindow* AppDelegate::makeMainWindow()
 
 void AppDelegate::activate(QWidget* window)
 {
-    if (window->isMinimized()) {
+    // The main window comes with its sheets, the front one taking the focus.
+    QWidget* front = window;
+    if (auto* main = qobject_cast<MainWindow*>(window)) {
+        front = main->showWithSheets();
+    } else if (window->isMinimized()) {
         window->showNormal();
     } else {
         window->show();
     }
-    window->raise();
-    window->activateWindow();
-    QTimer::singleShot(activationGrace, window, [window] {
-        if (!window->isActiveWindow()) {
-            QApplication::alert(window);
+    front->raise();
+    front->activateWindow();
+    QTimer::singleShot(activationGrace, front, [front] {
+        if (!front->isActiveWindow()) {
+            QApplication::alert(front);
         }
     });
 }
@@ -295,9 +299,10 @@ void AppDelegate::showMainWindow()
 
 void AppDelegate::toggleMainWindow()
 {
-    QWidget* window = mainWindow();
-    if (window && window->isVisible() && window->isActiveWindow()) {
-        window->hide();
+    // In front when it, or one of its sheets, has the focus; the sheets go and come back with it.
+    auto* window = qobject_cast<MainWindow*>(mainWindow());
+    if (window && window->isVisible() && window->holdsFocus()) {
+        window->hideWithSheets();
         return;
     }
     showMainWindow();

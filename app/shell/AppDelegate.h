@@ -69,7 +69,7 @@ public:
     QWidget* mainWindow() const;
     // Brings the main window forward, opening a new one when none exists.
     void showMainWindow();
-    // The hot key's action: hides a main window that is in front, shows it otherwise.
+    // The hot key's action: hides a main window that is in front, with its sheets; shows them otherwise.
     void toggleMainWindow();
     // Opens a main window (or brings the existing one forward) and returns it.
     MainWindow* openMainWindow();

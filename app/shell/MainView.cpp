@@ -4,10 +4,13 @@
 #include "app/shell/MainWindowParts.h"
 #include "app/state/AppModel.h"
 
+#include <QAction>
 #include <QDialog>
 #include <QResizeEvent>
 #include <QSplitter>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace nivlet {
 
@@ -34,7 +37,12 @@ MainView::MainView(AppModel* model, const LaunchOptions& options, QWidget* paren
         layout->addWidget(MainWindowParts::snapshotLayout(*model, this));
         return;
     }
-    layout->addWidget(MainWindowParts::toolbar(*model, this));
+    // F9, as in other desktop programs: no menu command nor any of the global hot keys uses it.
+    m_sidebarToggle = new QAction(this);
+    m_sidebarToggle->setShortcut(QKeySequence(Qt::Key_F9));
+    addAction(m_sidebarToggle);
+    connect(m_sidebarToggle, &QAction::triggered, this, [this] { setSidebarShown(!m_columns.sidebarShown); });
+    layout->addWidget(MainWindowParts::toolbar(*model, m_sidebarToggle, this));
     buildSplitView();
     layout->addWidget(m_splitter, 1);
 
@@ -112,8 +120,14 @@ void MainView::buildSplitView()
         const bool shown = m_splitter->sizes().value(0) > 0;
         if (shown != m_columns.sidebarShown) {
             m_columns.sidebarShown = shown;
+            followSidebar();
         }
     });
+}
+
+QString MainView::sidebarToggleText(bool shown)
+{
+    return shown ? QStringLiteral("サイドバーを隠す") : QStringLiteral("サイドバーを表示");
 }
 
 void MainView::setSidebarShown(bool shown)
@@ -127,8 +141,28 @@ void MainView::setSidebarShown(bool shown)
 
 void MainView::applyColumns()
 {
+    // A sidebar dragged shut stays in the split at no width; shown again, it comes back at its usual width.
+    QList<int> sizes = m_splitter->sizes();
+    const bool draggedShut = m_splitter->isVisible() && !m_sidebar->isHidden() && sizes.value(0) == 0;
     m_sidebar->setVisible(m_columns.sidebarShown);
     m_inspector->setVisible(m_model && m_model->availabilityMode());
+    if (m_columns.sidebarShown && draggedShut) {
+        sizes[0] = sidebarIdeal;
+        sizes[1] = std::max(0, sizes[1] - sidebarIdeal);
+        // A size of 0 would keep a hidden panel shut when it opens.
+        if (m_inspector->isHidden()) {
+            sizes[2] = inspectorIdeal;
+        }
+        m_splitter->setSizes(sizes);
+    }
+    followSidebar();
+}
+
+void MainView::followSidebar()
+{
+    const QString text = sidebarToggleText(m_columns.sidebarShown);
+    m_sidebarToggle->setText(text);
+    m_sidebarToggle->setToolTip(text + u'（' + m_sidebarToggle->shortcut().toString(QKeySequence::NativeText) + u'）');
 }
 
 void MainView::followAvailability(bool announced)

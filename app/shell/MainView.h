@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class QAction;
 class QDialog;
 class QSplitter;
 
@@ -30,10 +31,16 @@ public:
     MainView(AppModel* model, const LaunchOptions& options, QWidget* parent = nullptr);
     ~MainView() override;
 
+    // "サイドバーを隠す" while the sidebar shows, "サイドバーを表示" while it is hidden.
+    static QString sidebarToggleText(bool shown);
+
     bool isSnapshotLayout() const { return m_snapshotLayout; }
     SplitColumns columns() const { return m_columns; }
     // The user's own showing or hiding of the sidebar.
     void setSidebarShown(bool shown);
+    // Shows or hides the sidebar (F9), from the toolbar's button and the window's menu; absent in the snapshot
+    // layout.
+    QAction* sidebarToggle() const { return m_sidebarToggle; }
     int windowWidth() const { return m_windowWidth; }
 
     QWidget* sidebar() const { return m_sidebar; }
@@ -54,6 +61,7 @@ private:
 
     void buildSplitView();
     void applyColumns();
+    void followSidebar();
     void followAvailability(bool announced);
     void followDraft();
     void followGroupEditor();
@@ -65,6 +73,7 @@ private:
     QPointer<AppModel> m_model;
     bool m_snapshotLayout = false;
     SplitColumns m_columns;
+    QAction* m_sidebarToggle = nullptr;
     int m_windowWidth = initialWindowWidth;
     QSplitter* m_splitter = nullptr;
     QWidget* m_sidebar = nullptr;

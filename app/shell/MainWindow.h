@@ -3,7 +3,10 @@
 #include "app/shell/AppCommands.h"
 #include "app/shell/LaunchOptions.h"
 
+#include <QList>
 #include <QMainWindow>
+#include <QPoint>
+#include <QPointer>
 
 #include <functional>
 
@@ -28,9 +31,25 @@ public:
     RootView* rootView() const { return m_root; }
     AppCommands* commands() const { return m_commands; }
 
+    // The sheets open over the window (editor, group editor, palette, scope dialog), the front one last.
+    QList<QWidget*> sheets() const;
+    // Whether the window, or one of its sheets, has the focus: a sheet takes it from the window it belongs to.
+    bool holdsFocus() const;
+    // Hides the window with its sheets, which come back with it.
+    void hideWithSheets();
+    // Shows the window where it was hidden, with the sheets hidden along with it on top, and gives the focus to
+    // the front sheet, or else to the window. Returns the window that gets the focus.
+    QWidget* showWithSheets();
+
 private:
+    struct Hidden {
+        QPointer<QWidget> window;
+        QPoint position;
+    };
+
     RootView* m_root;
     AppCommands* m_commands;
+    QList<Hidden> m_hidden; // the window first, then its sheets, the front one last
 };
 
 } // namespace nivlet

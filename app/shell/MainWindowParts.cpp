@@ -62,9 +62,11 @@ SnapshotLayoutFactory& installedSnapshotLayout()
 
 } // namespace
 
-QWidget* toolbar(AppModel& model, QWidget* parent)
+QWidget* toolbar(AppModel& model, QAction* sidebarToggle, QWidget* parent)
 {
-    return new MainToolbar(model, parent);
+    auto* bar = new MainToolbar(model, parent);
+    bar->setSidebarToggle(sidebarToggle);
+    return bar;
 }
 
 QWidget* sidebar(AppModel& model, QWidget* parent)

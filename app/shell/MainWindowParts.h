@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class QAction;
 class QWidget;
 
 // The pieces the main window is built from, one factory each, so that each view drops into its slot here.
@@ -14,7 +15,8 @@ class AppModel;
 
 namespace MainWindowParts {
 
-QWidget* toolbar(AppModel& model, QWidget* parent);
+// With the button of the window's sidebar toggle at its leading edge.
+QWidget* toolbar(AppModel& model, QAction* sidebarToggle, QWidget* parent);
 QWidget* sidebar(AppModel& model, QWidget* parent);
 QWidget* weekHeader(AppModel& model, QWidget* parent);
 QWidget* weekGrid(AppModel& model, QWidget* parent);

@@ -102,6 +102,7 @@ void RootView::follow()
     layout()->addWidget(m_content);
     m_content->show();
     m_toast->placeIn(size());
+    Q_EMIT contentChanged();
 }
 
 void RootView::resizeEvent(QResizeEvent* event)

@@ -37,6 +37,10 @@ public:
     // first week is in, so that no frame shows the week half loaded.
     void setHeld(bool held);
 
+Q_SIGNALS:
+    // The content was replaced: another phase, or the launch let go of its hold.
+    void contentChanged();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;

@@ -130,6 +130,23 @@ bool MainToolbar::acceptAllShown() const
     return m_acceptAllAction->isVisible();
 }
 
+void MainToolbar::setSidebarToggle(QAction* toggle)
+{
+    m_sidebar = new QToolButton(this);
+    m_sidebar->setProperty("symbol", QStringLiteral("sidebar.left"));
+    m_sidebar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_sidebar->setAutoRaise(true);
+    insertWidget(actions().value(0), m_sidebar);
+    refreshIcons();
+    connect(m_sidebar, &QToolButton::clicked, toggle, &QAction::trigger);
+    const auto follow = [this, toggle] {
+        m_sidebar->setToolTip(toggle->toolTip());
+        m_sidebar->setAccessibleName(toggle->text());
+    };
+    connect(toggle, &QAction::changed, m_sidebar, follow);
+    follow();
+}
+
 QToolButton* MainToolbar::addButton(const QString& text, const QString& symbol, const QString& help)
 {
     auto* button = new QToolButton(this);
@@ -165,9 +182,11 @@ void MainToolbar::refreshIcons()
 {
     const QColor ink = palette().color(QPalette::ButtonText);
     const qreal ratio = devicePixelRatioF();
-    for (auto* button : { m_previous, m_next, m_newEvent, m_availability }) {
-        const QString symbol = button->property("symbol").toString();
-        button->setIcon(QIcon(symbolPixmap(symbol, ink, symbolSide, ratio)));
+    for (auto* button : { m_sidebar, m_previous, m_next, m_newEvent, m_availability }) {
+        if (button) {
+            const QString symbol = button->property("symbol").toString();
+            button->setIcon(QIcon(symbolPixmap(symbol, ink, symbolSide, ratio)));
+        }
     }
     m_acceptAll->setIcon(QIcon(symbolPixmap(ToolbarLabels::acceptAllLabel(0).symbol, ink, symbolSide, ratio)));
 }

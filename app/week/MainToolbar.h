@@ -15,9 +15,9 @@ namespace nivlet {
 class AppModel;
 class BusyIndicator;
 
-// The main window's toolbar: week navigation on the left, the week's title with a loading indicator in the middle,
-// and accepting all invitations, a new event and availability mode on the right. The shortcuts its tooltips name
-// belong to the window's menu commands, not to these buttons.
+// The main window's toolbar: the sidebar's button and week navigation on the left, the week's title with a loading
+// indicator in the middle, and accepting all invitations, a new event and availability mode on the right. The shortcuts
+// its tooltips name belong to the window's menu commands, not to these buttons.
 class MainToolbar : public QToolBar {
     Q_OBJECT
 
@@ -37,6 +37,10 @@ public:
     BusyIndicator* loadingIndicator() const { return m_loading; }
     // False while the accept-all button's action is hidden (no unanswered invitation).
     bool acceptAllShown() const;
+    // The window's way to show and hide its sidebar, as a button at the leading edge that follows the action's
+    // text and help. Set once.
+    void setSidebarToggle(QAction* toggle);
+    QToolButton* sidebarButton() const { return m_sidebar; }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -52,6 +56,7 @@ private:
 
     QPointer<AppModel> m_model;
     CurrentTime m_currentTime;
+    QToolButton* m_sidebar = nullptr;
     QToolButton* m_previous = nullptr;
     QToolButton* m_today = nullptr;
     QToolButton* m_next = nullptr;

@@ -3,17 +3,22 @@
 #include "tests/support/XSession.h"
 
 #include <QAbstractEventDispatcher>
+#include <QDeadlineTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <memory>
 
 namespace nivlet {
 namespace {
+
+using namespace Qt::Literals::StringLiterals;
 
 // Xvfb's default modifier map.
 constexpr std::uint16_t control = XCB_MOD_MASK_CONTROL;
@@ -87,6 +92,44 @@ public:
         xcb_generic_error_t* error
             = xcb_request_check(m_connection, xcb_ungrab_key_checked(m_connection, keycode, m_root, modifiers));
         std::free(error); // NOLINT: xcb errors are malloc'ed
+    }
+
+    // A window of this client's, shown and holding the keyboard focus.
+    xcb_window_t focusedWindow() const
+    {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        const xcb_window_t window = xcb_generate_id(m_connection);
+        const std::uint32_t events = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE;
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, m_root, 0, 0, 200, 200, 0,
+            XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_EVENT_MASK, &events);
+        xcb_map_window(m_connection, window);
+        focus(window);
+        return window;
+    }
+    // Gives the keyboard focus to a window; returns once the server has done it.
+    void focus(xcb_window_t window) const
+    {
+        xcb_generic_error_t* error = xcb_request_check(
+            m_connection, xcb_set_input_focus_checked(m_connection, XCB_INPUT_FOCUS_NONE, window, XCB_CURRENT_TIME));
+        std::free(error); // NOLINT: xcb errors are malloc'ed
+    }
+    // The next press of this key that reaches this client, or null. It waits without running the event loop, so
+    // that the pump leaves the event for the test to hand over.
+    std::unique_ptr<xcb_generic_event_t, void (*)(void*)> waitForPress(xcb_keycode_t key) const
+    {
+        const QDeadlineTimer deadline(5000);
+        while (!deadline.hasExpired()) {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+                if ((event->response_type & 0x7f) == XCB_KEY_PRESS
+                    && reinterpret_cast<xcb_key_press_event_t*>(event)->detail == key) {
+                    return { event, std::free };
+                }
+                std::free(event); // NOLINT: xcb events are malloc'ed
+            }
+            pollfd ready { .fd = xcb_get_file_descriptor(m_connection), .events = POLLIN, .revents = 0 };
+            ::poll(&ready, 1, static_cast<int>(deadline.remainingTime()));
+        }
+        return { nullptr, std::free };
     }
 
     // Hands this connection's events to the application's native event filters, as Qt does with its own.
@@ -196,14 +239,21 @@ TEST_F(GlobalHotKeyX11, RepeatsOfAHeldKeyAreDroppedAndPressesWaitATurn)
     ASSERT_TRUE(hotKey.registerHotKey(HotKeyChoice::controlOptionC));
     const xcb_keycode_t c = app.keycode(0x63);
 
+    // Events as xcb hands them over: with the full sequence number, here that of a request after the grab.
+    const std::uint32_t sequence = xcb_get_input_focus(app.connection()).sequence;
+    xcb_discard_reply(app.connection(), sequence);
     const auto send = [&](std::uint8_t type, std::uint32_t time, std::uint16_t state, xcb_keycode_t key) {
-        xcb_key_press_event_t event {};
-        event.response_type = type;
-        event.detail = key;
-        event.time = time;
-        event.root = app.root();
-        event.event = app.root();
-        event.state = state;
+        union {
+            xcb_generic_event_t generic;
+            xcb_key_press_event_t key;
+        } event {};
+        event.key.response_type = type;
+        event.key.detail = key;
+        event.key.time = time;
+        event.key.root = app.root();
+        event.key.event = app.root();
+        event.key.state = state;
+        event.generic.full_sequence = sequence;
         qintptr result = 0;
         return hotKey.nativeEventFilter("xcb_generic_event_t", &event, &result);
     };
@@ -219,6 +269,29 @@ TEST_F(GlobalHotKeyX11, RepeatsOfAHeldKeyAreDroppedAndPressesWaitATurn)
     EXPECT_FALSE(send(XCB_KEY_PRESS, 600, control | alt, app.keycode(0x6b)));
     QCoreApplication::processEvents();
     EXPECT_EQ(pressed.count(), 2);
+}
+
+TEST_F(GlobalHotKeyX11, TheCombinationTypedIntoAWindowBeforeTheGrabIsNoPressAndLosesNone)
+{
+    // The program's focused window. Its press reaches the filter as Qt hands over what it has read: late, once the
+    // grab has come into force.
+    app.focusedWindow();
+    GlobalHotKey hotKey(app.connection(), app.root());
+    QSignalSpy pressed(&hotKey, &GlobalHotKey::pressed);
+    ASSERT_TRUE(server.xdotool({ u"keydown"_s, u"ctrl+alt+c"_s }));
+    const auto typed = app.waitForPress(app.keycode(0x63));
+    ASSERT_TRUE(typed) << "the window did not get the key";
+    ASSERT_TRUE(hotKey.registerHotKey(HotKeyChoice::controlOptionC));
+    // The window hides before the key is let go: the focus goes to the desktop, the release to no window of ours.
+    app.focus(app.root());
+    ASSERT_TRUE(server.xdotool({ u"keyup"_s, u"c"_s, u"alt"_s, u"ctrl"_s }));
+    qintptr result = 0;
+    EXPECT_FALSE(hotKey.nativeEventFilter("xcb_generic_event_t", typed.get(), &result));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pressed.count(), 0);
+
+    press("ctrl+alt+c");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pressed.count() == 1; }, 5000)) << "the press through the grab was lost";
 }
 
 TEST(GlobalHotKey, WithoutX11OnlyNoneCanBeRegistered)

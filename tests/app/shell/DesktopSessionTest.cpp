@@ -87,6 +87,10 @@ public:
     {
         return shownWindow([](const Window& w) { return w.name == u"一般"; });
     }
+    std::optional<Window> shownWindow(std::uint32_t id) const
+    {
+        return shownWindow([id](const Window& w) { return w.id == id; });
+    }
 
 protected:
     static bool waitUntil(const std::function<bool()>& condition, int milliseconds)
@@ -187,6 +191,67 @@ TEST_F(DesktopSession, TrayIconComesWithATrayHostThatStartsLaterAndAgainAfterIts
 }
 
 // A suite of its own, so that it runs beside the others.
+class DesktopSheets : public DesktopSession { };
+
+TEST_F(DesktopSheets, HotKeyTakesTheOpenSheetAlongAndBringsItBackInFront)
+{
+    // The icon comes once the program has set up its hot key.
+    ASSERT_TRUE(session.startTrayHost()) << "trayer is missing: tools/install-packages installs it";
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(waitFor(&DesktopSession::trayIcon, setUp)) << "no tray icon";
+    const Window main = *mainWindow();
+    const auto sheet = [&]() -> std::optional<Window> {
+        return shownWindow([&](const Window& w) { return w.id != main.id && w.geometry.width() > 64; });
+    };
+    // Each sheet as a shortcut in the window opens it, and as the user closes it: a key, or a click on its title
+    // bar's close button.
+    struct Case {
+        const char* name;
+        QString open;
+        std::function<bool(const Window&)> close;
+    };
+    const Case cases[] = {
+        { "editor", u"ctrl+n"_s, [&](const Window&) { return session.key(u"Escape"_s); } },
+        { "palette", u"ctrl+k"_s, [&](const Window& shown) { return session.click(closeButton(shown)); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(session.key(c.open));
+        std::optional<Window> opened;
+        ASSERT_TRUE(waitUntil([&] { return (opened = sheet()) && session.activeWindow() == opened->id; }, soon));
+        for (int press = 1; press <= 4; ++press) {
+            SCOPED_TRACE(press);
+            ASSERT_TRUE(session.key(u"ctrl+alt+c"_s));
+            if (press % 2 == 1) {
+                EXPECT_TRUE(waitUntil([&] { return !shownWindow(main.id) && !shownWindow(opened->id); }, soon))
+                    << "the window or its sheet stayed";
+                continue;
+            }
+            // Both where they were, the sheet in front with the focus.
+            std::optional<Window> window;
+            std::optional<Window> shown;
+            EXPECT_TRUE(waitUntil(
+                [&] {
+                    window = shownWindow(main.id);
+                    shown = shownWindow(opened->id);
+                    return window && shown && session.activeWindow() == shown->id && inFront(*shown, *window);
+                },
+                soon))
+                << "the sheet is not back in front with the focus";
+            ASSERT_TRUE(window && shown);
+            EXPECT_EQ(window->geometry, main.geometry);
+            EXPECT_EQ(shown->geometry, opened->geometry);
+        }
+        // The sheet takes what the user does, and once it is closed the window does.
+        ASSERT_TRUE(c.close(*opened));
+        EXPECT_TRUE(waitUntil([&] { return !sheet() && session.activeWindow() == main.id; }, soon))
+            << "the sheet did not close";
+    }
+    ASSERT_TRUE(session.key(u"ctrl+n"_s));
+    EXPECT_TRUE(waitUntil([&] { return sheet().has_value(); }, soon)) << "the window takes no key";
+}
+
+// Another for the settings window.
 class DesktopSettings : public DesktopSession { };
 
 TEST_F(DesktopSettings, SettingsWindowOpensOnScreenAndComesToTheFront)
@@ -221,9 +286,6 @@ TEST_F(DesktopSettings, SettingsWindowOpensOnScreenAndComesToTheFront)
     EXPECT_TRUE(waitUntil([&] { return session.activeWindow() == settings->id && inFront(*settings, *main); }, soon))
         << "Ctrl+, left the settings window behind";
 }
-
-// A suite of its own, so that it runs beside the others.
-class DesktopSheets : public DesktopSession { };
 
 // The palette is a sheet of one size: a double click on its title bar, which maximises other windows, leaves it as
 // it is, and the window manager offers neither maximising nor resizing it.

@@ -3,15 +3,21 @@
 #include "app/shell/SingleInstance.h"
 #include "tests/app/shell/RunningCopyRequest.h"
 #include "tests/support/OwnFolders.h"
+#include "tests/support/XSession.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -215,6 +221,60 @@ TEST(Executable, ASecondStartBringsTheRunningCopysWindowToTheFront)
     EXPECT_EQ(Copy::run(environment, ownNow), 0);
     EXPECT_TRUE(QTest::qWaitFor(firstIsOnTop, 30000));
     EXPECT_TRUE(first.isRunning());
+}
+
+// Whether the process is stopped by a signal.
+bool isStopped(qint64 pid)
+{
+    QFile status(u"/proc/%1/stat"_s.arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray line = status.readAll();
+    const qsizetype nameEnd = line.lastIndexOf(')');
+    return nameEnd >= 0 && line.mid(nameEnd + 2, 1) == "T";
+}
+
+TEST(Executable, AStartWhileTheRunningCopyQuitsTakesItsPlace)
+{
+    nivlet::test::XSession session;
+    if (!session.isRunning()) {
+        GTEST_SKIP() << "no Xvfb to run an X server";
+    }
+    ASSERT_TRUE(session.startWindowManager()) << "openbox is missing: tools/install-packages installs it";
+    QTemporaryDir home;
+    const QProcessEnvironment environment = session.environment(home.path());
+    const QString runtime = home.filePath(u"run"_s);
+    const QString socket = nivlet::SingleInstance::socketPath(runtime, u"demo"_s);
+    // The first copy stops itself as its quit begins, until the test lets it go on.
+    QProcessEnvironment stopping = environment;
+    stopping.insert(u"NIVLET_TEST_STOP_AT_QUIT"_s, u"1"_s);
+    Copy first(stopping, demoNow);
+    const qint64 pid = first.process().processId();
+    const auto goOn = qScopeGuard([pid] { ::kill(static_cast<pid_t>(pid), SIGCONT); });
+    ASSERT_TRUE(waitUntilAnswering(socket, first));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto windows = session.windowsOf(pid);
+            return std::any_of(windows.begin(), windows.end(),
+                [&](const auto& window) { return window.viewable && window.id == session.activeWindow(); });
+        },
+        90000));
+    ASSERT_TRUE(session.key(u"ctrl+q"_s));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return isStopped(pid); }, 90000)) << "the copy did not quit";
+
+    // A start reaches it now, and waits for an answer that never comes.
+    Copy second(environment, demoNow);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !second.isRunning() || nivlet::test::someoneWaitsIn(runtime + u"/Nivlet"_s); }, 90000));
+    ASSERT_TRUE(second.isRunning()) << "the later start ended before it reached the quitting copy";
+
+    // The quit goes on without waiting for the later start, which takes the place once it is free.
+    ::kill(static_cast<pid_t>(pid), SIGCONT);
+    ASSERT_TRUE(first.process().waitForFinished(90000));
+    EXPECT_EQ(first.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.process().exitCode(), 0);
+    EXPECT_TRUE(waitUntilAnswering(socket, second)) << "the later start did not take the place";
 }
 
 } // namespace

@@ -4,9 +4,12 @@
 #include "app/event/EventEditor.h"
 #include "app/event/EventPopover.h"
 #include "app/event/RecurringScopeDialog.h"
+#include "app/shell/MainWindow.h"
+#include "app/shell/RootView.h"
 #include "app/state/AppModel.h"
 #include "app/week/AllDayRow.h"
 #include "app/week/DayHeader.h"
+#include "app/week/MainToolbar.h"
 #include "app/week/WeekGrid.h"
 #include "app/week/WeekHeaderBar.h"
 #include "app/week/WeekView.h"
@@ -24,9 +27,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -375,6 +381,131 @@ TEST_F(MainViewTest, SnapshotRunsBuildOnlyTheStaticLayout)
     model->quickNewEvent();
     QTest::qWait(10);
     EXPECT_EQ(view->sheet(), nullptr);
+}
+
+// The main window as the user has it, its sidebar shown and hidden with F9 and the toolbar's button.
+class MainWindowSidebarTest : public AppModelTest {
+protected:
+    std::unique_ptr<AppModel> model = demoModel(demoNow());
+    std::unique_ptr<MainWindow> window;
+    MainView* view = nullptr;
+    QToolButton* sidebarButton = nullptr;
+
+    void open(int width)
+    {
+        await(model->start());
+        waitForLoad(*model);
+        window = std::make_unique<MainWindow>(model.get(), LaunchOptions(), nullptr, [] { }, AppCommands::Actions());
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->resize(width, 820);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        view = window->rootView()->mainView();
+        ASSERT_TRUE(view);
+        auto* toolbar = view->findChild<MainToolbar*>();
+        ASSERT_TRUE(toolbar);
+        sidebarButton = toolbar->sidebarButton();
+        ASSERT_TRUE(sidebarButton);
+    }
+
+    void press(int key, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::keyClick(window.get(), Qt::Key(key), modifiers);
+        QCoreApplication::processEvents();
+    }
+    void clickSidebarButton()
+    {
+        QTest::mouseClick(sidebarButton, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+    void togglePanel() { press(Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier); }
+
+    // What the window shows, with widths that a column really has, and what its toggle says.
+    void expectColumns(bool sidebar, bool panel, bool collapsedForPanel)
+    {
+        QCoreApplication::processEvents();
+        EXPECT_EQ(view->sidebar()->isVisible(), sidebar);
+        EXPECT_EQ(view->inspector()->isVisible(), panel);
+        // The split's own account: a column shown at no width counts as shut.
+        const QList<int> widths = view->findChild<QSplitter*>(u"mainSplit"_s)->sizes();
+        EXPECT_EQ(widths.value(0) >= 210, sidebar) << widths.value(0);
+        EXPECT_EQ(widths.value(2) >= 250, panel) << widths.value(2);
+        EXPECT_EQ(view->columns().collapsedForPanel, collapsedForPanel);
+        const QString text = sidebar ? u"サイドバーを隠す"_s : u"サイドバーを表示"_s;
+        EXPECT_EQ(view->sidebarToggle()->text(), text);
+        EXPECT_EQ(sidebarButton->toolTip(), text + u"（F9）"_s);
+        EXPECT_EQ(sidebarButton->accessibleName(), text);
+    }
+};
+
+TEST_F(MainWindowSidebarTest, InANarrowWindowTheSidebarComesBackByHandWhileThePanelIsOpen)
+{
+    open(1100);
+    // In the "表示" menu beside the panel's item, with its shortcut.
+    QStringList items;
+    for (QAction* menu : window->menuBar()->actions()) {
+        if (menu->text() == u"表示") {
+            for (QAction* item : menu->menu()->actions()) {
+                items.append(item->text());
+            }
+        }
+    }
+    EXPECT_EQ(items.indexOf(u"サイドバーを隠す"_s) + 1, items.indexOf(u"空き時間を表示"_s));
+    expectColumns(true, false, false);
+
+    togglePanel();
+    expectColumns(false, true, true);
+    press(Qt::Key_F9);
+    expectColumns(true, true, true);
+    togglePanel();
+    expectColumns(true, false, false);
+
+    // Hidden by the user, it stays hidden when the panel opens and closes.
+    clickSidebarButton();
+    expectColumns(false, false, false);
+    togglePanel();
+    expectColumns(false, true, false);
+    togglePanel();
+    expectColumns(false, false, false);
+    press(Qt::Key_F9);
+    expectColumns(true, false, false);
+
+    // Hidden for the panel, then shown and hidden by hand: the panel's closing brings it back.
+    togglePanel();
+    clickSidebarButton();
+    clickSidebarButton();
+    expectColumns(false, true, true);
+    togglePanel();
+    expectColumns(true, false, false);
+}
+
+TEST_F(MainWindowSidebarTest, InAWideWindowTheToggleAloneDecides)
+{
+    open(1300);
+    press(Qt::Key_F9);
+    expectColumns(false, false, false);
+    clickSidebarButton();
+    expectColumns(true, false, false);
+    togglePanel();
+    expectColumns(true, true, false);
+    press(Qt::Key_F9);
+    expectColumns(false, true, false);
+    togglePanel();
+    expectColumns(false, false, false);
+
+    // Dragged shut, it comes back at its width.
+    auto* split = view->findChild<QSplitter*>(u"mainSplit"_s);
+    ASSERT_TRUE(split);
+    press(Qt::Key_F9);
+    QSplitterHandle* handle = split->handle(1);
+    QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(0, 100));
+    QTest::mouseMove(handle, QPoint(-300, 100));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(-300, 100));
+    ASSERT_EQ(split->sizes().value(0), 0);
+    EXPECT_EQ(view->sidebarToggle()->text(), u"サイドバーを表示");
+    press(Qt::Key_F9);
+    expectColumns(true, false, false);
 }
 
 // Saving a change to a recurring event through the calendar API, from the editor's sheet.

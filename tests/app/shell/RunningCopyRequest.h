@@ -1,7 +1,10 @@
-// Talks to the running copy of the program as a later start does, for the tests of keeping to one copy.
+// Talks to the running copy of the program as a later start does, and watches later starts reach it, for the tests of
+// keeping to one copy.
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
+#include <QList>
 #include <QLocalSocket>
 #include <QString>
 #include <QTest>
@@ -26,6 +29,26 @@ inline QByteArray askRunningCopy(const QString& path, const QByteArray& request 
         },
         10000);
     return closed ? answer + socket.readAll() : "<still open>";
+}
+
+// Whether a connection to a socket in the folder waits to be taken: the kernel lists it under the listener's path,
+// without the listener's flag.
+inline bool someoneWaitsIn(const QString& folder)
+{
+    QFile table(QStringLiteral("/proc/net/unix"));
+    if (!table.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    constexpr unsigned listening = 0x10000;
+    table.readLine(); // the heading
+    while (!table.atEnd()) {
+        const QList<QByteArray> fields = table.readLine().simplified().split(' ');
+        if (fields.size() == 8 && (fields[3].toUInt(nullptr, 16) & listening) == 0
+            && QFile::decodeName(fields[7]).startsWith(folder + u'/')) {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace nivlet::test

@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -17,6 +18,8 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <memory>
+#include <optional>
 
 namespace nivlet {
 namespace {
@@ -102,6 +105,40 @@ TEST_F(SingleInstanceTest, KindsOfRunKeepApartAndAnEndedCopyRemovesItsSocket)
     }
     EXPECT_FALSE(QFile::exists(socketPath()));
     EXPECT_FALSE(QFile::exists(SingleInstance::socketPath(runtime(), u"demo"_s)));
+}
+
+TEST_F(SingleInstanceTest, AStartThatACopyOnItsWayOutHangsUpOnTakesThePlace)
+{
+    // The copy's event loop has ended: the start's connection waits unanswered in its queue.
+    SingleInstance quitting(u"main"_s, runtime());
+    ASSERT_EQ(quitting.claim(), SingleInstance::Claim::running);
+    std::optional<SingleInstance::Claim> later;
+    std::unique_ptr<QThread> start(QThread::create([&] {
+        SingleInstance instance(u"main"_s, runtime());
+        later = instance.claim();
+    }));
+    start->start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return test::someoneWaitsIn(runtime() + u"/Nivlet"_s); }, 10000));
+
+    // Stopping takes the folder's lock, which the waiting start does not hold; the start then takes the place.
+    quitting.stopListening();
+    ASSERT_TRUE(start->wait(10000));
+    EXPECT_EQ(later, SingleInstance::Claim::running);
+}
+
+TEST_F(SingleInstanceTest, AnEndingCopyLeavesTheSocketOfAnotherInItsPlace)
+{
+    auto first = std::make_unique<SingleInstance>(u"main"_s, runtime());
+    ASSERT_EQ(first->claim(), SingleInstance::Claim::running);
+    // Its socket is removed behind its back, and a later start finds the place empty.
+    ASSERT_TRUE(QFile::remove(socketPath()));
+    SingleInstance second(u"main"_s, runtime());
+    ASSERT_EQ(second.claim(), SingleInstance::Claim::running);
+    QSignalSpy shown(&second, &SingleInstance::showRequested);
+
+    first.reset();
+    EXPECT_EQ(test::askRunningCopy(socketPath()), "ok\n");
+    EXPECT_EQ(shown.count(), 1);
 }
 
 TEST_F(SingleInstanceTest, WithoutAPrivateRuntimeFolderTheCopyRunsUnguarded)
