@@ -189,6 +189,8 @@ def main():
             grid = chip.parent
             chips = {grid.getChildAtIndex(i).name for i in range(grid.childCount)}
 
+            main_windows = {app.getChildAtIndex(i).path for i in range(app.childCount)}
+
             # The keyboard: the grid's window and the grid take the focus, and the down arrow selects a chip.
             window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(nivlet.pid)],
                                     env=dict(base, DISPLAY=display), capture_output=True, text=True,
@@ -211,9 +213,8 @@ def main():
             focused.clear()
             actions.doAction(names.index(DETAILS))
 
-            # The popover is a window of its own (not one of the application's listed windows) that takes the focus;
-            # its title reads the event's name.
-            main_windows = {app.getChildAtIndex(i).path for i in range(app.childCount)}
+            # The popover is a window of its own (not one of the windows listed before any was open) that takes the
+            # focus; its title reads the event's name.
 
             def popover_window(source):
                 node = source
