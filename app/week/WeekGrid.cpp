@@ -533,8 +533,13 @@ void WeekGrid::contextMenuEvent(QContextMenuEvent* event)
         return;
     }
     Q_EMIT contextMenuRequested(*chip->event, event->globalPos());
-    // The menu took the pointer's moves while it was open; it may have been left anywhere.
-    refreshHover();
+    // The menu takes the pointer's moves while it is open; it may be left anywhere, read where once the menu is gone
+    // (queued: the grid may be on its way out then).
+    if (QWidget* menu = QApplication::activePopupWidget()) {
+        connect(menu, &QObject::destroyed, this, &WeekGrid::refreshHover, Qt::QueuedConnection);
+    } else {
+        refreshHover();
+    }
     event->accept();
 }
 

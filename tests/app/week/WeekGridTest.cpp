@@ -16,7 +16,6 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -24,6 +23,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 
 using namespace nivlet;
 using namespace nivlet::test;
@@ -307,30 +307,27 @@ TEST_F(WeekGridTest, TheResizeHandleFollowsThePointerPastMenusAndChangesOfWeek)
             return type == QEvent::MouseMove || type == QEvent::Enter || type == QEvent::Leave;
         }
     } grab;
-    pointAt(onChip);
-    ASSERT_TRUE(handleShown());
-    bool menuShown = false;
     QObject::connect(
         grid.get(), &WeekGrid::contextMenuRequested, grid.get(), [&](const CalEvent& event, const QPoint& where) {
             grid->installEventFilter(&grab);
-            QTimer::singleShot(0, grid.get(), [&] {
-                QWidget* menu = QApplication::activePopupWidget();
-                menuShown = menu != nullptr;
-                QCursor::setPos(grid->mapToGlobal(elsewhere));
-                if (menu) {
-                    QTest::keyClick(menu, Qt::Key_Escape);
-                }
-            });
-            EventContextMenu::exec(*model, event, where, grid.get());
-            QCoreApplication::processEvents();
-            grid->removeEventFilter(&grab);
+            EventContextMenu::open(*model, event, where, grid.get());
         });
-    // The press goes through the window, which turns it into the request for the menu; the menu, open until the
-    // press returns, takes the release on X11, so the grid sees it only later, where the pointer went.
-    QTest::mousePress(grid->windowHandle(), Qt::RightButton, {}, onChip);
-    EXPECT_TRUE(menuShown);
-    EXPECT_FALSE(handleShown());
-    QTest::mouseRelease(grid->windowHandle(), Qt::RightButton, {}, elsewhere);
+    // The pointer left off the chip, or back on it, when the menu closes.
+    for (const auto& [left, shown] : { std::pair { elsewhere, false }, std::pair { onChip, true } }) {
+        pointAt(onChip);
+        ASSERT_TRUE(handleShown());
+        // The press goes through the window, which turns it into the request for the menu; the menu takes the
+        // release on X11, so the grid sees it only later, where the pointer went.
+        QTest::mousePress(grid->windowHandle(), Qt::RightButton, {}, onChip);
+        QWidget* menu = QApplication::activePopupWidget();
+        ASSERT_TRUE(menu);
+        QCursor::setPos(grid->mapToGlobal(left));
+        QTest::keyClick(menu, Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !QApplication::activePopupWidget() && handleShown() == shown; }))
+            << shown;
+        grid->removeEventFilter(&grab);
+        QTest::mouseRelease(grid->windowHandle(), Qt::RightButton, {}, left);
+    }
 
     // A drag of the chip, the next week shown while it lasts, the release far off, and back to this week.
     pointAt(onChip);
