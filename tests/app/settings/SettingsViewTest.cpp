@@ -244,23 +244,30 @@ TEST_F(SettingsViewTest, WindowKeysReachTheWindowFromAnyControl)
         { QKeyCombination(Qt::Key_Escape), {} },
         { Qt::CTRL | Qt::Key_W, {} },
     };
-    for (const Case& each : cases) {
-        SCOPED_TRACE(QKeySequence(each.key).toString().toStdString());
-        SettingsView view(*model, u"availability"_s, loginItem());
-        view.show();
-        view.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
-        auto* start = view.findChild<QComboBox*>(u"start"_s);
-        ASSERT_TRUE(start);
-        start->setFocus(Qt::TabFocusReason);
-        const QString before = start->currentText();
-        QTest::keyClick(start, each.key.key(), each.key.keyboardModifiers());
-        EXPECT_EQ(start->currentText(), before);
-        if (each.tabAfter.isEmpty()) {
-            EXPECT_FALSE(view.isVisible());
-        } else {
-            EXPECT_TRUE(view.isVisible());
-            EXPECT_EQ(view.tab(), each.tabAfter);
+    // A picker, and a field that takes what is typed.
+    for (const QString& name : { u"start"_s, u"unavailableTitleMarks"_s }) {
+        for (const Case& each : cases) {
+            SCOPED_TRACE((name + u' ' + QKeySequence(each.key).toString()).toStdString());
+            SettingsView view(*model, u"availability"_s, loginItem());
+            view.show();
+            view.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+            auto* start = view.findChild<QComboBox*>(u"start"_s);
+            auto* marks = view.findChild<QTextEdit*>(u"unavailableTitleMarks"_s);
+            ASSERT_TRUE(start && marks);
+            const QString startBefore = start->currentText();
+            const QString marksBefore = marks->toPlainText();
+            QWidget* focused = view.findChild<QWidget*>(name);
+            focused->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(focused, each.key.key(), each.key.keyboardModifiers());
+            EXPECT_EQ(start->currentText(), startBefore);
+            EXPECT_EQ(marks->toPlainText(), marksBefore);
+            if (each.tabAfter.isEmpty()) {
+                EXPECT_FALSE(view.isVisible());
+            } else {
+                EXPECT_TRUE(view.isVisible());
+                EXPECT_EQ(view.tab(), each.tabAfter);
+            }
         }
     }
     // From the last tab on to the first.
