@@ -39,6 +39,9 @@ AvailabilityPanel::AvailabilityPanel(AppModel& model, QWidget* parent)
     : QWidget(parent)
     , m_model(&model)
 {
+    // The panel lies on the window's background, header and list alike, whatever column holds it.
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

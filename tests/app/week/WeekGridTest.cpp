@@ -1,16 +1,20 @@
 #include "app/week/WeekGrid.h"
 
+#include "app/event/EventContextMenu.h"
 #include "app/week/WeekView.h"
 #include "tests/app/state/AppModelTestSupport.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -48,11 +52,17 @@ protected:
 
     void SetUp() override
     {
+        showWeek();
+        grid = std::make_unique<WeekGrid>(*model);
+        grid->resize(756, grid->height());
+    }
+
+    // The calendars and events of the week, as a load leaves them.
+    void showWeek()
+    {
         model->setCalendars({ calendar(me, "owner", true), calendar(bob, "reader", false),
             calendar(QStringLiteral("room-1@resource.calendar.google.com"), "reader", false) });
         show({ { me, { standup } }, { bob, { review } } });
-        grid = std::make_unique<WeekGrid>(*model);
-        grid->resize(756, grid->height());
     }
 
     void show(QMap<QString, QList<CalEvent>> events)
@@ -226,6 +236,91 @@ TEST_F(WeekGridTest, DraggingTheLowerEdgeChangesOnlyTheEnd)
 
     EXPECT_EQ(start(resized), instantAt("2026-12-16T10:00:00+09:00"));
     EXPECT_EQ(end(resized), instantAt("2026-12-16T10:15:00+09:00")); // never shorter than a quarter hour
+}
+
+// The resize handle shows while the pointer is over its chip and goes with the pointer: when a context menu closes
+// with the pointer elsewhere, and when a drag ends in another week and the chip comes back far from the pointer.
+TEST_F(WeekGridTest, TheResizeHandleFollowsThePointerPastMenusAndChangesOfWeek)
+{
+    grid->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
+    const QPoint onChip = at(2, 10, 30);
+    const QPoint elsewhere = at(0, 3, 0); // Monday night, empty in both weeks
+    // The pointer's place, and its move over the grid (with the buttons held).
+    const auto pointAt = [&](QPoint point, Qt::MouseButtons buttons = Qt::NoButton) {
+        QCursor::setPos(grid->mapToGlobal(point));
+        move(point, buttons);
+    };
+    // The capsule against the fill just above it.
+    const auto handleShown = [&] {
+        for (const auto& chip : grid->chips()) {
+            if (chip.segment.eventKey == standup.key()) {
+                const QPoint centre = chip.placement.handleCapsule().center().toPoint();
+                const QImage image = render();
+                return image.pixelColor(centre).lightness() > image.pixelColor(centre + QPoint(0, -6)).lightness() + 40;
+            }
+        }
+        ADD_FAILURE() << "the chip is not shown";
+        return false;
+    };
+
+    pointAt(onChip);
+    ASSERT_TRUE(handleShown());
+    pointAt(elsewhere);
+    EXPECT_FALSE(handleShown());
+
+    // A secondary click opens the chip's menu; the pointer moves off while the menu holds it, and the menu is closed.
+    // On X11 the menu grabs the pointer: the grid sees neither its moves nor a leave, and nothing tells it where the
+    // pointer went once the menu is gone. The offscreen platform passes them on, so the test holds them back.
+    struct PointerGrab : QObject {
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            const auto type = event->type();
+            return type == QEvent::MouseMove || type == QEvent::Enter || type == QEvent::Leave;
+        }
+    } grab;
+    pointAt(onChip);
+    ASSERT_TRUE(handleShown());
+    bool menuShown = false;
+    QObject::connect(
+        grid.get(), &WeekGrid::contextMenuRequested, grid.get(), [&](const CalEvent& event, const QPoint& where) {
+            grid->installEventFilter(&grab);
+            QTimer::singleShot(0, grid.get(), [&] {
+                QWidget* menu = QApplication::activePopupWidget();
+                menuShown = menu != nullptr;
+                QCursor::setPos(grid->mapToGlobal(elsewhere));
+                if (menu) {
+                    QTest::keyClick(menu, Qt::Key_Escape);
+                }
+            });
+            EventContextMenu::exec(*model, event, where, grid.get());
+            QCoreApplication::processEvents();
+            grid->removeEventFilter(&grab);
+        });
+    // The press goes through the window, which turns it into the request for the menu; the menu, open until the
+    // press returns, takes the release on X11, so the grid sees it only later, where the pointer went.
+    QTest::mousePress(grid->windowHandle(), Qt::RightButton, {}, onChip);
+    EXPECT_TRUE(menuShown);
+    EXPECT_FALSE(handleShown());
+    QTest::mouseRelease(grid->windowHandle(), Qt::RightButton, {}, elsewhere);
+
+    // A drag of the chip, the next week shown while it lasts, the release far off, and back to this week.
+    pointAt(onChip);
+    ASSERT_TRUE(handleShown());
+    press(onChip);
+    pointAt(onChip + QPoint(0, 40), Qt::LeftButton);
+    ASSERT_TRUE(grid->drag());
+    model->shiftWeek(1);
+    waitForLoad(*model);
+    pointAt(elsewhere, Qt::LeftButton);
+    release(elsewhere);
+    EXPECT_FALSE(grid->drag());
+    model->shiftWeek(-1);
+    waitForLoad(*model);
+    showWeek(); // as it was
+    EXPECT_FALSE(handleShown());
+    pointAt(onChip); // and it shows again under the pointer
+    EXPECT_TRUE(handleShown());
 }
 
 TEST_F(WeekGridTest, ChipsOfReadOnlyCalendarsSelectButNeverMove)
