@@ -6,6 +6,7 @@
 #include "app/event/RSVPBar.h"
 #include "app/state/AppModel.h"
 #include "app/ui/CalendarDisplayName.h"
+#include "app/ui/ControlRebuild.h"
 #include "app/ui/Divider.h"
 #include "app/ui/ProminentButton.h"
 #include "app/ui/SymbolIcon.h"
@@ -13,7 +14,6 @@
 #include "app/ui/ViewFormatting.h"
 #include "core/model/base/Localized.h"
 
-#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -150,14 +150,10 @@ void EventDetailView::build()
 {
     auto* column = static_cast<QVBoxLayout*>(layout());
     const bool wasExpanded = m_attendees && m_attendees->expanded();
-    const QWidget* focused = QApplication::focusWidget();
-    const QString focusedName = focused && isAncestorOf(focused) ? focused->objectName() : QString();
+    const ControlRebuild rebuild(this);
     while (QLayoutItem* item = column->takeAt(0)) {
-        // A button of the old content may be the one whose click led here. It gives up its name to the new.
+        // A button of the old content may be the one whose click led here.
         if (QWidget* widget = item->widget()) {
-            for (QWidget* named : widget->findChildren<QWidget*>()) {
-                named->setObjectName(QString());
-            }
             widget->hide();
             widget->deleteLater();
         }
@@ -281,11 +277,6 @@ void EventDetailView::build()
         column->addWidget(bar);
     }
     adjustSize();
-    if (!focusedName.isEmpty()) {
-        if (auto* again = findChild<QWidget*>(focusedName)) {
-            again->setFocus(Qt::OtherFocusReason); // it takes the focus as it is shown
-        }
-    }
 }
 
 } // namespace nivlet

@@ -238,15 +238,16 @@ TEST_F(EventPopoverTest, TabReachesEveryButtonWithAVisibleFocusAndSpaceOrReturnP
     ASSERT_EQ(QApplication::focusWidget(), bar->button(ResponseStatus::accepted));
     type(Qt::Key_Space);
     EXPECT_EQ(shown(QStringLiteral("m5"))->selfAttendee()->responseStatus, u"accepted");
-    // The chosen answer shows the focus too.
+    // The view is made anew with the answer; the focus stays on it, and the chosen answer shows the focus too.
     QAbstractButton* chosen = popover->detail()->answerBar()->button(ResponseStatus::accepted);
-    ASSERT_EQ(QApplication::focusWidget(), chosen);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == chosen; }));
     const QImage chosenFocused = chosen->grab().toImage();
     type(Qt::Key_Tab);
     EXPECT_NE(chosen->grab().toImage(), chosenFocused);
     type(Qt::Key_Return);
     EXPECT_EQ(shown(QStringLiteral("m5"))->selfAttendee()->responseStatus, u"declined");
-    EXPECT_EQ(QApplication::focusWidget(), detail->answerBar()->button(ResponseStatus::declined));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return QApplication::focusWidget() == detail->answerBar()->button(ResponseStatus::declined); }));
     EXPECT_FALSE(model->draft()); // Return pressed the answer, not 編集
     type(Qt::Key_Tab);
     type(Qt::Key_Tab);
