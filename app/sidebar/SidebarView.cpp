@@ -3,9 +3,11 @@
 #include "app/sidebar/AccountFooter.h"
 #include "app/sidebar/SidebarContent.h"
 #include "app/state/AppModel.h"
+#include "app/ui/ControlRebuild.h"
 #include "app/ui/CustomAccessible.h"
 #include "app/ui/FocusRing.h"
 #include "app/ui/PaintedAccessible.h"
+#include "app/ui/PlainButton.h"
 #include "app/ui/SymbolIcon.h"
 #include "app/ui/TextStyle.h"
 #include "app/ui/ThemeColor.h"
@@ -440,7 +442,7 @@ SidebarView::SidebarView(AppModel& model, QWidget* parent)
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setFocusPolicy(Qt::NoFocus); // its rows take the focus, the list itself is no stop
+    m_scroll->setFocusPolicy(Qt::NoFocus); // the rows and buttons are the stops
     m_list = new QWidget(m_scroll);
     m_listLayout = new QVBoxLayout(m_list);
     m_listLayout->setContentsMargins(0, 0, 0, 8);
@@ -497,19 +499,22 @@ void SidebarView::rebuild()
     m_rebuildPending = false;
     // A row that shows the same group or calendar as before stays, with its focus, and takes the new content.
     const QList<QWidget*> before = m_rows;
-    QHash<QString, QWidget*> spare = takeRows();
+    {
+        const ControlRebuild rebuild(m_list);
+        QHash<QString, QWidget*> spare = takeRows();
 
-    const SidebarContent content = Sidebar::content(m_model);
-    addGroupSection(content.groups, spare);
-    addCalendarSection(localized("マイカレンダー"), content.own, spare);
-    addCalendarSection(localized("メンバー"), content.people, spare);
-    m_listLayout->addWidget(m_addRow);
-    if (!content.others.isEmpty()) {
-        addCalendarSection(localized("その他"), content.others, spare);
+        const SidebarContent content = Sidebar::content(m_model);
+        addGroupSection(content.groups, spare);
+        addCalendarSection(localized("マイカレンダー"), content.own, spare);
+        addCalendarSection(localized("メンバー"), content.people, spare);
+        m_listLayout->addWidget(m_addRow);
+        if (!content.others.isEmpty()) {
+            addCalendarSection(localized("その他"), content.others, spare);
+        }
+        m_listLayout->addStretch(1);
+        dropRows(before, spare);
     }
-    m_listLayout->addStretch(1);
-
-    dropRows(before, spare);
+    // After the window's order: the rows that are no stop now get their places too.
     orderTabStops();
     setCurrentRow(m_current);
     m_footer->fill(m_model);
@@ -544,18 +549,24 @@ void SidebarView::addGroupSection(const QList<SidebarGroupRow>& rows, QHash<QStr
         }
         addRow(kept ? kept : new GroupRow(m_model, row, m_list));
     }
-    auto* makeGroup = new QToolButton(m_list);
+    // The button's own padding holds its focus mark, so the row's inset is that much smaller.
+    constexpr int buttonPadding = 4;
+    auto* makeGroupRow = new QWidget(m_list);
+    auto* makeGroupLine = new QHBoxLayout(makeGroupRow);
+    makeGroupLine->setContentsMargins(sideInset - buttonPadding, 0, 0, 0);
+    auto* makeGroup = new PlainButton(makeGroupRow);
     makeGroup->setObjectName(QStringLiteral("makeGroupFromShown"));
-    makeGroup->setAutoRaise(true);
+    makeGroup->setContentsMargins(buttonPadding, 3, buttonPadding, 3);
     makeGroup->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     makeGroup->setText(localized("グループを作る"));
     makeGroup->setIcon(QIcon(symbolPixmap(QStringLiteral("plus"), Foreground::secondary(palette()), 12, 2)));
     makeGroup->setIconSize(QSize(12, 12));
     makeGroup->setToolTip(localized("いま表示している人でグループを作ります"));
     setSecondary(makeGroup);
-    makeGroup->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 3px %1px; }").arg(sideInset));
     connect(makeGroup, &QToolButton::clicked, this, [this] { m_model.setShowGroupEditor(m_model.groupFromShown()); });
-    m_listLayout->addWidget(makeGroup, 0, Qt::AlignLeft);
+    makeGroupLine->addWidget(makeGroup);
+    makeGroupLine->addStretch(1);
+    m_listLayout->addWidget(makeGroupRow);
 }
 
 void SidebarView::addCalendarSection(

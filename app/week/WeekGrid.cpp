@@ -522,15 +522,41 @@ void WeekGrid::mouseReleaseEvent(QMouseEvent* event)
 
 void WeekGrid::contextMenuEvent(QContextMenuEvent* event)
 {
+    // The window system's menu key names no point: the selected chip's menu, as Shift+F10 opens it.
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        event->setAccepted(requestSelectedChipMenu());
+        return;
+    }
     const auto chip = chipAt(event->pos());
     if (!chip) {
         event->ignore();
         return;
     }
     Q_EMIT contextMenuRequested(*chip->event, event->globalPos());
-    // The menu took the pointer's moves while it was open; it may have been left anywhere.
-    refreshHover();
+    // The menu takes the pointer's moves while it is open; it may be left anywhere, read where once the menu is gone
+    // (queued: the grid may be on its way out then).
+    if (QWidget* menu = QApplication::activePopupWidget()) {
+        connect(menu, &QObject::destroyed, this, &WeekGrid::refreshHover, Qt::QueuedConnection);
+    } else {
+        refreshHover();
+    }
     event->accept();
+}
+
+// At the middle of the part of the selected chip in view.
+bool WeekGrid::requestSelectedChipMenu()
+{
+    for (const auto& chip : chips()) {
+        if (chip.selected) {
+            QRectF shown = chip.placement.frame & QRectF(visibleRegion().boundingRect());
+            if (shown.isEmpty()) {
+                shown = chip.placement.frame;
+            }
+            Q_EMIT contextMenuRequested(*chip.event, mapToGlobal(shown.center().toPoint()));
+            return true;
+        }
+    }
+    return false;
 }
 
 void WeekGrid::enterEvent(QEnterEvent* event)
@@ -590,6 +616,13 @@ void WeekGrid::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Escape:
         if (m_model.selectedEventKey()) {
             m_model.setSelectedEventKey(std::nullopt);
+            event->accept();
+            return;
+        }
+        break;
+    case Qt::Key_Menu:
+    case Qt::Key_F10:
+        if ((event->key() == Qt::Key_Menu || event->modifiers() == Qt::ShiftModifier) && requestSelectedChipMenu()) {
             event->accept();
             return;
         }

@@ -51,7 +51,7 @@ public:
 Q_SIGNALS:
     // The selected chip moved, appeared or went away, or a drag began or ended: re-read popoverAnchor().
     void popoverAnchorChanged();
-    // A secondary click on a chip, at a point on the screen.
+    // A secondary click on a chip, at a point on the screen; or the menu key or Shift+F10 on the selected chip.
     void contextMenuRequested(const nivlet::CalEvent& event, const QPoint& globalPosition);
 
 protected:
@@ -89,6 +89,7 @@ private:
     };
 
     QRegion chipRegion(const std::optional<QString>& key);
+    bool requestSelectedChipMenu();
     void selectionChanged();
     std::optional<FreeBand> bandAt(QPointF point);
     void updateHeight();

@@ -7,20 +7,23 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 
 using namespace nivlet;
 using namespace nivlet::test;
@@ -83,9 +86,9 @@ protected:
         QMouseEvent event(QEvent::MouseMove, point, grid->mapToGlobal(point), Qt::NoButton, buttons, Qt::NoModifier);
         QApplication::sendEvent(grid.get(), &event);
     }
-    bool key(int code)
+    bool key(int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QKeyEvent event(QEvent::KeyPress, code, Qt::NoModifier);
+        QKeyEvent event(QEvent::KeyPress, code, modifiers);
         QApplication::sendEvent(grid.get(), &event);
         return event.isAccepted();
     }
@@ -147,6 +150,31 @@ TEST_F(WeekGridTest, SecondaryClickOnAChipAsksForItsContextMenu)
 
     EXPECT_FALSE(ask(at(0, 3, 0))); // empty time
     EXPECT_EQ(requests.size(), 1);
+}
+
+TEST_F(WeekGridTest, MenuKeyAndShiftF10AskForTheSelectedChipsMenuAtTheChip)
+{
+    QSignalSpy requests(grid.get(), &WeekGrid::contextMenuRequested);
+    EXPECT_FALSE(key(Qt::Key_Menu)); // nothing selected: on to the window
+    EXPECT_FALSE(key(Qt::Key_F10, Qt::ShiftModifier));
+    EXPECT_TRUE(requests.isEmpty());
+
+    ASSERT_TRUE(key(Qt::Key_Down));
+    ASSERT_EQ(model->selectedEventKey(), standup.key());
+    const QRect chip = grid->popoverAnchor()->toAlignedRect();
+    const QRect onScreen(grid->mapToGlobal(chip.topLeft()), chip.size());
+    EXPECT_TRUE(key(Qt::Key_Menu));
+    EXPECT_TRUE(key(Qt::Key_F10, Qt::ShiftModifier));
+    EXPECT_FALSE(key(Qt::Key_F10)); // F10 alone is not the menu's
+    // The window system's own menu key comes as a context-menu request that names no point of the chip's.
+    QContextMenuEvent keyboard(QContextMenuEvent::Keyboard, QPoint(1, 1), grid->mapToGlobal(QPoint(1, 1)));
+    QApplication::sendEvent(grid.get(), &keyboard);
+    EXPECT_TRUE(keyboard.isAccepted());
+    ASSERT_EQ(requests.size(), 3);
+    for (const auto& request : requests) {
+        EXPECT_EQ(request.at(0).value<CalEvent>(), standup);
+        EXPECT_TRUE(onScreen.contains(request.at(1).toPoint())) << request.at(1).toPoint().y();
+    }
 }
 
 TEST_F(WeekGridTest, ArrowsStepTheSelectionAndReturnOpensOnlyEditableEvents)
@@ -279,30 +307,27 @@ TEST_F(WeekGridTest, TheResizeHandleFollowsThePointerPastMenusAndChangesOfWeek)
             return type == QEvent::MouseMove || type == QEvent::Enter || type == QEvent::Leave;
         }
     } grab;
-    pointAt(onChip);
-    ASSERT_TRUE(handleShown());
-    bool menuShown = false;
     QObject::connect(
         grid.get(), &WeekGrid::contextMenuRequested, grid.get(), [&](const CalEvent& event, const QPoint& where) {
             grid->installEventFilter(&grab);
-            QTimer::singleShot(0, grid.get(), [&] {
-                QWidget* menu = QApplication::activePopupWidget();
-                menuShown = menu != nullptr;
-                QCursor::setPos(grid->mapToGlobal(elsewhere));
-                if (menu) {
-                    QTest::keyClick(menu, Qt::Key_Escape);
-                }
-            });
-            EventContextMenu::exec(*model, event, where, grid.get());
-            QCoreApplication::processEvents();
-            grid->removeEventFilter(&grab);
+            EventContextMenu::open(*model, event, where, grid.get());
         });
-    // The press goes through the window, which turns it into the request for the menu; the menu, open until the
-    // press returns, takes the release on X11, so the grid sees it only later, where the pointer went.
-    QTest::mousePress(grid->windowHandle(), Qt::RightButton, {}, onChip);
-    EXPECT_TRUE(menuShown);
-    EXPECT_FALSE(handleShown());
-    QTest::mouseRelease(grid->windowHandle(), Qt::RightButton, {}, elsewhere);
+    // The pointer left off the chip, or back on it, when the menu closes.
+    for (const auto& [left, shown] : { std::pair { elsewhere, false }, std::pair { onChip, true } }) {
+        pointAt(onChip);
+        ASSERT_TRUE(handleShown());
+        // The press goes through the window, which turns it into the request for the menu; the menu takes the
+        // release on X11, so the grid sees it only later, where the pointer went.
+        QTest::mousePress(grid->windowHandle(), Qt::RightButton, {}, onChip);
+        QWidget* menu = QApplication::activePopupWidget();
+        ASSERT_TRUE(menu);
+        QCursor::setPos(grid->mapToGlobal(left));
+        QTest::keyClick(menu, Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !QApplication::activePopupWidget() && handleShown() == shown; }))
+            << shown;
+        grid->removeEventFilter(&grab);
+        QTest::mouseRelease(grid->windowHandle(), Qt::RightButton, {}, left);
+    }
 
     // A drag of the chip, the next week shown while it lasts, the release far off, and back to this week.
     pointAt(onChip);
@@ -429,4 +454,93 @@ TEST_F(WeekGridTest, ViewScrollsOnceOnFirstAppearanceToTheHourBeforeWork)
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     EXPECT_EQ(view.verticalScrollBar()->value(), 0);
+}
+
+// The view between two other stops of the keyboard, in a window of its own, at 96 points an hour.
+class WeekViewKeysTest : public WeekGridTest {
+protected:
+    QWidget window;
+    QPushButton* before = new QPushButton(QStringLiteral("before"), &window);
+    WeekView* view = new WeekView(*model, &window);
+    QPushButton* after = new QPushButton(QStringLiteral("after"), &window);
+
+    void SetUp() override
+    {
+        WeekGridTest::SetUp();
+        prefs.setHourHeight(96);
+        auto* column = new QVBoxLayout(&window);
+        column->addWidget(before);
+        column->addWidget(view, 1);
+        column->addWidget(after);
+        window.resize(760, 660);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+
+    // A key as the window system hands it in, to the widget with the focus.
+    static void type(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key(key), modifiers);
+    }
+
+    // The selected chip lies wholly inside the visible part of the grid.
+    bool selectedChipShown() const
+    {
+        const auto chip = view->grid()->popoverAnchor();
+        if (!chip) {
+            return false;
+        }
+        const QRect shown(view->grid()->mapTo(view->viewport(), chip->topLeft().toPoint()), chip->size().toSize());
+        return view->viewport()->rect().contains(shown);
+    }
+};
+
+TEST_F(WeekViewKeysTest, TabbingIntoAndOutOfTheGridLeavesTheScroll)
+{
+    QScrollBar* scroll = view->verticalScrollBar();
+    const int eight = 8 * 96 - 12;
+    scroll->setValue(eight);
+    before->setFocus();
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QWidget* focus;
+    } steps[] = {
+        { Qt::Key_Tab, Qt::NoModifier, view->grid() },
+        { Qt::Key_Tab, Qt::NoModifier, after },
+        { Qt::Key_Backtab, Qt::ShiftModifier, view->grid() },
+        { Qt::Key_Backtab, Qt::ShiftModifier, before },
+    };
+    for (const auto& step : steps) {
+        type(step.key, step.modifiers);
+        EXPECT_EQ(QApplication::focusWidget(), step.focus) << step.focus->metaObject()->className();
+        EXPECT_EQ(scroll->value(), eight) << step.focus->metaObject()->className();
+    }
+}
+
+TEST_F(WeekViewKeysTest, ArrowKeysScrollTheSelectedChipIntoView)
+{
+    QScrollBar* scroll = view->verticalScrollBar();
+    view->grid()->setFocus();
+    const int first = scroll->value(); // 7:00 at the top; the standup at 10:00 is in view, the review at 14:00 not
+    type(Qt::Key_Down);
+    EXPECT_EQ(model->selectedEventKey(), standup.key());
+    EXPECT_EQ(scroll->value(), first);
+    type(Qt::Key_Down);
+    EXPECT_EQ(model->selectedEventKey(), review.key());
+    EXPECT_GT(scroll->value(), first);
+    EXPECT_TRUE(selectedChipShown());
+    const int scrolled = scroll->value();
+    type(Qt::Key_Up); // the standup is still in view: nothing moves
+    EXPECT_EQ(model->selectedEventKey(), standup.key());
+    EXPECT_TRUE(selectedChipShown());
+    EXPECT_EQ(scroll->value(), scrolled);
+
+    // Above the view: scrolled up to it.
+    scroll->setValue(scroll->maximum());
+    model->setSelectedEventKey(std::nullopt);
+    type(Qt::Key_Down);
+    EXPECT_EQ(model->selectedEventKey(), standup.key());
+    EXPECT_TRUE(selectedChipShown());
 }
