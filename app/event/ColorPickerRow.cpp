@@ -1,5 +1,6 @@
 #include "app/event/ColorPickerRow.h"
 
+#include "app/ui/FocusRing.h"
 #include "app/ui/SymbolIcon.h"
 #include "app/ui/TextStyle.h"
 #include "app/ui/ViewFormatting.h"
@@ -8,11 +9,14 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace nivlet {
 
@@ -35,6 +39,43 @@ QPixmap dot(const QColor& color, int side, qreal ratio, bool checked = false)
     }
     return pixmap;
 }
+
+constexpr int swatchSide = 22;
+constexpr int swatchColumns = 6;
+constexpr int columnWidth = 26; // with 8 between columns and rows, and 12 of padding
+// A swatch's cell is wider than its column by the ring the keyboard's focus draws around the circle, with a gap. It
+// takes that room from the spacing and the padding, so the circles keep their places.
+constexpr int swatchCell = swatchSide + 2 * (FocusRing::width + 2);
+constexpr int ringRoom = (swatchCell - columnWidth) / 2;
+
+// One colour of the palette: its circle, the check mark on the chosen one, and a ring in the accent colour while it
+// has the keyboard's focus, which stands out on the popup's own background whatever the colour.
+class Swatch : public QToolButton {
+public:
+    Swatch(const QColor& color, bool chosen, QWidget* parent)
+        : QToolButton(parent)
+        , m_color(color)
+        , m_chosen(chosen)
+    {
+        setFixedSize(swatchCell, swatchCell);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const qreal ratio = devicePixelRatioF();
+        const qreal inset = (swatchCell - swatchSide) / 2.0;
+        painter.drawPixmap(QPointF(inset, inset), dot(m_color, swatchSide, ratio, m_chosen));
+        if (hasFocus()) {
+            FocusRing::paint(painter, rect(), swatchCell / 2.0, palette());
+        }
+    }
+
+private:
+    QColor m_color;
+    bool m_chosen;
+};
 
 } // namespace
 
@@ -86,6 +127,16 @@ void ColorPickerRow::setCalendarColor(const QString& calendarColor)
     refreshLabel();
 }
 
+void ColorPickerRow::paintEvent(QPaintEvent* event)
+{
+    QPushButton::paintEvent(event);
+    // A flat button shows no focus of its own, and the palette hands the focus back here.
+    if (hasFocus()) {
+        QPainter painter(this);
+        FocusRing::paint(painter, rect(), 6, palette());
+    }
+}
+
 QSize ColorPickerRow::sizeHint() const
 {
     return layout()->sizeHint();
@@ -119,36 +170,36 @@ void ColorPickerRow::refreshLabel()
 
 void ColorPickerRow::toggle()
 {
-    if (m_popup) {
+    if (m_popup && m_popup->isVisible()) {
         m_popup->close();
         return;
     }
-    m_popup = new QFrame(this, Qt::Popup);
+    m_popup = new QFrame(this, Qt::Popup); // a closed one goes by itself
     m_popup->setAttribute(Qt::WA_DeleteOnClose);
     m_popup->setFrameShape(QFrame::StyledPanel);
     auto* column = new QVBoxLayout(m_popup);
-    column->setContentsMargins(12, 12, 12, 12);
-    column->setSpacing(10);
+    column->setContentsMargins(12 - ringRoom, 12 - ringRoom, 12 - ringRoom, 12);
+    column->setSpacing(10 - ringRoom);
     auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(8);
+    grid->setHorizontalSpacing(8 - 2 * ringRoom);
+    grid->setVerticalSpacing(8 - 2 * ringRoom);
     const bool japanese = prefersJapanese();
     const QList<EventColor>& colors = Palette::eventColors();
+    QToolButton* current = nullptr;
     for (qsizetype i = 0; i < colors.size(); ++i) {
         const EventColor& color = colors[i];
-        auto* swatch = new QToolButton(m_popup);
+        auto* swatch = new Swatch(colorFromHex(color.hex, palette()), m_colorId == color.id, m_popup);
         swatch->setObjectName(QStringLiteral("swatch"));
-        swatch->setAutoRaise(true);
-        swatch->setFixedSize(26, 26);
-        swatch->setIconSize(QSize(22, 22));
-        swatch->setIcon(QIcon(dot(colorFromHex(color.hex, palette()), 22, devicePixelRatioF(), m_colorId == color.id)));
         const QString name = japanese ? color.nameJa : color.nameEn;
         swatch->setToolTip(name);
         swatch->setAccessibleName(name);
-        swatch->setStyleSheet(QStringLiteral("QToolButton { border: none; }"));
+        swatch->installEventFilter(this);
         const QString id = color.id;
         connect(swatch, &QToolButton::clicked, this, [this, id] { choose(id); });
-        grid->addWidget(swatch, int(i / 6), int(i % 6), Qt::AlignCenter);
+        grid->addWidget(swatch, int(i / swatchColumns), int(i % swatchColumns), Qt::AlignCenter);
+        if (m_colorId == color.id || !current) {
+            current = swatch;
+        }
     }
     column->addLayout(grid);
     auto* reset = new QPushButton(localized("カレンダーの色に戻す"), m_popup);
@@ -156,8 +207,12 @@ void ColorPickerRow::toggle()
     reset->setFlat(true);
     reset->setFont(textFont(TextStyle::caption));
     reset->setCursor(Qt::PointingHandCursor);
-    reset->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 0; text-align: left; }")
-            .arg(Foreground::accent(palette()).name()));
+    // In line with the circles.
+    reset->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; border: none; padding: 0 0 0 %2px; text-align: left; }")
+            .arg(Foreground::accent(palette()).name())
+            .arg(ringRoom));
+    reset->installEventFilter(this);
     connect(reset, &QPushButton::clicked, this, [this] { choose(std::nullopt); });
     column->addWidget(reset, 0, Qt::AlignLeft);
     m_popup->adjustSize();
@@ -168,7 +223,69 @@ void ColorPickerRow::toggle()
         y = corner.y() + height() + 4; // no room above
     }
     m_popup->move(corner.x() + (width() - m_popup->width()) / 2, y);
+    // The popup holds the keyboard from the start: the chosen colour (else the first) has the focus.
+    focusSwatch(current);
     m_popup->show();
+}
+
+void ColorPickerRow::focusSwatch(QToolButton* swatch)
+{
+    // The swatches are one Tab stop, at the one with the focus; the arrows move among them.
+    for (QToolButton* each : swatches()) {
+        each->setFocusPolicy(each == swatch ? Qt::TabFocus : Qt::NoFocus);
+    }
+    swatch->setFocus(Qt::OtherFocusReason);
+}
+
+bool ColorPickerRow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || !m_popup) {
+        return QPushButton::eventFilter(watched, event);
+    }
+    const auto* key = static_cast<QKeyEvent*>(event);
+    auto* button = qobject_cast<QAbstractButton*>(watched);
+    if (!button || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        return QPushButton::eventFilter(watched, event);
+    }
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        button->click(); // as Space does
+        return true;
+    }
+    const QList<QToolButton*> all = swatches();
+    const qsizetype at = all.indexOf(button);
+    if (at < 0) {
+        return QPushButton::eventFilter(watched, event);
+    }
+    // Left and Right run through the colours in order, Up and Down through the columns of the grid.
+    qsizetype to = at;
+    switch (key->key()) {
+    case Qt::Key_Left:
+        to = std::max<qsizetype>(at - 1, 0);
+        break;
+    case Qt::Key_Right:
+        to = std::min(at + 1, all.size() - 1);
+        break;
+    case Qt::Key_Up:
+        if (at >= swatchColumns) {
+            to = at - swatchColumns;
+        }
+        break;
+    case Qt::Key_Down:
+        if (at + swatchColumns < all.size()) {
+            to = at + swatchColumns;
+        }
+        break;
+    case Qt::Key_Home:
+        to = 0;
+        break;
+    case Qt::Key_End:
+        to = all.size() - 1;
+        break;
+    default:
+        return QPushButton::eventFilter(watched, event);
+    }
+    focusSwatch(all.at(to));
+    return true;
 }
 
 void ColorPickerRow::choose(const std::optional<QString>& colorId)

@@ -44,8 +44,14 @@ public:
 Q_SIGNALS:
     void colorChosen(const std::optional<QString>& colorId);
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    // The palette's keys: the arrows, Home and End among the swatches, Return as Space on a swatch or the link.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void toggle();
+    void focusSwatch(QToolButton* swatch);
     void choose(const std::optional<QString>& colorId);
     void refreshLabel();
 

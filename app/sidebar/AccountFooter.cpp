@@ -34,47 +34,45 @@ protected:
 
 } // namespace
 
-void AccountFooter::fill(const AppModel& model, const std::function<void()>& openSettings)
+AccountFooter::AccountFooter(const std::function<void()>& openSettings, QWidget* parent)
+    : QWidget(parent)
+    , m_person(new QLabel(this))
+    , m_email(new MiddleElidedLabel(this))
+    , m_badge(new QLabel(localized("デモ"), this))
+    , m_settings(new QToolButton(this))
 {
-    delete layout();
-    const QList<QWidget*> old = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    for (QWidget* child : old) {
-        child->hide();
-        child->deleteLater();
-    }
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(14, 10, 14, 10);
     row->setSpacing(8);
-    auto* person = new QLabel(this);
-    person->setPixmap(
+    row->addWidget(m_person);
+    m_email->setObjectName(QStringLiteral("email"));
+    m_email->setFont(textFont(TextStyle::caption));
+    m_email->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    row->addWidget(m_email, 1);
+    m_badge->setObjectName(QStringLiteral("demoBadge"));
+    m_badge->setFont(textFont(TextStyle::caption2, QFont::DemiBold));
+    const int radius = (QFontMetrics(m_badge->font()).height() + 4) / 2;
+    m_badge->setStyleSheet(QStringLiteral("QLabel { background: rgba(255, 149, 0, 51); border-radius: %1px;"
+                                          " padding: 2px 6px; }")
+            .arg(radius));
+    row->addWidget(m_badge);
+    m_settings->setObjectName(QStringLiteral("settings"));
+    m_settings->setAutoRaise(true);
+    m_settings->setIconSize(QSize(16, 16));
+    m_settings->setToolTip(localized("設定（Ctrl+,）"));
+    connect(m_settings, &QToolButton::clicked, this, openSettings);
+    row->addWidget(m_settings);
+}
+
+void AccountFooter::fill(const AppModel& model)
+{
+    m_person->setPixmap(
         symbolPixmap(QStringLiteral("person.crop.circle"), Foreground::secondary(palette()), 16, devicePixelRatioF()));
-    row->addWidget(person);
-    auto* email = new MiddleElidedLabel(this);
-    email->setObjectName(QStringLiteral("email"));
-    email->setFont(textFont(TextStyle::caption));
     const QString address = model.email().value_or(QString());
-    email->setToolTip(address);
-    email->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    email->setText(address);
-    row->addWidget(email, 1);
-    if (model.isDemo()) {
-        auto* badge = new QLabel(localized("デモ"), this);
-        badge->setObjectName(QStringLiteral("demoBadge"));
-        badge->setFont(textFont(TextStyle::caption2, QFont::DemiBold));
-        const int radius = (QFontMetrics(badge->font()).height() + 4) / 2;
-        badge->setStyleSheet(QStringLiteral("QLabel { background: rgba(255, 149, 0, 51); border-radius: %1px;"
-                                            " padding: 2px 6px; }")
-                .arg(radius));
-        row->addWidget(badge);
-    }
-    auto* gear = new QToolButton(this);
-    gear->setObjectName(QStringLiteral("settings"));
-    gear->setAutoRaise(true);
-    gear->setIcon(QIcon(symbolPixmap(QStringLiteral("gearshape"), Foreground::secondary(palette()), 16, 2)));
-    gear->setIconSize(QSize(16, 16));
-    gear->setToolTip(localized("設定（Ctrl+,）"));
-    connect(gear, &QToolButton::clicked, this, openSettings);
-    row->addWidget(gear);
+    m_email->setToolTip(address);
+    m_email->setText(address);
+    m_badge->setVisible(model.isDemo());
+    m_settings->setIcon(QIcon(symbolPixmap(QStringLiteral("gearshape"), Foreground::secondary(palette()), 16, 2)));
 }
 
 void AccountFooter::paintEvent(QPaintEvent*)

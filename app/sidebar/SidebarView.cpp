@@ -5,6 +5,8 @@
 #include "app/state/AppModel.h"
 #include "app/ui/ControlRebuild.h"
 #include "app/ui/CustomAccessible.h"
+#include "app/ui/FocusRing.h"
+#include "app/ui/PaintedAccessible.h"
 #include "app/ui/PlainButton.h"
 #include "app/ui/SymbolIcon.h"
 #include "app/ui/TextStyle.h"
@@ -13,9 +15,11 @@
 #include "core/model/base/Localized.h"
 #include "core/model/colors/ColorArithmetic.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -25,6 +29,8 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QToolTip>
+
+#include <algorithm>
 
 namespace nivlet {
 
@@ -49,7 +55,7 @@ QColor uncheckedEdge(const QColor& color, const QPalette& palette)
     return QColor(edge);
 }
 
-void showMenu(QWidget* owner, const QList<SidebarMenuEntry>& entries, const QPoint& at)
+void showMenu(QWidget* owner, const QList<SidebarMenuEntry>& entries, const QPoint& at, bool fromKeys)
 {
     QMenu menu(owner);
     QList<std::pair<QAction*, std::function<void()>>> actions;
@@ -62,6 +68,9 @@ void showMenu(QWidget* owner, const QList<SidebarMenuEntry>& entries, const QPoi
         action->setProperty("destructive", entry.destructive);
         actions.append({ action, entry.run });
     }
+    if (fromKeys && !actions.isEmpty()) {
+        menu.setActiveAction(actions.first().first); // the keys go on from the first item
+    }
     // Act after the menu has closed, so a rebuild it causes never runs inside the row's own event.
     QAction* chosen = menu.exec(at);
     for (const auto& [action, run] : actions) {
@@ -71,39 +80,137 @@ void showMenu(QWidget* owner, const QList<SidebarMenuEntry>& entries, const QPoi
     }
 }
 
-class GroupRow : public QWidget, public CustomAccessible {
+// What the group and calendar rows share. A click, or Space while the row has the focus, acts on the row (Ctrl lays a
+// group over those shown); the row's menu comes from the mouse, the Menu key or Shift+F10; the focus shows as a ring;
+// and assistive technology reads whether the row is checked (its group or calendar shown).
+class SidebarRow : public QWidget, public CustomAccessible {
 public:
-    GroupRow(AppModel& model, SidebarGroupRow row, QWidget* parent)
+    explicit SidebarRow(QWidget* parent)
         : QWidget(parent)
-        , m_model(model)
-        , m_row(std::move(row))
     {
-        setObjectName(QStringLiteral("group:") + m_row.group.id);
-        setToolTip(localized("クリックでこのグループの全員を表示（Ctrl+クリックで重ねる）"));
-        setAccessibleName(Sidebar::groupAccessibleName(m_row.group, m_row.active));
-        setCursor(Qt::PointingHandCursor);
-        const QFontMetrics name(nameFont());
-        const QFontMetrics count(textFont(TextStyle::caption2));
-        setFixedHeight(2 + std::max(22, name.height() + 1 + count.height()) + 2 + 4);
+        setFocusPolicy(Qt::NoFocus); // the list gives its Tab stop to one row
     }
 
     QAccessible::Role accessibleRole() const override { return QAccessible::Button; }
+    void addAccessibleStates(QAccessible::State& state) const override
+    {
+        state.checkable = true;
+        state.checked = checked();
+    }
+
+protected:
+    virtual bool checked() const = 0;
+    // What a click does; `stack` while Ctrl is held.
+    virtual void press(bool stack) = 0;
+    virtual QList<SidebarMenuEntry> menu() = 0;
+
+    // The rounded box of an active group's tint, and of the focus ring.
+    QRectF highlightBox() const { return QRectF(rect()).adjusted(sideInset - 4, 2, -(sideInset - 4), -2); }
+    void paintFocus(QPainter& painter) const
+    {
+        if (hasFocus()) {
+            FocusRing::paint(painter, highlightBox(), 6, palette());
+        }
+    }
+
+    // After the row took new content in place.
+    void tellChecked()
+    {
+        QAccessible::State changed;
+        changed.checked = true;
+        QAccessibleStateChangeEvent event(this, changed);
+        QAccessible::updateAccessibility(&event);
+    }
+
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+        if (event->key() == Qt::Key_Menu || (event->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier)) {
+            openMenuAtRow();
+            return;
+        }
+        if (event->key() == Qt::Key_Space && (modifiers == Qt::NoModifier || modifiers == Qt::ControlModifier)) {
+            if (!event->isAutoRepeat()) {
+                press(modifiers == Qt::ControlModifier);
+            }
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+            press(event->modifiers().testFlag(Qt::ControlModifier));
+        }
+    }
+
+    void contextMenuEvent(QContextMenuEvent* event) override
+    {
+        if (event->reason() == QContextMenuEvent::Mouse) {
+            showMenu(this, menu(), event->globalPos(), false);
+        } else {
+            openMenuAtRow(); // the platform's own context-menu key
+        }
+    }
+
+    void focusInEvent(QFocusEvent* event) override
+    {
+        update();
+        QWidget::focusInEvent(event);
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        update();
+        QWidget::focusOutEvent(event);
+    }
+
+private:
+    // Under the row's text, as a menu opened from the keys goes.
+    void openMenuAtRow() { showMenu(this, menu(), mapToGlobal(QPoint(sideInset + 30, height())), true); }
+};
+
+class GroupRow : public SidebarRow {
+public:
+    GroupRow(AppModel& model, SidebarGroupRow row, QWidget* parent)
+        : SidebarRow(parent)
+        , m_model(model)
+    {
+        setObjectName(QStringLiteral("group:") + row.group.id);
+        setToolTip(localized("クリックでこのグループの全員を表示（Ctrl+クリックで重ねる）"));
+        setCursor(Qt::PointingHandCursor);
+        take(std::move(row));
+    }
+
+    // The same group, changed.
+    void setRow(SidebarGroupRow row)
+    {
+        const bool wasActive = m_row.active;
+        take(std::move(row));
+        if (m_row.active != wasActive) {
+            tellChecked();
+        }
+    }
+
     std::function<void()> accessiblePress() override
     {
         return [this] { m_model.toggleGroup(m_row.group.id, false); };
     }
 
 protected:
+    bool checked() const override { return m_row.active; }
+    void press(bool stack) override { m_model.toggleGroup(m_row.group.id, stack); }
+    QList<SidebarMenuEntry> menu() override { return Sidebar::groupMenu(m_model, m_row.group); }
+
     QFont nameFont() const { return textFont(TextStyle::body, m_row.active ? QFont::DemiBold : QFont::Normal); }
 
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(sideInset - 4, 2, -(sideInset - 4), -2);
         if (m_row.active) {
             QPainterPath path;
-            path.addRoundedRect(box, 6, 6);
+            path.addRoundedRect(highlightBox(), 6, 6);
             p.fillPath(path, Foreground::accent(palette(), 0.12));
         }
         const QColor tint = m_row.active ? Foreground::accent(palette()) : Foreground::secondary(palette());
@@ -134,40 +241,46 @@ protected:
         p.setPen(Foreground::secondary(palette()));
         p.drawText(QRect(textLeft, top + nm.height() + 1, right - textLeft, cm.height()),
             Qt::AlignLeft | Qt::AlignVCenter, Sidebar::memberCount(m_row.group));
-    }
-
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) {
-            return;
-        }
-        // Ctrl lays the group over those shown; a plain click shows it alone.
-        m_model.toggleGroup(m_row.group.id, event->modifiers().testFlag(Qt::ControlModifier));
-    }
-
-    void contextMenuEvent(QContextMenuEvent* event) override
-    {
-        showMenu(this, Sidebar::groupMenu(m_model, m_row.group), event->globalPos());
+        paintFocus(p);
     }
 
 private:
+    void take(SidebarGroupRow row)
+    {
+        m_row = std::move(row);
+        setAccessibleName(Sidebar::groupAccessibleName(m_row.group, m_row.active));
+        const QFontMetrics name(nameFont());
+        const QFontMetrics count(textFont(TextStyle::caption2));
+        setFixedHeight(2 + std::max(22, name.height() + 1 + count.height()) + 2 + 4);
+        update();
+    }
+
     AppModel& m_model;
     SidebarGroupRow m_row;
 };
 
-class CalendarRow : public QWidget, public CustomAccessible {
+class CalendarRow : public SidebarRow {
 public:
     CalendarRow(AppModel& model, SidebarCalendarRow row, QWidget* parent)
-        : QWidget(parent)
+        : SidebarRow(parent)
         , m_model(model)
-        , m_row(std::move(row))
     {
-        setObjectName(QStringLiteral("calendar:") + m_row.calendar.id);
-        setAccessibleName(m_row.name);
-        setAccessibleDescription(m_row.shown ? localized("表示中") : localized("非表示"));
-        const QFontMetrics name(textFont(TextStyle::body));
-        const QFontMetrics note(textFont(TextStyle::caption2));
-        setFixedHeight(4 + std::max(16, name.height() + (m_row.busyOnly ? note.height() : 0)) + 4);
+        setObjectName(QStringLiteral("calendar:") + row.calendar.id);
+        take(std::move(row));
+    }
+
+    // The same calendar, changed.
+    void setRow(SidebarCalendarRow row)
+    {
+        if (row == m_row) {
+            return;
+        }
+        const bool wasShown = m_row.shown;
+        take(std::move(row));
+        PaintedAccessible::elementsChanged(*this);
+        if (m_row.shown != wasShown) {
+            tellChecked();
+        }
     }
 
     QRect checkBoxRect() const { return QRect(sideInset + 4, height() / 2 - 8, 15, 15); }
@@ -177,7 +290,6 @@ public:
     }
 
     // The row and its check box do the same; the name, the note and the warning are read as drawn.
-    QAccessible::Role accessibleRole() const override { return QAccessible::Button; }
     std::function<void()> accessiblePress() override
     {
         return [this] { m_model.togglePerson(m_row.calendar.id); };
@@ -198,6 +310,10 @@ public:
     }
 
 protected:
+    bool checked() const override { return m_row.shown; }
+    void press(bool /*stack*/) override { m_model.togglePerson(m_row.calendar.id); }
+    QList<SidebarMenuEntry> menu() override { return Sidebar::calendarMenu(m_model, m_row); }
+
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
@@ -239,6 +355,7 @@ protected:
             p.drawText(note, Qt::AlignLeft | Qt::AlignVCenter,
                 QFontMetrics(noteFont).elidedText(busyOnlyNote(), Qt::ElideRight, note.width()));
         }
+        paintFocus(p);
     }
 
     // The name's line, and the busy-only note's below it, between the check box and the warning.
@@ -269,21 +386,19 @@ protected:
         return QWidget::event(event);
     }
 
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        // The check box and the rest of the row do the same thing, once.
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-            m_model.togglePerson(m_row.calendar.id);
-        }
-    }
-
-    void contextMenuEvent(QContextMenuEvent* event) override
-    {
-        showMenu(this, Sidebar::calendarMenu(m_model, m_row), event->globalPos());
-    }
-
 private:
     static QString busyOnlyNote() { return localized("予定ありの時間だけ見えます"); }
+
+    void take(SidebarCalendarRow row)
+    {
+        m_row = std::move(row);
+        setAccessibleName(m_row.name);
+        setAccessibleDescription(m_row.shown ? localized("表示中") : localized("非表示"));
+        const QFontMetrics name(textFont(TextStyle::body));
+        const QFontMetrics note(textFont(TextStyle::caption2));
+        setFixedHeight(4 + std::max(16, name.height() + (m_row.busyOnly ? note.height() : 0)) + 4);
+        update();
+    }
 
     AppModel& m_model;
     SidebarCalendarRow m_row;
@@ -323,17 +438,17 @@ SidebarView::SidebarView(AppModel& model, QWidget* parent)
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setFocusPolicy(Qt::NoFocus); // the rows and buttons are the stops
-    m_list = new QWidget(scroll);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setFocusPolicy(Qt::NoFocus); // the rows and buttons are the stops
+    m_list = new QWidget(m_scroll);
     m_listLayout = new QVBoxLayout(m_list);
     m_listLayout->setContentsMargins(0, 0, 0, 8);
     m_listLayout->setSpacing(0);
-    scroll->setWidget(m_list);
-    outer->addWidget(scroll, 1);
+    m_scroll->setWidget(m_list);
+    outer->addWidget(m_scroll, 1);
 
     // The add-person row outlives the rebuilds, so typing and focus survive a change of the state.
     m_addRow = new QWidget(m_list);
@@ -353,7 +468,7 @@ SidebarView::SidebarView(AppModel& model, QWidget* parent)
     addLayout->addWidget(m_addField, 1);
     connect(m_addField, &QLineEdit::returnPressed, this, &SidebarView::addPerson);
 
-    m_footer = new AccountFooter(this);
+    m_footer = new AccountFooter([this] { Q_EMIT settingsRequested(); }, this);
     m_footer->setObjectName(QStringLiteral("accountFooter"));
     outer->addWidget(m_footer);
 
@@ -382,20 +497,57 @@ void SidebarView::scheduleRebuild()
 void SidebarView::rebuild()
 {
     m_rebuildPending = false;
-    const ControlRebuild rebuild(m_list);
+    // A row that shows the same group or calendar as before stays, with its focus, and takes the new content.
+    const QList<QWidget*> before = m_rows;
+    {
+        const ControlRebuild rebuild(m_list);
+        QHash<QString, QWidget*> spare = takeRows();
+
+        const SidebarContent content = Sidebar::content(m_model);
+        addGroupSection(content.groups, spare);
+        addCalendarSection(localized("マイカレンダー"), content.own, spare);
+        addCalendarSection(localized("メンバー"), content.people, spare);
+        m_listLayout->addWidget(m_addRow);
+        if (!content.others.isEmpty()) {
+            addCalendarSection(localized("その他"), content.others, spare);
+        }
+        m_listLayout->addStretch(1);
+        dropRows(before, spare);
+    }
+    // After the window's order: the rows that are no stop now get their places too.
+    orderTabStops();
+    setCurrentRow(m_current);
+    m_footer->fill(m_model);
+}
+
+QHash<QString, QWidget*> SidebarView::takeRows()
+{
+    QHash<QString, QWidget*> rows;
+    for (QWidget* row : std::as_const(m_rows)) {
+        rows.insert(row->objectName(), row);
+    }
     m_listLayout->removeWidget(m_addRow);
     while (QLayoutItem* item = m_listLayout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
+        QWidget* widget = item->widget();
+        if (widget && !m_rows.contains(widget)) {
+            widget->hide(); // made again
             widget->deleteLater();
         }
         delete item;
     }
+    m_rows.clear();
+    return rows;
+}
 
-    const SidebarContent content = Sidebar::content(m_model);
+void SidebarView::addGroupSection(const QList<SidebarGroupRow>& rows, QHash<QString, QWidget*>& spare)
+{
     m_listLayout->addWidget(sectionHeader(localized("グループ"), m_list));
-    for (const auto& row : content.groups) {
-        m_listLayout->addWidget(new GroupRow(m_model, row, m_list));
+    for (const auto& row : rows) {
+        auto* kept = dynamic_cast<GroupRow*>(spare.take(QStringLiteral("group:") + row.group.id));
+        if (kept) {
+            kept->setRow(row);
+        }
+        addRow(kept ? kept : new GroupRow(m_model, row, m_list));
     }
     // The button's own padding holds its focus mark, so the row's inset is that much smaller.
     constexpr int buttonPadding = 4;
@@ -415,22 +567,158 @@ void SidebarView::rebuild()
     makeGroupLine->addWidget(makeGroup);
     makeGroupLine->addStretch(1);
     m_listLayout->addWidget(makeGroupRow);
+}
 
-    const auto addSection = [this](const QString& title, const QList<SidebarCalendarRow>& rows) {
-        m_listLayout->addWidget(sectionHeader(title, m_list));
-        for (const auto& row : rows) {
-            m_listLayout->addWidget(new CalendarRow(m_model, row, m_list));
+void SidebarView::addCalendarSection(
+    const QString& title, const QList<SidebarCalendarRow>& rows, QHash<QString, QWidget*>& spare)
+{
+    m_listLayout->addWidget(sectionHeader(title, m_list));
+    for (const auto& row : rows) {
+        auto* kept = dynamic_cast<CalendarRow*>(spare.take(QStringLiteral("calendar:") + row.calendar.id));
+        if (kept) {
+            kept->setRow(row);
         }
-    };
-    addSection(localized("マイカレンダー"), content.own);
-    addSection(localized("メンバー"), content.people);
-    m_listLayout->addWidget(m_addRow);
-    if (!content.others.isEmpty()) {
-        addSection(localized("その他"), content.others);
+        addRow(kept ? kept : new CalendarRow(m_model, row, m_list));
     }
-    m_listLayout->addStretch(1);
+}
 
-    m_footer->fill(m_model, [this] { Q_EMIT settingsRequested(); });
+void SidebarView::dropRows(const QList<QWidget*>& before, const QHash<QString, QWidget*>& gone)
+{
+    // A row that went hands the focus and the list's Tab stop to its neighbour before it goes, so neither falls out
+    // of the list.
+    const auto neighbour = [&](QWidget* row) -> QWidget* {
+        const qsizetype at = before.indexOf(row);
+        for (qsizetype i = at + 1; i < before.size(); ++i) {
+            if (m_rows.contains(before.at(i))) {
+                return before.at(i);
+            }
+        }
+        for (qsizetype i = at - 1; i >= 0; --i) {
+            if (m_rows.contains(before.at(i))) {
+                return before.at(i);
+            }
+        }
+        return m_rows.value(0);
+    };
+    QWidget* current = m_current;
+    for (QWidget* row : gone) {
+        if (row == current) {
+            current = neighbour(row);
+        }
+        if (row->hasFocus()) {
+            if (QWidget* next = neighbour(row)) {
+                next->setFocus(Qt::OtherFocusReason);
+            }
+        }
+        row->hide();
+        row->deleteLater();
+    }
+    m_current = current ? current : m_rows.value(0);
+}
+
+void SidebarView::addRow(QWidget* row)
+{
+    row->installEventFilter(this); // once: installing it again only moves it to the front
+    m_listLayout->addWidget(row);
+    m_rows.append(row);
+}
+
+void SidebarView::setCurrentRow(QWidget* row)
+{
+    m_current = row;
+    for (QWidget* each : std::as_const(m_rows)) {
+        each->setFocusPolicy(each == row ? Qt::TabFocus : Qt::NoFocus);
+    }
+}
+
+void SidebarView::orderTabStops()
+{
+    // The stops in the order they are drawn, the rows among them; setTabOrder passes over widgets that take no
+    // focus, so every row takes some until setCurrentRow gives the list's one stop back to its row.
+    QList<QWidget*> stops;
+    for (int i = 0; i < m_listLayout->count(); ++i) {
+        QWidget* widget = m_listLayout->itemAt(i)->widget();
+        if (m_rows.contains(widget)) {
+            widget->setFocusPolicy(Qt::ClickFocus);
+            stops.append(widget);
+        } else if (widget) {
+            // A button or a field, or a row of them.
+            if (widget->focusPolicy() & Qt::TabFocus) {
+                stops.append(widget);
+            }
+            for (QWidget* inner : widget->findChildren<QWidget*>()) {
+                if (inner->focusPolicy() & Qt::TabFocus) {
+                    stops.append(inner);
+                }
+            }
+        }
+    }
+    stops.append(m_footer->settingsButton());
+    // New rows join the window's focus chain at its end: the whole sidebar goes back after the stop before it.
+    QWidget* previous = m_addField->previousInFocusChain();
+    while (previous != m_addField
+        && (previous == this || isAncestorOf(previous) || previous->focusPolicy() == Qt::NoFocus)) {
+        previous = previous->previousInFocusChain();
+    }
+    if (previous != m_addField) {
+        QWidget::setTabOrder(previous, stops.first());
+    }
+    for (qsizetype i = 1; i < stops.size(); ++i) {
+        QWidget::setTabOrder(stops.at(i - 1), stops.at(i));
+    }
+}
+
+bool SidebarView::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* row = qobject_cast<QWidget*>(watched);
+    const qsizetype at = m_rows.indexOf(row);
+    if (at < 0) {
+        return QWidget::eventFilter(watched, event);
+    }
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        setCurrentRow(row);
+        m_scroll->ensureWidgetVisible(row, 0, 0);
+        break;
+    case QEvent::MouseButtonPress:
+        // A click moves the list's stop to the row, and the focus too while the list has it.
+        if (m_rows.contains(QApplication::focusWidget())) {
+            row->setFocus(Qt::MouseFocusReason);
+        }
+        setCurrentRow(row);
+        break;
+    case QEvent::KeyPress: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+            break;
+        }
+        qsizetype to = -1;
+        switch (key->key()) {
+        case Qt::Key_Up:
+            to = std::max<qsizetype>(at - 1, 0);
+            break;
+        case Qt::Key_Down:
+            to = std::min(at + 1, m_rows.size() - 1);
+            break;
+        case Qt::Key_Home:
+            to = 0;
+            break;
+        case Qt::Key_End:
+            to = m_rows.size() - 1;
+            break;
+        default:
+            break;
+        }
+        if (to >= 0) {
+            m_rows.at(to)->setFocus(Qt::OtherFocusReason); // the ends keep it: the arrows never leave the list
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void SidebarView::addPerson()

@@ -27,10 +27,12 @@
 #include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <utility>
 
@@ -489,6 +491,161 @@ TEST_F(EventEditorTest, ColourChoice)
     ASSERT_TRUE(row->resetButton());
     QTest::mouseClick(row->resetButton(), Qt::LeftButton);
     EXPECT_EQ(editor->copy().colorId, std::nullopt);
+}
+
+// The palette from the keys alone, each key sent to the editor's window as the system sends it (so it reaches the
+// popup that holds the keyboard): the swatches in two rows of six and five.
+TEST_F(EventEditorTest, ThePaletteIsChosenFromWithTheKeys)
+{
+    EventDraft draft = newDraft("2026-12-18T10:00:00+09:00", "2026-12-18T11:00:00+09:00");
+    draft.colorId = u"5"_s;
+    const auto editor = editorFor(draft);
+    ColorPickerRow* row = editor->colorRow();
+    QWindow* window = editor->windowHandle();
+    const auto press
+        = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) { QTest::keyClick(window, key, modifiers); };
+    const auto focusedSwatch = [&]() -> qsizetype { return row->swatches().indexOf(QApplication::focusWidget()); };
+    const QList<EventColor>& colors = Palette::eventColors();
+    row->setFocus(Qt::TabFocusReason);
+
+    press(Qt::Key_Space);
+    ASSERT_TRUE(row->palettePopup());
+    EXPECT_EQ(focusedSwatch(), 4); // the chosen colour's swatch
+    struct Step {
+        Qt::Key key;
+        qsizetype swatch;
+    };
+    const Step steps[] = {
+        { Qt::Key_Right, 5 },
+        { Qt::Key_Right, 6 }, // on into the next row
+        { Qt::Key_Up, 0 },
+        { Qt::Key_Up, 0 }, // no row above
+        { Qt::Key_Left, 0 }, // the first stays the first
+        { Qt::Key_Down, 6 },
+        { Qt::Key_End, 10 },
+        { Qt::Key_Right, 10 },
+        { Qt::Key_Up, 4 },
+        { Qt::Key_Right, 5 },
+        { Qt::Key_Down, 5 }, // no swatch below the sixth
+        { Qt::Key_Home, 0 },
+        { Qt::Key_Right, 1 },
+    };
+    for (const Step& step : steps) {
+        press(step.key);
+        EXPECT_EQ(focusedSwatch(), step.swatch) << step.key;
+    }
+    // One Tab stop for the swatches, one for the link, round and back.
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), row->resetButton());
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focusedSwatch(), 1);
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), row->resetButton());
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(focusedSwatch(), 1);
+
+    // Return chooses; the palette closes and the colour button has the focus again.
+    press(Qt::Key_Return);
+    EXPECT_EQ(editor->copy().colorId, colors[1].id);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return row->palettePopup() == nullptr; }));
+    EXPECT_EQ(QApplication::focusWidget(), row);
+
+    // Space chooses too, from the colour now chosen.
+    press(Qt::Key_Space);
+    ASSERT_TRUE(row->palettePopup());
+    EXPECT_EQ(focusedSwatch(), 1);
+    press(Qt::Key_Right);
+    press(Qt::Key_Space);
+    EXPECT_EQ(editor->copy().colorId, colors[2].id);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return row->palettePopup() == nullptr; }));
+    EXPECT_EQ(QApplication::focusWidget(), row);
+
+    // Escape leaves the colour as it was; Return on the link goes back to the calendar's colour.
+    press(Qt::Key_Space);
+    ASSERT_TRUE(row->palettePopup());
+    press(Qt::Key_Left);
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return row->palettePopup() == nullptr; }));
+    EXPECT_EQ(editor->copy().colorId, colors[2].id);
+    EXPECT_EQ(QApplication::focusWidget(), row);
+    press(Qt::Key_Space);
+    ASSERT_TRUE(row->palettePopup());
+    press(Qt::Key_Tab);
+    press(Qt::Key_Return);
+    EXPECT_EQ(editor->copy().colorId, std::nullopt);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return row->palettePopup() == nullptr; }));
+    EXPECT_EQ(QApplication::focusWidget(), row);
+    // Without a colour the first swatch takes the focus.
+    press(Qt::Key_Space);
+    ASSERT_TRUE(row->palettePopup());
+    EXPECT_EQ(focusedSwatch(), 0);
+    press(Qt::Key_Escape);
+}
+
+// How far the ring around a swatch stands out from the palette's background, as drawn: the best pixel in the band
+// around the circle, where only a focus ring is painted.
+double ringContrast(QWidget* popup, QWidget* swatch)
+{
+    const QImage image = popup->grab().toImage();
+    const QColor background = image.pixelColor(4, image.height() / 2); // the padding beside the first row
+    const QPointF centre = QRectF(swatch->geometry()).center();
+    const double radius = swatch->width() / 2.0;
+    double best = 1;
+    for (int y = swatch->geometry().top(); y <= swatch->geometry().bottom(); ++y) {
+        for (int x = swatch->geometry().left(); x <= swatch->geometry().right(); ++x) {
+            const double distance = std::hypot(x + 0.5 - centre.x(), y + 0.5 - centre.y());
+            if (distance > radius - 1.5 && distance < radius - 0.5) {
+                best = std::max(best, contrastRatio(image.pixelColor(x, y).name(), background.name()));
+            }
+        }
+    }
+    return best;
+}
+
+// How far the outermost two pixels of a widget stand out from the window, as drawn: where its focus ring goes.
+double edgeContrast(QWidget* widget)
+{
+    const QImage image = widget->grab().toImage();
+    const QString window = widget->palette().color(QPalette::Window).name();
+    double best = 1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (std::min({ x, y, image.width() - 1 - x, image.height() - 1 - y }) < 2) {
+                best = std::max(best, contrastRatio(image.pixelColor(x, y).name(), window));
+            }
+        }
+    }
+    return best;
+}
+
+TEST_F(EventEditorTest, TheFocusedSwatchAndColourButtonShowItInLightAndDark)
+{
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    ASSERT_TRUE(app);
+    const QString styleBefore = QApplication::style()->name();
+    const QPalette paletteBefore = QApplication::palette();
+    for (const Appearance appearance : { Appearance::light, Appearance::dark }) {
+        useAppearance(*app, appearance);
+        const auto editor = editorFor(newDraft("2026-12-18T10:00:00+09:00", "2026-12-18T11:00:00+09:00"));
+        ColorPickerRow* row = editor->colorRow();
+        row->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(editor->windowHandle(), Qt::Key_Space);
+        ASSERT_TRUE(row->palettePopup());
+        const QList<QToolButton*> swatches = row->swatches();
+        QTest::keyClick(editor->windowHandle(), Qt::Key_Down); // to Peacock, a blue near the accent's own
+        ASSERT_TRUE(swatches[6]->hasFocus());
+        EXPECT_GE(ringContrast(row->palettePopup(), swatches[6]), 3) << int(appearance);
+        EXPECT_LT(ringContrast(row->palettePopup(), swatches[0]), 1.1) << int(appearance);
+        QTest::keyClick(editor->windowHandle(), Qt::Key_Escape);
+        // The colour button the focus comes back to shows it too.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return row->palettePopup() == nullptr; }));
+        ASSERT_TRUE(row->hasFocus());
+        EXPECT_GE(edgeContrast(row), 3) << int(appearance);
+        editor->titleField()->setFocus();
+        EXPECT_LT(edgeContrast(row), 1.1) << int(appearance);
+    }
+    QApplication::setStyle(styleBefore);
+    QApplication::setPalette(paletteBefore);
 }
 
 // Saving through the calendar API: the invitation choice.

@@ -67,6 +67,24 @@ TEST_F(EventViewRender, PopoverAndEditorToPNG)
         EXPECT_TRUE(
             editor.colorRow()->palettePopup()->grab().save(folder + u"/palette-%1.png"_s.arg(QLatin1String(name))));
         editor.colorRow()->palettePopup()->close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return editor.colorRow()->palettePopup() == nullptr; }));
+        // From the keys: the chosen colour's swatch has the focus, then the next row's. (The offscreen platform
+        // takes the activation with the popup it closed.)
+        editor.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+        editor.colorRow()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(editor.windowHandle(), Qt::Key_Space);
+        ASSERT_TRUE(editor.colorRow()->palettePopup());
+        QTest::keyClick(editor.windowHandle(), Qt::Key_Down);
+        EXPECT_TRUE(editor.colorRow()->palettePopup()->grab().save(
+            folder + u"/palette-focused-%1.png"_s.arg(QLatin1String(name))));
+        QTest::keyClick(editor.windowHandle(), Qt::Key_Tab);
+        EXPECT_TRUE(editor.colorRow()->palettePopup()->grab().save(
+            folder + u"/palette-focused-link-%1.png"_s.arg(QLatin1String(name))));
+        QTest::keyClick(editor.windowHandle(), Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return editor.colorRow()->palettePopup() == nullptr; }));
+        EXPECT_TRUE(editor.colorRow()->hasFocus());
+        EXPECT_TRUE(editor.colorRow()->grab().save(folder + u"/colour-focused-%1.png"_s.arg(QLatin1String(name))));
         model->openEvent(occurrence());
         EventEditor existing(*model, *model->draft());
         existing.show();

@@ -158,6 +158,7 @@ TEST_F(EventViewsAccessibleTest, EditorSheetRowsGuestsRoomsAndColours)
     EventDraft draft = model->makeDraft(
         test::instantAt("2026-12-15T13:30:00+09:00"), test::instantAt("2026-12-15T14:00:00+09:00"), false);
     draft.guests = { u"bob@example.jp"_s };
+    draft.colorId = u"3"_s;
     EventEditor editor(*model, draft);
     editor.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
@@ -199,6 +200,8 @@ TEST_F(EventViewsAccessibleTest, EditorSheetRowsGuestsRoomsAndColours)
         swatches.append(accessible(swatch)->text(QAccessible::Name));
     }
     EXPECT_EQ(swatches, colours);
+    // The focus, which opens on the chosen colour, is told.
+    EXPECT_TRUE(accessible(editor.colorRow()->swatches()[2])->state().focused);
 
     model->openEvent(demoEvent(QStringLiteral("m3")));
     EventEditor existing(*model, *model->draft());

@@ -2,7 +2,9 @@
 """The demo program on a real accessibility bus, as a screen reader meets it: the keyboard's step through the week
 moves the focus to a timed chip's element; the client finds the chip "週次定例" by its name, invokes its "詳細" action
 and sees the event's popover open (the focus moves into it); after a week switch there, typed into the popover, and
-back the grid holds no element of the other week, and the grid and the all-day row tell of their new children.
+back the grid holds no element of the other week, and the grid and the all-day row tell of their new children. In the
+sidebar the arrow keys move the focus from group row to group row, and Space shows a group, whose row is then told
+checked.
 
 Usage: AccessibilityBusTest.py <nivlet executable>. Everything it starts (an X server, a session bus, the
 accessibility bus launcher with its bus and registry, the program) runs in a folder, on a display and on buses of its
@@ -131,14 +133,18 @@ def main():
             focused = []
             added = []
 
+            checked = []
+
             def heard(event):
                 if event.type.startswith("object:children-changed"):
                     added.append(event.source)
+                elif event.type.startswith("object:state-changed:checked"):
+                    checked.append(event.source)
                 elif event.type.startswith("focus") or event.detail1 == 1:
                     focused.append(event.source)
 
             pyatspi.Registry.registerEventListener(heard, "focus:", "object:state-changed:focused",
-                                                   "object:children-changed")
+                                                   "object:state-changed:checked", "object:children-changed")
 
             def pump():
                 while GLib.MainContext.default().iteration(False):
@@ -254,6 +260,34 @@ def main():
             wait_for("the all-day row's new children", told(all_day_row))
             wait_for("the chip " + ALL_DAY_CHIP + " again", lambda: find(all_day_row, is_all_day_chip))
             print("the week came back with", grid.childCount, "elements")
+
+            # The sidebar from the keys: the focus on its first group row, the down arrow moves it to the next group,
+            # and Space shows that group, its row now checked.
+            def group_row(name):
+                return lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name.startswith(name + "、")
+
+            subprocess.run(["xdotool", "windowfocus", "--sync", window], env=dict(base, DISPLAY=display), check=True,
+                           timeout=TIMEOUT)
+            first = wait_for("the row of デザインチーム", lambda: find(app, group_row("デザインチーム")))
+            focused.clear()
+            if not first.queryComponent().grabFocus():
+                raise AssertionError("the group row did not take the focus")
+            wait_for("the focus on デザインチーム", focus_on(group_row("デザインチーム")))
+            focused.clear()
+            subprocess.run(["xdotool", "key", "--window", window, "Down"], env=dict(base, DISPLAY=display),
+                           check=True, timeout=TIMEOUT)
+            second = wait_for("the focus on プロジェクトX", focus_on(group_row("プロジェクトX")))
+            checked.clear()
+            subprocess.run(["xdotool", "key", "--window", window, "space"], env=dict(base, DISPLAY=display),
+                           check=True, timeout=TIMEOUT)
+
+            def told_checked():
+                pump()
+                return any(source.path == second.path for source in checked) and second.getState().contains(
+                    pyatspi.STATE_CHECKED)
+
+            wait_for("プロジェクトX shown and told", told_checked)
+            print("the sidebar's row:", second.name)
             return 0
         except AssertionError as failure:
             print("FAILED:", failure, file=sys.stderr)

@@ -14,6 +14,7 @@
 #include "tests/app/state/AppModelTestSupport.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QImage>
@@ -78,10 +79,18 @@ QString describe(const QWidget* widget)
         + (button ? button->text() : QString()) + u' ' + widget->accessibleName();
 }
 
-// A stop that shows nothing and does nothing: a scroll area, or a bare widget that only holds others.
+// A stop that shows nothing and does nothing: a scroll area, or a bare widget that only holds others (one that paints
+// a control of its own tells assistive technology which).
 bool isContainer(const QWidget* widget)
 {
-    return qobject_cast<const QScrollArea*>(widget) || widget->metaObject() == &QWidget::staticMetaObject;
+    if (qobject_cast<const QScrollArea*>(widget)) {
+        return true;
+    }
+    if (widget->metaObject() != &QWidget::staticMetaObject) {
+        return false;
+    }
+    const QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(const_cast<QWidget*>(widget));
+    return !accessible || accessible->role() == QAccessible::Client;
 }
 
 // The pixels of a control in the colour of the focus mark.
