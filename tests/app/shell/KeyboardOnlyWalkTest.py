@@ -97,9 +97,9 @@ def walk(session):
         colour_share(session, invitation)))
     print("   the chip's share of %s: %.2f before, %.2f after" % (COLOR_NAMES[1], before, after))
 
-    # 4. Escape closes the popover and the focus is told back on the grid; Tab reaches the sidebar's rows, Home the first, the arrows the colleague's
-    # calendar. Space hides it: her chip leaves the grid, and the row, keeping the focus, is told unchecked. Space
-    # again brings both back.
+    # 4. Escape closes the popover and the focus is told back on the grid; Tab reaches the sidebar's rows, Home the
+    # first, the arrows the colleague's calendar. Space hides it: her chip leaves the grid, and the row keeps the
+    # focus, unchecked. Space again brings both back.
     session.focused.clear()
     session.key("Escape", window=False)
     session.wait_focus("the grid after Escape", lambda s: s.path == grid.path or on_grid(s))
