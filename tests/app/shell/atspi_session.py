@@ -142,10 +142,17 @@ class Session:
         self.x_environment = dict(base, DISPLAY=self.display)
 
         if self.window_manager:
-            self.processes.append(start(["openbox", "--sm-disable"], self.x_environment, self.log))
+            manager = start(["openbox", "--sm-disable"], self.x_environment, self.log)
+            self.processes.append(manager)
+
             # The desktops are a property the window manager sets once it manages the screen.
-            wait_for("the window manager", lambda: subprocess.run(
-                ["xdotool", "get_num_desktops"], env=self.x_environment, capture_output=True).returncode == 0)
+            def managing():
+                if manager.poll() is not None:
+                    raise AssertionError("the window manager ended with %s" % manager.returncode)
+                return subprocess.run(["xdotool", "get_num_desktops"], env=self.x_environment,
+                                      capture_output=True).returncode == 0
+
+            wait_for("the window manager", managing)
 
         os.environ.clear()
         os.environ.update(base)
