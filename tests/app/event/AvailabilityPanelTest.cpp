@@ -5,6 +5,7 @@
 #include "tests/app/state/AppModelTestSupport.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -23,10 +24,11 @@ CalendarInfo calendar(const QString& id, const QString& summary, bool primary = 
     return { id, summary, u"#039be5"_s, u"#ffffff"_s, primary, u"owner"_s, true };
 }
 
-// The panel rebuilds once the state's changes have all arrived.
+// The panel rebuilds once the state's changes have all arrived, on a zero timer that the next pass of the event
+// loop runs.
 void settle()
 {
-    QTest::qWait(5);
+    QCoreApplication::processEvents();
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "tests/app/state/AppModelTestSupport.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QJsonArray>
 #include <QLabel>
@@ -120,7 +121,7 @@ TEST_F(MainViewTest, NarrowWindowHidesTheSidebarForThePanel)
     EXPECT_FALSE(view->inspector()->isVisible());
 
     view->resize(1300, 800);
-    QTest::qWait(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->width() == 1300; }, 10000));
     model->setAvailabilityMode(true);
     EXPECT_TRUE(view->sidebar()->isVisible());
     EXPECT_GE(view->inspector()->width(), 250);
@@ -293,7 +294,7 @@ TEST_F(MainViewTest, SnapshotRunsBuildOnlyTheStaticLayout)
     EXPECT_TRUE(view->isSnapshotLayout());
     EXPECT_EQ(view->sidebar(), nullptr);
     model->quickNewEvent();
-    QTest::qWait(10);
+    QCoreApplication::processEvents(); // whatever the view queued for the draft
     EXPECT_EQ(view->sheet(), nullptr);
 }
 
