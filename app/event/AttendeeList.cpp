@@ -83,7 +83,7 @@ void AttendeeList::build()
         m_more->setFlat(true);
         m_more->setFont(textFont(TextStyle::caption));
         m_more->setCursor(Qt::PointingHandCursor);
-        m_more->setFocusPolicy(Qt::NoFocus);
+        m_more->setFocusPolicy(Qt::TabFocus);
         m_more->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 0; text-align: left; }")
                 .arg(Foreground::accent(palette()).name()));
         connect(m_more, &QPushButton::clicked, this, [this] {

@@ -4,6 +4,7 @@
 #include "app/event/SlotButton.h"
 #include "app/state/AppModel.h"
 #include "app/ui/BusyIndicator.h"
+#include "app/ui/ControlRebuild.h"
 #include "app/ui/Divider.h"
 #include "app/ui/EmptyContentView.h"
 #include "app/ui/TextStyle.h"
@@ -38,6 +39,9 @@ AvailabilityPanel::AvailabilityPanel(AppModel& model, QWidget* parent)
     : QWidget(parent)
     , m_model(&model)
 {
+    // The panel lies on the window's background, header and list alike, whatever column holds it.
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -85,6 +89,7 @@ AvailabilityPanel::AvailabilityPanel(AppModel& model, QWidget* parent)
     m_slotScroll->setWidgetResizable(true);
     m_slotScroll->setFrameShape(QFrame::NoFrame);
     m_slotScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_slotScroll->setFocusPolicy(Qt::NoFocus); // the slots are the stops
     m_noFreeTime = buildNoFreeTime();
     m_choosePeople = new EmptyContentView(QStringLiteral("人を選んでください"), QStringLiteral("person.2"),
         QStringLiteral("左のグループかメンバーを選ぶと、全員が空いている時間が出ます。"), m_stack);
@@ -214,6 +219,7 @@ void AvailabilityPanel::rebuildSlots(const QList<Interval>& slots)
     }
     m_shownSlots = slots;
     m_shownToday = today;
+    const ControlRebuild rebuild(m_slotScroll);
 
     auto* list = new QWidget();
     list->setBackgroundRole(QPalette::Window);

@@ -82,13 +82,17 @@ void populate(QMenu& menu, AppModel& model, const CalEvent& event)
     }
 }
 
-void exec(AppModel& model, const CalEvent& event, QPoint globalPos, QWidget* parent)
+QMenu* open(AppModel& model, const CalEvent& event, QPoint globalPos, QWidget* parent)
 {
-    QMenu menu(parent);
-    populate(menu, model, event);
-    if (!menu.isEmpty()) {
-        menu.exec(globalPos);
+    auto* menu = new QMenu(parent);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    populate(*menu, model, event);
+    if (menu->isEmpty()) {
+        delete menu;
+        return nullptr;
     }
+    menu->popup(globalPos);
+    return menu;
 }
 
 } // namespace nivlet::EventContextMenu

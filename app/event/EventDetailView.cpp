@@ -6,7 +6,9 @@
 #include "app/event/RSVPBar.h"
 #include "app/state/AppModel.h"
 #include "app/ui/CalendarDisplayName.h"
+#include "app/ui/ControlRebuild.h"
 #include "app/ui/Divider.h"
+#include "app/ui/ProminentButton.h"
 #include "app/ui/SymbolIcon.h"
 #include "app/ui/TextStyle.h"
 #include "app/ui/ViewFormatting.h"
@@ -81,7 +83,7 @@ QPushButton* linkButton(const QString& text, const QFont& font, const QColor& co
     button->setFlat(true);
     button->setFont(font);
     button->setCursor(Qt::PointingHandCursor);
-    button->setFocusPolicy(Qt::NoFocus);
+    button->setFocusPolicy(Qt::TabFocus);
     button->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; border: none; padding: 0; text-align: left; }").arg(color.name()));
     return button;
@@ -143,10 +145,12 @@ void EventDetailView::editEvent()
     m_model.openEvent(event);
 }
 
+// The buttons are named, so that the keyboard's focus finds its button again in a rebuilt view.
 void EventDetailView::build()
 {
     auto* column = static_cast<QVBoxLayout*>(layout());
     const bool wasExpanded = m_attendees && m_attendees->expanded();
+    const ControlRebuild rebuild(this);
     while (QLayoutItem* item = column->takeAt(0)) {
         // A button of the old content may be the one whose click led here.
         if (QWidget* widget = item->widget()) {
@@ -208,6 +212,7 @@ void EventDetailView::build()
     if (sections.videoLink) {
         const QUrl link = *sections.videoLink;
         m_video = linkButton(localized("Google Meet に参加"), textFont(TextStyle::body), accent, this);
+        m_video->setObjectName(QStringLiteral("video"));
         m_video->setIcon(QIcon(symbolPixmap(QStringLiteral("video"), accent, 14, devicePixelRatioF())));
         m_video->setToolTip(link.toDisplayString());
         connect(m_video, &QPushButton::clicked, this, [this, link] { m_model.openURL(link); });
@@ -246,22 +251,26 @@ void EventDetailView::build()
         if (sections.pageLink) {
             const QUrl link = *sections.pageLink;
             m_page = linkButton(localized("Google で開く"), textFont(TextStyle::caption), accent, bar);
+            m_page->setObjectName(QStringLiteral("page"));
             connect(m_page, &QPushButton::clicked, this, [this, link] { m_model.openURL(link); });
             row->addWidget(m_page);
         }
         row->addStretch(1);
         if (sections.editButtons) {
             m_delete = new QToolButton(bar);
+            m_delete->setObjectName(QStringLiteral("delete"));
             m_delete->setIcon(
                 QIcon(symbolPixmap(QStringLiteral("trash"), QColor(255, 59, 48), 14, devicePixelRatioF())));
             m_delete->setToolTip(localized("削除（Ctrl+Backspace）"));
             m_delete->setAccessibleName(localized("削除"));
-            m_delete->setFocusPolicy(Qt::NoFocus);
+            m_delete->setFocusPolicy(Qt::TabFocus);
             connect(m_delete, &QToolButton::clicked, this, &EventDetailView::removeEvent);
             row->addWidget(m_delete);
-            m_edit = new QPushButton(localized("編集"), bar);
+            // The default action, Return, in the look of the button a view leads with.
+            m_edit = new ProminentButton(localized("編集"), bar);
+            m_edit->setObjectName(QStringLiteral("edit"));
             m_edit->setDefault(true);
-            m_edit->setFocusPolicy(Qt::NoFocus);
+            m_edit->setFocusPolicy(Qt::TabFocus);
             connect(m_edit, &QPushButton::clicked, this, &EventDetailView::editEvent);
             row->addWidget(m_edit);
         }

@@ -8,6 +8,7 @@
 #include "app/event/RoomPicker.h"
 #include "app/state/AppModel.h"
 #include "app/ui/CalendarDisplayName.h"
+#include "app/ui/ControlRebuild.h"
 #include "app/ui/Divider.h"
 #include "app/ui/ProminentButton.h"
 #include "app/ui/SymbolIcon.h"
@@ -118,6 +119,7 @@ EventEditor::EventEditor(AppModel& model, EventDraft draft, QWidget* parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->setFocusPolicy(Qt::NoFocus); // the form's fields are the stops, and scroll into view as they take them
     scroll->setWidget(buildForm());
     sheet->addWidget(scroll, 1);
     sheet->addWidget(new Divider(this));
@@ -490,6 +492,7 @@ void EventEditor::refreshGuests()
     if (shown == m_draft.guests) {
         return;
     }
+    const ControlRebuild rebuild(m_guestArea);
     for (GuestChip* chip : std::as_const(m_guestChips)) {
         chip->hide();
         chip->deleteLater(); // the chip whose button led here is still in its handler

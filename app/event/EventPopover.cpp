@@ -1,15 +1,20 @@
 #include "app/event/EventPopover.h"
 
+#include "app/event/EventContextMenu.h"
 #include "app/event/EventDetailView.h"
 #include "app/state/AppModel.h"
 #include "app/ui/SheetEdge.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace nivlet {
 
@@ -17,22 +22,34 @@ namespace {
 
 constexpr int gap = 6; // between the chip and the popover
 
+QRect availableArea(QRect anchor, const QWidget* parent)
+{
+    QScreen* screen = QGuiApplication::screenAt(anchor.center());
+    if (!screen) {
+        screen = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
+    }
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1 << 14, 1 << 14);
+}
+
 } // namespace
 
 EventPopover* EventPopover::present(
     AppModel& model, const CalEvent& event, QRect anchorGlobal, QWidget* parent, Edge edge)
 {
     auto* popover = new EventPopover(model, event, parent);
+    popover->m_edge = edge;
     popover->adjustSize();
-    QScreen* screen = QGuiApplication::screenAt(anchorGlobal.center());
-    if (!screen) {
-        screen = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
-    }
-    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1 << 14, 1 << 14);
-    popover->move(placement(popover->size(), anchorGlobal, available, edge));
+    popover->follow(anchorGlobal);
     popover->show();
+    popover->activateWindow();
     popover->setFocus();
     return popover;
+}
+
+void EventPopover::follow(QRect anchorGlobal)
+{
+    m_anchor = anchorGlobal;
+    move(placement(size(), anchorGlobal, availableArea(anchorGlobal, parentWidget()), m_edge));
 }
 
 QPoint EventPopover::placement(QSize size, QRect anchor, QRect available, Edge edge)
@@ -59,13 +76,14 @@ QPoint EventPopover::placement(QSize size, QRect anchor, QRect available, Edge e
 }
 
 EventPopover::EventPopover(AppModel& model, const CalEvent& event, QWidget* parent)
-    : QFrame(parent, Qt::Popup)
+    : QFrame(parent, Qt::Tool | Qt::FramelessWindowHint)
     , m_model(model)
     , m_key(event.key())
     , m_detail(new EventDetailView(model, event, this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setFocusPolicy(Qt::StrongFocus);
+    // It holds the focus when it opens, for its keys; Tab goes round its buttons only.
+    setFocusPolicy(Qt::ClickFocus);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(SheetEdge::width, SheetEdge::width, SheetEdge::width, SheetEdge::width);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -79,6 +97,12 @@ EventPopover::EventPopover(AppModel& model, const CalEvent& event, QWidget* pare
     connect(&model, &AppModel::eventsByCalendarChanged, this, &EventPopover::followWeek);
     // A popover without its parent window can outlive the state; it goes with it, before anything reads it again.
     connect(&model, &QObject::destroyed, this, [this] { delete this; });
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &EventPopover::focusMoved);
+}
+
+EventPopover::~EventPopover()
+{
+    qApp->removeEventFilter(this);
 }
 
 void EventPopover::followWeek()
@@ -102,8 +126,22 @@ void EventPopover::keyPressEvent(QKeyEvent* event)
     }
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        m_detail->editEvent();
+        // On a button the keys reached with Tab, Return presses it; elsewhere it is the popover's default, 編集.
+        if (auto* button = qobject_cast<QAbstractButton*>(focusWidget())) {
+            button->click();
+        } else {
+            m_detail->editEvent();
+        }
         return;
+    case Qt::Key_Menu:
+        openContextMenu();
+        return;
+    case Qt::Key_F10:
+        if (event->modifiers() == Qt::ShiftModifier) {
+            openContextMenu();
+            return;
+        }
+        break;
     case Qt::Key_Backspace:
     case Qt::Key_Delete:
         if (command) {
@@ -120,6 +158,58 @@ void EventPopover::keyPressEvent(QKeyEvent* event)
     QFrame::keyPressEvent(event);
 }
 
+void EventPopover::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The window system's own menu key: the event's menu at its chip, as Shift+F10 opens it.
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        openContextMenu();
+        event->accept();
+        return;
+    }
+    QFrame::contextMenuEvent(event);
+}
+
+void EventPopover::openContextMenu()
+{
+    EventContextMenu::open(m_model, m_detail->event(), m_anchor.center(), this);
+}
+
+void EventPopover::showEvent(QShowEvent* event)
+{
+    QFrame::showEvent(event);
+    qApp->installEventFilter(this);
+}
+
+// A press anywhere outside the popover and its menus dismisses it, as it would a popup; the press goes on to where
+// it was aimed.
+bool EventPopover::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+        if (const auto* widget = qobject_cast<QWidget*>(watched)) {
+            const QWidget* target = widget->window();
+            if (target != this && target->windowType() != Qt::Popup && isVisible()) {
+                close();
+            }
+        }
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+// Once the popover had the focus, another window of the program (a sheet, the main window) or of another program
+// that takes it closes the popover. Its own menus and pop-ups do not count, nor an activation still on its way
+// when the popover opened.
+void EventPopover::focusMoved(QWindow* window)
+{
+    if (window == windowHandle()) {
+        m_hadFocus = true;
+        return;
+    }
+    if (m_hadFocus && isVisible() && !(window && window->type() == Qt::Popup)) {
+        close();
+    }
+}
+
 void EventPopover::paintEvent(QPaintEvent* event)
 {
     QFrame::paintEvent(event);
@@ -129,6 +219,7 @@ void EventPopover::paintEvent(QPaintEvent* event)
 
 void EventPopover::closeEvent(QCloseEvent* event)
 {
+    qApp->removeEventFilter(this);
     if (m_model.selectedEventKey() == m_key) {
         m_model.setSelectedEventKey(std::nullopt);
     }

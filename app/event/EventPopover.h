@@ -7,14 +7,20 @@
 #include <QRect>
 #include <QSize>
 
+class QWindow;
+
 namespace nivlet {
 
 class AppModel;
 class EventDetailView;
 
-// The event's detail in a popup beside its chip. It lives while its event is selected: a change of selection closes
-// it, a dismissal clears the selection when it still names this event, and a new copy of the event in the week is
-// shown as it arrives.
+// The event's detail in a window of its own beside its chip. It lives while its event is selected: a change of
+// selection closes it, a dismissal clears the selection when it still names this event, and a new copy of the event
+// in the week is shown as it arrives.
+//
+// It takes the keyboard without grabbing it: a tool window of the main window, whose menu commands keep working
+// while it has the focus. Like a popup it closes on Escape, on a click anywhere else and when another window takes
+// the focus.
 class EventPopover : public QFrame {
     Q_OBJECT
 
@@ -31,21 +37,33 @@ public:
     static QPoint placement(QSize size, QRect anchor, QRect available, Edge edge);
 
     EventPopover(AppModel& model, const CalEvent& event, QWidget* parent = nullptr);
+    ~EventPopover() override;
 
     EventDetailView* detail() const { return m_detail; }
     const QString& eventKey() const { return m_key; }
+    QRect anchor() const { return m_anchor; }
+    // The chip moved (scrolled, zoomed, the week laid out anew): the popover goes with it.
+    void follow(QRect anchorGlobal);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void followWeek();
+    void focusMoved(QWindow* window);
+    void openContextMenu();
 
     AppModel& m_model;
     QString m_key;
     EventDetailView* m_detail;
+    QRect m_anchor;
+    Edge m_edge = Edge::trailing;
+    bool m_hadFocus = false;
 };
 
 } // namespace nivlet

@@ -2,6 +2,7 @@
 
 #include "app/state/AppModel.h"
 #include "app/ui/CalendarDisplayName.h"
+#include "app/ui/PlainButton.h"
 #include "app/ui/SymbolIcon.h"
 #include "app/ui/TextStyle.h"
 #include "app/ui/ViewFormatting.h"
@@ -10,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QToolButton>
 
 namespace nivlet {
 
@@ -18,7 +18,7 @@ GuestChip::GuestChip(const AppModel& model, const QString& email, QWidget* paren
     : QWidget(parent)
     , m_email(email)
     , m_dot(colorFromHex(model.calendarInfo(email).backgroundColor, palette()))
-    , m_remove(new QToolButton(this))
+    , m_remove(new PlainButton(this))
 {
     const QString name = calendarDisplayName(model, email);
     setToolTip(email);
@@ -32,13 +32,11 @@ GuestChip::GuestChip(const AppModel& model, const QString& email, QWidget* paren
     label->setTextFormat(Qt::PlainText);
     label->setFont(textFont(TextStyle::callout));
     row->addWidget(label);
-    m_remove->setAutoRaise(true);
     m_remove->setFixedSize(18, 18);
     m_remove->setIconSize(QSize(8, 8));
     m_remove->setIcon(
         QIcon(symbolPixmap(QStringLiteral("xmark"), Foreground::secondary(palette()), 8, devicePixelRatioF())));
     m_remove->setAccessibleName(localized("%1を外す").arg(name));
-    m_remove->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     m_remove->setCursor(Qt::PointingHandCursor);
     connect(m_remove, &QToolButton::clicked, this, [this] { Q_EMIT removeRequested(m_email); });
     row->addWidget(m_remove);

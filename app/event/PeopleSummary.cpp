@@ -3,6 +3,7 @@
 #include "app/event/AvailabilityListing.h"
 #include "app/state/AppModel.h"
 #include "app/ui/CalendarDisplayName.h"
+#include "app/ui/LineLimitedLabel.h"
 #include "app/ui/SymbolIcon.h"
 #include "app/ui/TextStyle.h"
 
@@ -17,14 +18,11 @@ namespace {
 
 const QColor orange(255, 149, 0);
 
-QLabel* captionLabel(QWidget* parent, int maximumLines)
+// Long lists of names end after a few whole lines, in "…", rather than pushing the slots down.
+LineLimitedLabel* captionLabel(QWidget* parent, int maximumLines)
 {
-    auto* label = new QLabel(parent);
+    auto* label = new LineLimitedLabel(maximumLines, parent);
     label->setFont(textFont(TextStyle::caption));
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    // Long lists of names are cut after a few lines rather than pushing the slots down.
-    label->setMaximumHeight(QFontMetrics(label->font()).lineSpacing() * maximumLines + 2);
     return label;
 }
 

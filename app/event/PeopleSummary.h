@@ -8,6 +8,7 @@ class QLabel;
 namespace nivlet {
 
 class AppModel;
+class LineLimitedLabel;
 
 // Whose calendars the free times were computed from, and whose could not be read.
 class PeopleSummary : public QWidget {
@@ -19,10 +20,10 @@ public:
     // Reads the people again; the panel calls it when the state changes.
     void refresh();
 
-    QLabel* countLabel() const { return m_count; }
-    QLabel* namesLabel() const { return m_names; }
+    LineLimitedLabel* countLabel() const { return m_count; }
+    LineLimitedLabel* namesLabel() const { return m_names; }
     QWidget* unreadableRow() const { return m_unreadable; }
-    QLabel* unreadableLabel() const { return m_unreadableText; }
+    LineLimitedLabel* unreadableLabel() const { return m_unreadableText; }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -31,11 +32,11 @@ private:
     void refreshColors();
 
     QPointer<AppModel> m_model;
-    QLabel* m_count = nullptr;
-    QLabel* m_names = nullptr;
+    LineLimitedLabel* m_count = nullptr;
+    LineLimitedLabel* m_names = nullptr;
     QWidget* m_unreadable = nullptr;
     QLabel* m_unreadableIcon = nullptr;
-    QLabel* m_unreadableText = nullptr;
+    LineLimitedLabel* m_unreadableText = nullptr;
 };
 
 } // namespace nivlet

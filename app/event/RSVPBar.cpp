@@ -36,8 +36,9 @@ RSVPBar::RSVPBar(AppModel& model, const CalEvent& event, QWidget* parent)
     const char* titles[] = { "はい", "いいえ", "未定" };
     for (int i = 0; i < 3; ++i) {
         auto* button = new SelectableButton(localized(titles[i]), this);
+        button->setObjectName(rawValue(answers[i]));
         button->setFont(textFont(TextStyle::callout));
-        button->setFocusPolicy(Qt::NoFocus);
+        button->setFocusPolicy(Qt::TabFocus);
         const ResponseStatus status = answers[i];
         connect(button, &QPushButton::clicked, this, [this, status] {
             highlight(); // the click toggled it; the event decides

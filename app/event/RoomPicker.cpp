@@ -3,6 +3,7 @@
 #include "app/event/FlowLayout.h"
 #include "app/state/AppModel.h"
 #include "app/ui/CalendarDisplayName.h"
+#include "app/ui/ControlRebuild.h"
 #include "app/ui/SelectableButton.h"
 #include "app/ui/SymbolIcon.h"
 #include "app/ui/TextStyle.h"
@@ -102,6 +103,7 @@ void RoomPicker::refresh(const EventDraft& draft)
     if (sameChips) {
         return;
     }
+    const ControlRebuild rebuild(m_chipArea);
     for (QPushButton* chip : std::as_const(m_chips)) {
         chip->hide();
         chip->deleteLater(); // the chip whose click led here is still in its handler
@@ -111,6 +113,8 @@ void RoomPicker::refresh(const EventDraft& draft)
     const QColor text = palette().color(QPalette::ButtonText);
     for (const Chip& room : std::as_const(m_content.chips)) {
         auto* chip = new SelectableButton(room.title, m_chipArea);
+        chip->setObjectName(
+            QStringLiteral("room:") + room.id); // the focus stays with its room when chips are made anew
         chip->setFont(textFont(TextStyle::callout));
         chip->setAutoDefault(false); // Return in the editor saves, whatever has focus
         chip->setChecked(room.selected);

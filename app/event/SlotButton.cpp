@@ -2,6 +2,8 @@
 
 #include "app/event/AvailabilityListing.h"
 #include "app/state/AppModel.h"
+#include "app/ui/AppearanceStyle.h"
+#include "app/ui/FocusRing.h"
 #include "app/ui/NewEventDraft.h"
 #include "app/ui/SymbolIcon.h"
 #include "app/ui/TextStyle.h"
@@ -10,6 +12,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyleOption>
 
 #include <algorithm>
 
@@ -90,6 +93,12 @@ void SlotButton::paintEvent(QPaintEvent*)
     painter.drawText(rangeRect, Qt::AlignVCenter | Qt::AlignLeft,
         QFontMetrics(rangeFont())
             .elidedText(timeRangeLabel(m_slot.start, m_slot.end, calendar), Qt::ElideRight, rangeRect.width()));
+
+    QStyleOption state;
+    state.initFrom(this);
+    if (AppearanceStyle::showsFocus(state)) {
+        FocusRing::paint(painter, rect(), cornerRadius, pal);
+    }
 }
 
 void SlotButton::enterEvent(QEnterEvent* event)

@@ -115,6 +115,7 @@ CommandPalette::CommandPalette(AppModel& model, QWidget* parent)
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setFocusPolicy(Qt::NoFocus); // the search field keeps the keys: its arrows move the highlight
     // The rows take the viewport's width, also when the scroll bar comes or goes: the whole row takes clicks.
     m_scroll->setWidgetResizable(true);
     auto* list = new PaletteList(*this, m_scroll);

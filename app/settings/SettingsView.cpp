@@ -8,6 +8,8 @@
 #include "core/model/base/Localized.h"
 
 #include <QEvent>
+#include <QShortcut>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -64,6 +66,30 @@ SettingsView::SettingsView(
     showTitle();
     connect(m_tabs, &QTabWidget::currentChanged, this, &SettingsView::showTitle);
     connect(m_tabs, &QTabWidget::currentChanged, this, &SettingsView::fitHeight);
+    addKeys();
+}
+
+void SettingsView::addKeys()
+{
+    // Shortcuts come before the focused control: the pickers would take Ctrl+PageDown as PageDown, a change of the
+    // setting the user never aimed at.
+    const auto onKeys = [this](const QList<QKeySequence>& keys, const std::function<void()>& action) {
+        for (const QKeySequence& key : keys) {
+            connect(new QShortcut(key, this), &QShortcut::activated, this, action);
+        }
+    };
+    onKeys({ QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W) }, [this] { window()->close(); });
+    onKeys({ QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown) }, [this] { stepTab(1); });
+    onKeys({ QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), QKeySequence(Qt::CTRL | Qt::Key_PageUp) },
+        [this] { stepTab(-1); });
+}
+
+void SettingsView::stepTab(int step)
+{
+    // Round from the last tab to the first and back. The focus goes to the tabs, which show the choice, rather than
+    // to whatever control of the new tab comes next.
+    m_tabs->setCurrentIndex((m_tabs->currentIndex() + step + m_tabs->count()) % m_tabs->count());
+    m_tabs->tabBar()->setFocus(Qt::ShortcutFocusReason);
 }
 
 QString SettingsView::tab() const

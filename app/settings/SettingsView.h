@@ -13,7 +13,8 @@ namespace nivlet {
 class AppModel;
 
 // The settings window's content: the tabs "general", "availability", "rooms" and "account", every control bound to
-// the state's settings. Made on a tab by its tag; an unknown tag opens the general tab.
+// the state's settings. Made on a tab by its tag; an unknown tag opens the general tab. Escape and Ctrl+W close the
+// window; Ctrl+Tab and Ctrl+PageDown show the next tab, Ctrl+Shift+Tab and Ctrl+PageUp the one before.
 class SettingsView : public QWidget {
     Q_OBJECT
 
@@ -33,6 +34,8 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    void addKeys();
+    void stepTab(int step);
     void fitHeight();
     void showTitle();
     void tintIcons();

@@ -99,9 +99,9 @@ void MainView::buildSplitView()
     divider->setAutoFillBackground(true);
     divider->setBackgroundRole(QPalette::Mid);
     stack->addWidget(divider);
-    QWidget* grid = MainWindowParts::weekGrid(model, detail);
-    stack->addWidget(grid, 1);
-    MainWindowParts::lineUpWeek(header, grid);
+    m_week = MainWindowParts::weekGrid(model, detail);
+    stack->addWidget(m_week, 1);
+    MainWindowParts::lineUpWeek(header, m_week);
 
     m_inspector = MainWindowParts::availabilityPanel(model, m_splitter);
     m_inspector->setMinimumWidth(inspectorMinimum);

@@ -44,6 +44,8 @@ public:
     int windowWidth() const { return m_windowWidth; }
 
     QWidget* sidebar() const { return m_sidebar; }
+    // The week, where the keyboard's focus goes when the control that had it disappears; null in snapshot runs.
+    QWidget* focusHome() const { return m_week; }
     QWidget* inspector() const { return m_inspector; }
     // The sheet on display (editor, group editor or palette), if any.
     QDialog* sheet() const;
@@ -78,6 +80,7 @@ private:
     QSplitter* m_splitter = nullptr;
     QWidget* m_sidebar = nullptr;
     QWidget* m_inspector = nullptr;
+    QWidget* m_week = nullptr;
     Sheet m_editorSheet;
     Sheet m_groupSheet;
     Sheet m_paletteSheet;

@@ -3,6 +3,7 @@
 #include "app/shell/MainView.h"
 #include "app/shell/RootView.h"
 #include "app/shell/StartupChoices.h"
+#include "app/ui/FocusFallback.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -32,6 +33,10 @@ MainWindow::MainWindow(AppModel* model, const LaunchOptions& options, UpdateCont
     };
     connect(m_root, &RootView::contentChanged, this, followContent);
     followContent();
+    new FocusFallback(this, [this]() -> QWidget* {
+        const MainView* view = m_root->mainView();
+        return view ? view->focusHome() : nullptr;
+    });
 }
 
 QList<QWidget*> MainWindow::sheets() const

@@ -16,8 +16,9 @@ class AppModel;
 class RootView;
 class UpdateController;
 
-// The main window, named "main": the root view as its content and the menu commands in its menu bar. Closing it
-// destroys it; the delegate opens a new one when asked to show it again.
+// The main window, named "main": the root view as its content and the menu commands in its menu bar; the week holds
+// the keyboard's focus whenever the control that had it disappears. Closing it destroys it; the delegate opens a new
+// one when asked to show it again.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 

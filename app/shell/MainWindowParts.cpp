@@ -87,7 +87,7 @@ QWidget* weekHeader(AppModel& model, QWidget* parent)
             model, event, QRect(row->mapToGlobal(chip.topLeft()), chip.size()), row, EventPopover::Edge::bottom);
     });
     QObject::connect(row, &AllDayRow::contextMenuRequested, row,
-        [&model, row](const CalEvent& event, const QPoint& at) { EventContextMenu::exec(model, event, at, row); });
+        [&model, row](const CalEvent& event, const QPoint& at) { EventContextMenu::open(model, event, at, row); });
     return header;
 }
 
@@ -95,23 +95,25 @@ QWidget* weekGrid(AppModel& model, QWidget* parent)
 {
     auto* view = new WeekView(model, parent);
     WeekGrid* grid = view->grid();
-    // One popover at a time, for the selected chip; it closes itself when the selection moves.
+    // One popover at a time, for the selected chip; it closes itself when the selection moves, and goes with the
+    // chip when it moves on the screen.
     auto popover = std::make_shared<QPointer<EventPopover>>();
-    QObject::connect(grid, &WeekGrid::popoverAnchorChanged, grid, [&model, grid, popover] {
-        const std::optional<QRectF> anchor = grid->popoverAnchor();
+    QObject::connect(view, &WeekView::selectedChipMoved, grid, [&model, view, grid, popover] {
+        const std::optional<QRect> chip = view->selectedChipOnScreen();
         const auto& key = model.selectedEventKey();
-        if (!anchor || !key || (*popover && (*popover)->eventKey() == *key)) {
+        if (!chip || !key) {
             return;
         }
-        const std::optional<CalEvent> event = model.eventForKey(*key);
-        if (!event) {
+        if (*popover && (*popover)->eventKey() == *key) {
+            (*popover)->follow(*chip);
             return;
         }
-        const QRect chip = anchor->toAlignedRect();
-        *popover = EventPopover::present(model, *event, QRect(grid->mapToGlobal(chip.topLeft()), chip.size()), grid);
+        if (const std::optional<CalEvent> event = model.eventForKey(*key)) {
+            *popover = EventPopover::present(model, *event, *chip, grid);
+        }
     });
     QObject::connect(grid, &WeekGrid::contextMenuRequested, grid,
-        [&model, grid](const CalEvent& event, const QPoint& at) { EventContextMenu::exec(model, event, at, grid); });
+        [&model, grid](const CalEvent& event, const QPoint& at) { EventContextMenu::open(model, event, at, grid); });
     return view;
 }
 

@@ -3,6 +3,8 @@
 #include "app/sidebar/GroupEditing.h"
 #include "app/state/AppModel.h"
 #include "app/ui/CalendarDisplayName.h"
+#include "app/ui/ControlRebuild.h"
+#include "app/ui/PlainButton.h"
 #include "app/ui/ProminentButton.h"
 #include "app/ui/SymbolIcon.h"
 #include "app/ui/TextStyle.h"
@@ -82,6 +84,7 @@ GroupEditorView::GroupEditorView(AppModel& model, CalGroup group, QWidget* paren
     scroll->setWidgetResizable(true);
     scroll->setMinimumHeight(140);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFocusPolicy(Qt::NoFocus); // the remove buttons are the stops
     m_members = new QWidget(scroll);
     m_members->setObjectName(QStringLiteral("members"));
     m_members->setBackgroundRole(QPalette::Base);
@@ -165,6 +168,7 @@ void GroupEditorView::refresh()
     m_refreshPending = false;
     m_title->setText(GroupEditing::title(m_model, m_group));
     m_count->setText(localized("メンバー ") + QString::number(m_group.memberIds.size()) + localized("人"));
+    const ControlRebuild rebuild(m_members);
 
     while (QLayoutItem* item = m_membersLayout->takeAt(0)) {
         if (QWidget* widget = item->widget()) {
@@ -189,9 +193,9 @@ void GroupEditorView::refresh()
         address->setPalette(tertiary);
         address->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         rowLayout->addWidget(address, 1);
-        auto* remove = new QToolButton(row);
+        auto* remove = new PlainButton(row);
         remove->setObjectName(QStringLiteral("remove"));
-        remove->setAutoRaise(true);
+        remove->setContentsMargins(3, 3, 3, 3);
         remove->setIcon(QIcon(symbolPixmap(QStringLiteral("minus.circle"), Foreground::secondary(palette()), 14, 2)));
         remove->setIconSize(QSize(14, 14));
         remove->setAccessibleName(name + localized("を外す"));

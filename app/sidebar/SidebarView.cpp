@@ -3,7 +3,9 @@
 #include "app/sidebar/AccountFooter.h"
 #include "app/sidebar/SidebarContent.h"
 #include "app/state/AppModel.h"
+#include "app/ui/ControlRebuild.h"
 #include "app/ui/CustomAccessible.h"
+#include "app/ui/PlainButton.h"
 #include "app/ui/SymbolIcon.h"
 #include "app/ui/TextStyle.h"
 #include "app/ui/ThemeColor.h"
@@ -325,6 +327,7 @@ SidebarView::SidebarView(AppModel& model, QWidget* parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFocusPolicy(Qt::NoFocus); // the rows and buttons are the stops
     m_list = new QWidget(scroll);
     m_listLayout = new QVBoxLayout(m_list);
     m_listLayout->setContentsMargins(0, 0, 0, 8);
@@ -379,6 +382,7 @@ void SidebarView::scheduleRebuild()
 void SidebarView::rebuild()
 {
     m_rebuildPending = false;
+    const ControlRebuild rebuild(m_list);
     m_listLayout->removeWidget(m_addRow);
     while (QLayoutItem* item = m_listLayout->takeAt(0)) {
         if (QWidget* widget = item->widget()) {
@@ -393,18 +397,24 @@ void SidebarView::rebuild()
     for (const auto& row : content.groups) {
         m_listLayout->addWidget(new GroupRow(m_model, row, m_list));
     }
-    auto* makeGroup = new QToolButton(m_list);
+    // The button's own padding holds its focus mark, so the row's inset is that much smaller.
+    constexpr int buttonPadding = 4;
+    auto* makeGroupRow = new QWidget(m_list);
+    auto* makeGroupLine = new QHBoxLayout(makeGroupRow);
+    makeGroupLine->setContentsMargins(sideInset - buttonPadding, 0, 0, 0);
+    auto* makeGroup = new PlainButton(makeGroupRow);
     makeGroup->setObjectName(QStringLiteral("makeGroupFromShown"));
-    makeGroup->setAutoRaise(true);
+    makeGroup->setContentsMargins(buttonPadding, 3, buttonPadding, 3);
     makeGroup->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     makeGroup->setText(localized("グループを作る"));
     makeGroup->setIcon(QIcon(symbolPixmap(QStringLiteral("plus"), Foreground::secondary(palette()), 12, 2)));
     makeGroup->setIconSize(QSize(12, 12));
     makeGroup->setToolTip(localized("いま表示している人でグループを作ります"));
     setSecondary(makeGroup);
-    makeGroup->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 3px %1px; }").arg(sideInset));
     connect(makeGroup, &QToolButton::clicked, this, [this] { m_model.setShowGroupEditor(m_model.groupFromShown()); });
-    m_listLayout->addWidget(makeGroup, 0, Qt::AlignLeft);
+    makeGroupLine->addWidget(makeGroup);
+    makeGroupLine->addStretch(1);
+    m_listLayout->addWidget(makeGroupRow);
 
     const auto addSection = [this](const QString& title, const QList<SidebarCalendarRow>& rows) {
         m_listLayout->addWidget(sectionHeader(title, m_list));

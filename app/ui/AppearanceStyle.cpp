@@ -1,5 +1,6 @@
 #include "app/ui/AppearanceStyle.h"
 
+#include "app/ui/FocusRing.h"
 #include "app/ui/ThemeColor.h"
 #include "core/model/colors/ColorArithmetic.h"
 
@@ -17,6 +18,7 @@ namespace nivlet {
 namespace {
 
 constexpr int pickerTextRoom = 6;
+constexpr qreal focusRadius = 4;
 
 // Part of the way from the window colour to the text colour.
 QColor towardsText(const QPalette& palette, float share)
@@ -32,11 +34,6 @@ QColor towardsText(const QPalette& palette, float share)
 QColor boxEdge(const QPalette& palette)
 {
     return towardsText(palette, 0.4F);
-}
-
-bool keyboardFocus(const QStyleOption& option)
-{
-    return option.state.testFlag(QStyle::State_HasFocus) && option.state.testFlag(QStyle::State_KeyboardFocusChange);
 }
 
 // The outermost logical pixel of the rectangle, filled: Fusion strokes a line centred on the pixel inside it,
@@ -69,6 +66,11 @@ AppearanceStyle::AppearanceStyle()
 {
 }
 
+bool AppearanceStyle::showsFocus(const QStyleOption& option)
+{
+    return option.state.testFlag(QStyle::State_HasFocus) && option.state.testFlag(QStyle::State_KeyboardFocusChange);
+}
+
 QColor AppearanceStyle::fieldEdge(const QPalette& palette)
 {
     constexpr double wanted = 3;
@@ -97,10 +99,17 @@ QSize AppearanceStyle::sizeFromContents(
 void AppearanceStyle::drawPrimitive(
     PrimitiveElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const
 {
+    if (element == PE_FrameFocusRect) {
+        // Fusion's mark is a faint tint that all but vanishes, on a dark window most of all.
+        if (showsFocus(*option)) {
+            FocusRing::paint(*painter, option->rect, focusRadius, option->palette);
+        }
+        return;
+    }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
     switch (element) {
     case PE_IndicatorCheckBox:
-        if (isDarkPalette(option->palette) && !keyboardFocus(*option)) {
+        if (isDarkPalette(option->palette) && !showsFocus(*option)) {
             // Over Fusion's edge, on the same pixels: the box's outermost ring.
             painter->save();
             painter->setRenderHint(QPainter::Antialiasing, false);
@@ -128,6 +137,12 @@ void AppearanceStyle::drawControl(
     ControlElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const
 {
     QProxyStyle::drawControl(element, option, painter, widget);
+    if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option); element == CE_PushButton && button
+        && button->features.testFlag(QStyleOptionButton::Flat) && showsFocus(*option)) {
+        // Fusion marks a button's focus on its panel, which a flat button has none of.
+        FocusRing::paint(*painter, option->rect, focusRadius, option->palette);
+        return;
+    }
     if (element != CE_TabBarTabShape || !option->state.testFlag(State_Selected) || !isDarkPalette(option->palette)) {
         return;
     }
@@ -152,7 +167,7 @@ void AppearanceStyle::drawComplexControl(
     }
     if (const auto* comboBox = qstyleoption_cast<const QStyleOptionComboBox*>(option);
         control == CC_ComboBox && comboBox && comboBox->frame) {
-        drawEdge(painter, option->rect, edgeOf(*option, keyboardFocus(*option)), 2);
+        drawEdge(painter, option->rect, edgeOf(*option, showsFocus(*option)), 2);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "app/ui/ProminentButton.h"
 
+#include "app/ui/AppearanceStyle.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleOptionButton>
@@ -37,9 +39,7 @@ void ProminentButton::paintEvent(QPaintEvent* /*event*/)
     painter.setBrush(isDown() || isChecked() ? accent.darker(115) : accent);
     painter.drawRoundedRect(body, cornerRadius, cornerRadius);
 
-    const bool keyboardFocus
-        = option.state.testFlag(QStyle::State_HasFocus) && option.state.testFlag(QStyle::State_KeyboardFocusChange);
-    if (keyboardFocus) {
+    if (AppearanceStyle::showsFocus(option)) {
         // The style's focus mark is drawn in the accent and would vanish into the fill.
         painter.setPen(QPen(onAccent, 1));
         painter.setBrush(Qt::NoBrush);

@@ -7,6 +7,7 @@
 #include "app/week/AllDayRowAccessible.h"
 #include "app/week/AllDayRowLayout.h"
 #include "app/week/ChipText.h"
+#include "app/week/PixelGrid.h"
 #include "core/model/base/Localized.h"
 
 #include <QContextMenuEvent>
@@ -326,15 +327,16 @@ void AllDayRow::paintEvent(QPaintEvent*)
     const double column = columnWidth();
     painter.fillRect(rect(), colors.color(QPalette::Window));
 
-    // The day cells: weekend tints and a line on each cell's leading edge.
+    // The day cells: weekend tints and a line on each cell's leading edge, on the grid's device pixels.
+    const PixelGrid pixels(painter);
     const QColor line = Theme::gridLineColor().resolve(colors);
     for (int day = 0; day < 7; ++day) {
         const double x = AllDayRowLayout::gutter + day * column;
         if (day >= 5) {
             const ThemeColor& tint = day == 5 ? Theme::saturdayTint() : Theme::sundayTint();
-            painter.fillRect(QRectF(x, 0, column, rowHeight), tint.resolve(colors));
+            painter.fillRect(pixels.area(x, 0, x + column, rowHeight), tint.resolve(colors));
         }
-        painter.fillRect(QRectF(x, 0, 1, rowHeight), line);
+        painter.fillRect(pixels.verticalLine(x, 0, rowHeight), line);
     }
 
     painter.setPen(secondaryText(colors));
@@ -355,7 +357,7 @@ void AllDayRow::paintEvent(QPaintEvent*)
     // The divider along the bottom, the width of the row.
     QColor divider = colors.color(QPalette::WindowText);
     divider.setAlphaF(0.15F);
-    painter.fillRect(QRectF(0, rowHeight - 1, rowWidth, 1), divider);
+    painter.fillRect(pixels.horizontalLine(rowHeight - pixels.lineWidth() / 2, 0, rowWidth), divider);
 }
 
 } // namespace nivlet

@@ -14,7 +14,8 @@ struct ChipBodyLook {
     bool isPast = false;
     QString calendarName;
     QString title;
-    bool showsText = false; // room for at least one glyph; without it the texts below stay empty
+    bool showsText = false; // room for a character and the ellipsis; without it the texts below stay empty
+    bool sliver = false; // not even room for the ellipsis: drawn in whole pixels
     bool showCalendar = false; // the calendar may stand on the third line
     bool narrow = false; // under 70 wide
     bool compact = false; // under 30 high: one row of title and start time
@@ -27,7 +28,7 @@ struct ChipBodyLook {
     QColor fill;
     QColor text;
     QColor border;
-    bool showsBorder = true; // a sliver too narrow for text draws no border of its fill's own colour
+    bool showsBorder = true; // a sliver draws no border of its fill's own colour
     double borderWidth = 0.5;
     bool dashed = false;
     QColor outline; // transparent unless highlighted

@@ -1,10 +1,10 @@
 #include "app/week/ChipText.h"
 
 #include "app/ui/Appearance.h"
+#include "app/ui/TextLines.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QTextLayout>
 
 #include <algorithm>
 
@@ -52,50 +52,30 @@ int drawLines(QPainter& painter, const QString& text, const QFont& font, QPointF
     return drawLines(painter, text, font, QFontMetricsF(font, painter.device()), topLeft, width, maxLines);
 }
 
+QStringList lines(const QString& text, const QFont& font, const QFontMetricsF& metrics, const QPaintDevice* device,
+    double width, int maxLines)
+{
+    return TextLines::lines(bounded(text), font, metrics, device, width, maxLines);
+}
+
+void drawLines(QPainter& painter, const QStringList& lines, const QFont& font, QPointF topLeft)
+{
+    if (lines.isEmpty()) {
+        return;
+    }
+    const double baseline = baselineOffset(font);
+    painter.setFont(font);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        painter.drawText(QPointF(topLeft.x(), topLeft.y() + static_cast<double>(i) * lineStep + baseline), lines.at(i));
+    }
+}
+
 int drawLines(QPainter& painter, const QString& text, const QFont& font, const QFontMetricsF& metrics, QPointF topLeft,
     double width, int maxLines)
 {
-    if (text.isEmpty() || maxLines <= 0 || !(width > 0)) {
-        return 0;
-    }
-    const QString shown = bounded(text);
-    const double baseline = baselineOffset(font);
-    painter.setFont(font);
-    if (maxLines == 1) {
-        painter.drawText(
-            QPointF(topLeft.x(), topLeft.y() + baseline), metrics.elidedText(shown, Qt::ElideRight, width));
-        return 1;
-    }
-    QTextLayout layout(shown, font, painter.device());
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QList<QTextLine> lines;
-    while (true) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid()) {
-            break;
-        }
-        line.setLineWidth(width);
-        lines.append(line);
-        if (lines.size() == maxLines) {
-            break;
-        }
-    }
-    layout.endLayout();
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QTextLine& line = lines.at(i);
-        const QPointF at(topLeft.x(), topLeft.y() + static_cast<double>(i) * lineStep + baseline);
-        const bool last = i == lines.size() - 1;
-        const qsizetype start = line.textStart();
-        if (last && start + line.textLength() < shown.size()) {
-            painter.drawText(at, metrics.elidedText(shown.mid(start), Qt::ElideRight, width));
-        } else {
-            painter.drawText(at, shown.mid(start, line.textLength()));
-        }
-    }
-    return static_cast<int>(lines.size());
+    const QStringList laid = lines(text, font, metrics, painter.device(), width, maxLines);
+    drawLines(painter, laid, font, topLeft);
+    return static_cast<int>(laid.size());
 }
 
 } // namespace nivlet::ChipText

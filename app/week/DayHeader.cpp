@@ -60,9 +60,7 @@ void DayHeader::paintEvent(QPaintEvent*)
     const QPalette& pal = palette();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (style.tint) {
-        painter.fillRect(rect(), style.tint->resolve(pal));
-    }
+    // The weekend's tint lies behind, drawn by the header bar on the grid's device pixels.
 
     const QFont nameFont = textFont(TextStyle::caption, QFont::Medium);
     const QFontMetricsF nameMetrics(nameFont);

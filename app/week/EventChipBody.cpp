@@ -4,7 +4,10 @@
 #include "app/ui/CalendarDisplayName.h"
 #include "app/ui/ViewFormatting.h"
 #include "app/week/ChipFacts.h"
+#include "app/week/ChipPictures.h"
 #include "app/week/ChipText.h"
+#include "app/week/ChipTextCache.h"
+#include "app/week/SliverCanvas.h"
 #include "core/model/colors/ColorArithmetic.h"
 
 #include <QFontMetricsF>
@@ -13,6 +16,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace nivlet::EventChipBody {
@@ -77,20 +81,19 @@ QPainterPath insideEdge(const QRectF& frame, double width)
     return path;
 }
 
-// Everything the style and colours of a chip depend on, other than the palette that stays the same for a paint: the
-// base colour, whether it has ended, whether it is a busy block, the user's own invitation and answer, and dimming.
-QString coloursKey(const QString& baseColor, bool isPast, const CalEvent& event, bool dimmed)
+ColoursKey coloursKey(const QString& baseColor, bool isPast, const CalEvent& event, bool dimmed)
 {
-    QString key = baseColor;
-    key += QChar(isPast ? u'p' : u'-');
-    key += QChar(event.isBusyBlock ? u'b' : u'-');
-    key += QChar(dimmed ? u'd' : u'-');
+    enum : quint8 { past = 1, busy = 2, faded = 4, invited = 8, organizer = 16, answered = 32 };
+    ColoursKey key { baseColor };
+    int flags = (isPast ? past : 0) | (event.isBusyBlock ? busy : 0) | (dimmed ? faded : 0);
     if (const Attendee* self = event.selfAttendee()) {
-        key += QChar(self->organizer ? u'o' : u'i');
+        flags |= self->organizer ? organizer : invited;
         if (self->responseStatus) {
-            key += u'=' + *self->responseStatus;
+            flags |= answered;
+            key.response = *self->responseStatus;
         }
     }
+    key.flags = static_cast<quint8>(flags);
     return key;
 }
 
@@ -141,45 +144,54 @@ struct Sliver {
         const int right = std::max(pixelEdge(shape.right()), left + 1);
         const int bottom = std::max(pixelEdge(shape.bottom()), top + 1);
         frame = QRect(left, top, right - left, bottom - top);
-        // Where the corner's arc crosses the middle of each row, to the nearest pixel.
+        // The frame is whole pixels, so the radius is a whole number of half pixels.
         const double radius = std::min({ cornerRadius, frame.width() / 2.0, frame.height() / 2.0 });
-        for (int row = 0; row < radius && insets.size() < insets.capacity(); ++row) {
-            const double dy = radius - row - 0.5;
-            const int inset = static_cast<int>(std::lround(radius - std::sqrt(radius * radius - dy * dy)));
-            if (inset == 0) {
-                break;
-            }
-            insets.append(inset);
-        }
+        insets = endInsets(static_cast<int>(radius * 2));
         if (2 * (insets.size() + 1) >= frame.height()) {
             insets.clear(); // too short for both ends
         }
     }
 
+    // The insets of the end rows for a corner radius of `halves` half pixels, worked out once for each.
+    static const QVarLengthArray<int, 4>& endInsets(int halves)
+    {
+        static const auto table = [] {
+            std::array<QVarLengthArray<int, 4>, static_cast<size_t>(2 * cornerRadius) + 1> insets;
+            for (size_t doubled = 0; doubled < insets.size(); ++doubled) {
+                // Where the corner's arc crosses the middle of each row, to the nearest pixel.
+                const double radius = static_cast<double>(doubled) / 2;
+                QVarLengthArray<int, 4>& rows = insets[doubled];
+                for (int row = 0; row < radius && rows.size() < rows.capacity(); ++row) {
+                    const double dy = radius - row - 0.5;
+                    const int inset = static_cast<int>(std::lround(radius - std::sqrt(radius * radius - dy * dy)));
+                    if (inset == 0) {
+                        break;
+                    }
+                    rows.append(inset);
+                }
+            }
+            return insets;
+        }();
+        return table[static_cast<size_t>(std::clamp(halves, 0, static_cast<int>(table.size()) - 1))];
+    }
+
     // Row `row` of the top end and its mirror in the bottom end, from `from` pixels in to `to` pixels in.
-    void fillRows(QPainter& painter, int row, int from, int to, const QColor& colour) const
+    void fillRows(SliverCanvas& canvas, int row, int from, int to, const QColor& colour) const
     {
         const int length = to - from;
-        painter.fillRect(QRect(frame.left() + from, frame.top() + row, length, 1), colour);
-        painter.fillRect(QRect(frame.left() + from, frame.bottom() - row, length, 1), colour);
+        canvas.fill(QRect(frame.left() + from, frame.top() + row, length, 1), colour);
+        canvas.fill(QRect(frame.left() + from, frame.bottom() - row, length, 1), colour);
     }
 
     // The shape, in bands that never cover a pixel twice, so that a translucent colour stays even.
-    void fill(QPainter& painter, const QColor& colour) const
-    {
-        const int ends = static_cast<int>(insets.size());
-        for (int row = 0; row < ends; ++row) {
-            fillRows(painter, row, insets[row], frame.width() - insets[row], colour);
-        }
-        painter.fillRect(frame.adjusted(0, ends, 0, -ends), colour);
-    }
+    void fill(SliverCanvas& canvas, const QColor& colour) const { canvas.fill(frame, insets, colour); }
 
     // The shape's one-pixel edge: the outermost rows of the ends whole, each further row of an end out to where the
     // row before began, and the long sides solid or in dashes of 3 on and 2 off.
-    void stroke(QPainter& painter, const QColor& colour, bool dashed) const
+    void stroke(SliverCanvas& canvas, const QColor& colour, bool dashed) const
     {
         if (frame.width() < 3 || frame.height() < 3) {
-            painter.fillRect(frame, colour); // all edge
+            canvas.fill(frame, colour); // all edge
             return;
         }
         const int ends = static_cast<int>(insets.size());
@@ -187,23 +199,24 @@ struct Sliver {
         for (int row = 0; row <= ends; ++row) {
             const int inset = row < ends ? insets[row] : 0;
             if (row == 0) {
-                fillRows(painter, row, inset, width - inset, colour);
+                fillRows(canvas, row, inset, width - inset, colour);
                 continue;
             }
             const int reach = std::max(inset + 1, insets[row - 1]);
-            fillRows(painter, row, inset, reach, colour);
-            fillRows(painter, row, width - reach, width - inset, colour);
+            fillRows(canvas, row, inset, reach, colour);
+            fillRows(canvas, row, width - reach, width - inset, colour);
         }
         const int top = frame.top() + ends + 1;
         const int length = frame.height() - 2 * (ends + 1);
         if (!dashed) {
-            painter.fillRect(QRect(frame.left(), top, 1, length), colour);
-            painter.fillRect(QRect(frame.right(), top, 1, length), colour);
+            canvas.fill(QRect(frame.left(), top, 1, length), colour);
+            canvas.fill(QRect(frame.right(), top, 1, length), colour);
             return;
         }
         // Dashes only where the device can show them, so a chip of absurd height costs what one the window holds.
         int first = 0;
         int last = length;
+        const QPainter& painter = canvas.painter();
         if (const QPaintDevice* device = painter.device()) {
             const QRect shown = painter.transform().inverted().mapRect(QRect(0, 0, device->width(), device->height()));
             first = std::max(0, (shown.top() - top) / dashPeriod * dashPeriod);
@@ -211,8 +224,8 @@ struct Sliver {
         }
         for (int at = first; at < last; at += dashPeriod) {
             const int piece = std::min(dashOn, length - at);
-            painter.fillRect(QRect(frame.left(), top + at, 1, piece), colour);
-            painter.fillRect(QRect(frame.right(), top + at, 1, piece), colour);
+            canvas.fill(QRect(frame.left(), top + at, 1, piece), colour);
+            canvas.fill(QRect(frame.right(), top + at, 1, piece), colour);
         }
     }
 
@@ -222,21 +235,130 @@ struct Sliver {
 
 // No clip and no painter state to keep: the pixels stay inside the frame, and filling rectangles changes nothing
 // of the painter.
-void paintSliver(QPainter& painter, const QRectF& frame, const ChipBodyLook& chip)
+void paintSliver(SliverCanvas& canvas, const QRectF& frame, const ChipBodyLook& chip)
 {
     const Sliver sliver(frame);
-    sliver.fill(painter, chip.fill);
+    sliver.fill(canvas, chip.fill);
     if (chip.showsBorder) {
-        sliver.stroke(painter, chip.border, chip.dashed);
+        sliver.stroke(canvas, chip.border, chip.dashed);
     }
     if (chip.outline.alpha() > 0) {
-        sliver.stroke(painter, chip.outline, false);
+        sliver.stroke(canvas, chip.outline, false);
     }
+}
+
+// Lines of a chip's text, laid out for the chips' device (a chip's picture is drawn as if on it) and at most once
+// while the chips' text cache keeps them.
+QStringList laidOut(
+    Shared& common, const QString& text, const QFont& font, const QFontMetricsF& metrics, double width, int maxLines)
+{
+    return common.texts ? common.texts->lines(text, font, metrics, common.device, width, maxLines)
+                        : ChipText::lines(text, font, metrics, common.device, width, maxLines);
+}
+
+int drawText(QPainter& painter, Shared& common, const QString& text, const QFont& font, const QFontMetricsF& metrics,
+    QPointF topLeft, double width, int maxLines)
+{
+    const QStringList lines = laidOut(common, text, font, metrics, width, maxLines);
+    ChipText::drawLines(painter, lines, font, topLeft);
+    return static_cast<int>(lines.size());
+}
+
+double textWidth(Shared& common, const QString& text, const QFont& font, const QFontMetricsF& metrics)
+{
+    return common.texts ? common.texts->width(text, font, metrics, common.device)
+                        : metrics.horizontalAdvance(ChipText::bounded(text));
+}
+
+// The title and start time in one row of a compact chip.
+void paintCompactRow(QPainter& painter, const QRectF& frame, const ChipBodyLook& chip, Shared& common)
+{
+    const double left = frame.left() + chip.horizontalPadding;
+    const double width = frame.width() - 2 * chip.horizontalPadding;
+    const double timeWidth
+        = chip.showStartTime ? textWidth(common, chip.startLabel, common.plainFont, common.plainMetrics) : 0;
+    const double titleWidth = chip.showStartTime ? width - timeWidth - rowSpacing : width;
+    const double rowTop = frame.top() + (frame.height() - ChipText::lineStep) / 2;
+    painter.setPen(chip.text);
+    const QString& title = chip.title;
+    double used = 0;
+    if (!title.isEmpty() && titleWidth > 0) {
+        drawText(painter, common, title, common.titleFont, common.titleMetrics, QPointF(left, rowTop), titleWidth, 1);
+        if (chip.showStartTime) {
+            used = std::min(titleWidth, textWidth(common, title, common.titleFont, common.titleMetrics));
+        }
+    }
+    if (chip.showStartTime) {
+        painter.setPen(withAlpha(chip.text, secondaryOpacity));
+        const double x = title.isEmpty() ? left : left + used + rowSpacing;
+        drawText(painter, common, chip.startLabel, common.plainFont, common.plainMetrics, QPointF(x, rowTop),
+            timeWidth + 1, 1);
+    }
+}
+
+// The title, the time range and the third line from the top of a chip that is not compact.
+void paintStack(QPainter& painter, const QRectF& frame, const ChipBodyLook& chip, Shared& common)
+{
+    const double left = frame.left() + chip.horizontalPadding;
+    const double width = frame.width() - 2 * chip.horizontalPadding;
+    const QFont& titleFont = chip.strikeTitle ? common.struckTitleFont : common.titleFont;
+    painter.setPen(chip.text);
+    double y = frame.top() + chip.verticalPadding;
+    const int titleLines = drawText(
+        painter, common, chip.title, titleFont, common.titleMetrics, QPointF(left, y), width, chip.titleLineLimit);
+    // An empty title still takes its line, so the time stays where it always is.
+    y += std::max(titleLines, 1) * ChipText::lineStep + stackSpacing;
+    painter.setPen(withAlpha(chip.text, secondaryOpacity));
+    drawText(painter, common, chip.rangeLabel, common.plainFont, common.plainMetrics, QPointF(left, y), width, 1);
+    y += ChipText::lineStep + stackSpacing;
+    if (!chip.thirdLine.isEmpty()) {
+        drawText(painter, common, chip.thirdLine, common.plainFont, common.plainMetrics, QPointF(left, y), width, 1);
+    }
+}
+
+void paintTexts(QPainter& painter, const QRectF& frame, const Input& input, const ChipBodyLook& chip, Shared& common)
+{
+    if (!chip.showsText) {
+        return;
+    }
+    if (chip.compact) {
+        paintCompactRow(painter, frame, chip, common);
+    } else {
+        paintStack(painter, frame, chip, common);
+    }
+    if (input.repeatTitleAt && std::isfinite(*input.repeatTitleAt)) {
+        painter.setPen(chip.text);
+        drawText(painter, common, chip.title, common.titleFont, common.titleMetrics,
+            QPointF(frame.left() + chip.horizontalPadding, frame.top() + *input.repeatTitleAt + 4),
+            frame.width() - 2 * chip.horizontalPadding, 1);
+    }
+}
+
+void paintFill(QPainter& painter, const QRectF& frame, const ChipBodyLook& chip)
+{
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(chip.fill);
+    painter.drawRoundedRect(frame, cornerRadius, cornerRadius);
+}
+
+// What a chip's picture shows: its look without the border and outline drawn over it, which change with the
+// selection and are drawn each time.
+ChipPictures::Content pictureContent(const ChipBodyLook& chip, const Input& input, bool withText)
+{
+    ChipPictures::Content content { .look = chip, .repeatTitleAt = input.repeatTitleAt, .withText = withText };
+    ChipBodyLook& look = content.look;
+    look.border = QColor();
+    look.borderWidth = 0;
+    look.showsBorder = false;
+    look.dashed = false;
+    look.outline = QColor();
+    return content;
 }
 
 } // namespace
 
-Shared shared(const AppModel& model, const QPaintDevice* device)
+Shared shared(const AppModel& model, const QPaintDevice* device, ChipTextCache* texts, ChipPictures* pictures,
+    SliverCanvas* slivers)
 {
     const QFont title = ChipText::font(true);
     QFont struck = title;
@@ -248,17 +370,21 @@ Shared shared(const AppModel& model, const QPaintDevice* device)
         .struckTitleFont = struck,
         .plainFont = plain,
         .titleMetrics = QFontMetricsF(title, device),
-        .plainMetrics = QFontMetricsF(plain, device) };
+        .plainMetrics = QFontMetricsF(plain, device),
+        .device = device,
+        .texts = texts,
+        .pictures = pictures,
+        .slivers = slivers };
 }
 
 ChipBodyLook look(
     const Input& input, const QSizeF& size, const AppModel& model, const QPalette& palette, Shared& common)
 {
-    const CalEvent& event = input.event;
+    const CalEvent& event = input.shown();
     ChipBodyLook look;
     look.baseColor = baseColor(model, event, common);
-    look.isPast = ChipFacts::isPast(model, event);
-    const QString key = coloursKey(look.baseColor, look.isPast, event, input.dimmed);
+    look.isPast = input.end ? *input.end < model.now() : ChipFacts::isPast(model, event);
+    const ColoursKey key = coloursKey(look.baseColor, look.isPast, event, input.dimmed);
     auto known = common.colours.constFind(key);
     if (known == common.colours.cend()) {
         known = common.colours.insert(key, colours(look.baseColor, look.isPast, event, input.dimmed, palette));
@@ -275,7 +401,9 @@ ChipBodyLook look(
     look.showStartTime = look.compact && !look.narrow;
     look.horizontalPadding = look.narrow ? 3 : 5;
     look.verticalPadding = 3;
-    look.showsText = size.width() - 2 * look.horizontalPadding >= minimumTextRoom;
+    const double textRoom = size.width() - 2 * look.horizontalPadding;
+    look.showsText = textRoom >= minimumTextRoom;
+    look.sliver = !(textRoom >= sliverTextRoom);
 
     // Texts only for a chip that can show them: at fifty people most chips are a sliver.
     if (look.showsText) {
@@ -285,8 +413,14 @@ ChipBodyLook look(
         const Instant day = week.addDays(model.weekStart(), input.dayIndex);
         const Instant start = week.date(day, wholeMinute(input.startMinutes));
         const Instant end = week.date(day, wholeMinute(std::min(input.endMinutes, 1440.0)));
-        look.startLabel = clockLabel(start, week.calendar);
-        look.rangeLabel = timeRangeLabel(start, end, week.calendar);
+        if (common.texts) {
+            ChipTextCache::Times times = common.texts->times(start, end, week.calendar);
+            look.startLabel = std::move(times.start);
+            look.rangeLabel = std::move(times.range);
+        } else {
+            look.startLabel = clockLabel(start, week.calendar);
+            look.rangeLabel = timeRangeLabel(start, end, week.calendar);
+        }
         if (size.height() >= thirdLineFrom) {
             look.thirdLine = !event.location.isEmpty() ? event.location
                 : look.showCalendar                    ? look.calendarName
@@ -316,65 +450,39 @@ void paint(QPainter& painter, const QRectF& frame, const Input& input, const App
         return;
     }
     const ChipBodyLook chip = look(input, frame.size(), model, palette, common);
-    if (!chip.showsText) {
-        paintSliver(painter, frame, chip);
+    if (chip.sliver) {
+        if (common.slivers) {
+            paintSliver(*common.slivers, frame, chip);
+        } else {
+            SliverCanvas canvas(painter);
+            paintSliver(canvas, frame, chip);
+        }
         return;
+    }
+    if (common.slivers) {
+        common.slivers->flush(); // this chip lies above them
     }
     painter.save();
     painter.setClipRect(frame, Qt::IntersectClip);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(chip.fill);
-    painter.drawRoundedRect(frame, cornerRadius, cornerRadius);
+    // Text blends into its picture as it does on the grid only over a fill that hides what lies below.
+    const bool textInPicture = chip.fill.alpha() == 255;
+    const bool pictured = common.pictures
+        && common.pictures->draw(painter, frame, pictureContent(chip, input, textInPicture), [&](QPainter& picture) {
+               picture.setClipRect(frame, Qt::IntersectClip);
+               picture.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+               paintFill(picture, frame, chip);
+               if (textInPicture) {
+                   paintTexts(picture, frame, input, chip, common);
+               }
+           });
+    if (!pictured) {
+        paintFill(painter, frame, chip);
+    }
+    if (!pictured || !textInPicture) {
+        paintTexts(painter, frame, input, chip, common);
+    }
     painter.setBrush(Qt::NoBrush);
-
-    const double left = frame.left() + chip.horizontalPadding;
-    const double width = frame.width() - 2 * chip.horizontalPadding;
-    const double top = frame.top() + chip.verticalPadding;
-    QColor secondary = chip.text;
-    secondary.setAlphaF(static_cast<float>(chip.text.alphaF() * secondaryOpacity));
-    const QFont& plainFont = common.plainFont;
-    if (!chip.showsText) {
-        // Nothing to lay out.
-    } else if (chip.compact) {
-        const double timeWidth = chip.showStartTime ? common.plainMetrics.horizontalAdvance(chip.startLabel) : 0;
-        const double titleWidth = chip.showStartTime ? width - timeWidth - rowSpacing : width;
-        const double rowTop = frame.top() + (frame.height() - ChipText::lineStep) / 2;
-        painter.setPen(chip.text);
-        const QString& title = chip.title;
-        double used = 0;
-        if (!title.isEmpty() && titleWidth > 0) {
-            used = std::min(titleWidth, common.titleMetrics.horizontalAdvance(ChipText::bounded(title)));
-            ChipText::drawLines(
-                painter, title, common.titleFont, common.titleMetrics, QPointF(left, rowTop), titleWidth, 1);
-        }
-        if (chip.showStartTime) {
-            painter.setPen(secondary);
-            const double x = title.isEmpty() ? left : left + used + rowSpacing;
-            ChipText::drawLines(
-                painter, chip.startLabel, plainFont, common.plainMetrics, QPointF(x, rowTop), timeWidth + 1, 1);
-        }
-    } else {
-        const QFont& titleFont = chip.strikeTitle ? common.struckTitleFont : common.titleFont;
-        painter.setPen(chip.text);
-        double y = top;
-        const int titleLines = ChipText::drawLines(
-            painter, chip.title, titleFont, common.titleMetrics, QPointF(left, y), width, chip.titleLineLimit);
-        // An empty title still takes its line, so the time stays where it always is.
-        y += std::max(titleLines, 1) * ChipText::lineStep + stackSpacing;
-        painter.setPen(secondary);
-        ChipText::drawLines(painter, chip.rangeLabel, plainFont, common.plainMetrics, QPointF(left, y), width, 1);
-        y += ChipText::lineStep + stackSpacing;
-        if (!chip.thirdLine.isEmpty()) {
-            ChipText::drawLines(painter, chip.thirdLine, plainFont, common.plainMetrics, QPointF(left, y), width, 1);
-        }
-    }
-    if (chip.showsText && input.repeatTitleAt && std::isfinite(*input.repeatTitleAt)) {
-        painter.setPen(chip.text);
-        ChipText::drawLines(painter, chip.title, common.titleFont, common.titleMetrics,
-            QPointF(left, frame.top() + *input.repeatTitleAt + 4), width, 1);
-    }
 
     if (chip.showsBorder) {
         QPen border(chip.border, chip.borderWidth);

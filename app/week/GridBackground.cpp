@@ -2,6 +2,7 @@
 
 #include "app/ui/Appearance.h"
 #include "app/ui/ThemeColor.h"
+#include "app/week/PixelGrid.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -38,28 +39,31 @@ void paint(QPainter& painter, const QRectF& exposed, QSizeF size, const GridGeom
     painter.save();
     painter.setClipRect(exposed);
 
-    painter.fillRect(QRectF(geometry.columnX(5), 0, geometry.colWidth, height), Theme::saturdayTint().resolve(palette));
-    painter.fillRect(QRectF(geometry.columnX(6), 0, geometry.colWidth, height), Theme::sundayTint().resolve(palette));
+    // Lines and day edges on whole device pixels, where the week header's and the all-day row's fall too.
+    const PixelGrid pixels(painter);
+    painter.fillRect(
+        pixels.area(geometry.columnX(5), 0, geometry.columnX(6), height), Theme::saturdayTint().resolve(palette));
+    painter.fillRect(
+        pixels.area(geometry.columnX(6), 0, geometry.columnX(7), height), Theme::sundayTint().resolve(palette));
 
     const QColor shade = withOpacity(palette.color(QPalette::WindowText), 0.025);
     const double s = workingHours.startMinutes / 60.0 * h;
     const double e = workingHours.endMinutes / 60.0 * h;
-    const double weekdays = 5 * geometry.colWidth;
+    const double weekdaysEnd = geometry.columnX(5);
     if (s > 0) {
-        painter.fillRect(QRectF(GridGeometry::gutterWidth, 0, weekdays, std::min(s, height)), shade);
+        painter.fillRect(pixels.area(GridGeometry::gutterWidth, 0, weekdaysEnd, std::min(s, height)), shade);
     }
     if (e < height) {
-        const double top = std::max(e, 0.0);
-        painter.fillRect(QRectF(GridGeometry::gutterWidth, top, weekdays, height - top), shade);
+        painter.fillRect(pixels.area(GridGeometry::gutterWidth, std::max(e, 0.0), weekdaysEnd, height), shade);
     }
 
     // Only the hours that meet the exposed strip; a line is drawn from the hour above it down to the one below.
     const int firstHour = std::clamp(static_cast<int>(std::floor(exposed.top() / h)) - 1, 0, 23);
     const int lastHour = std::clamp(static_cast<int>(std::ceil(exposed.bottom() / h)) + 1, 0, 23);
 
-    QPen hourPen(Theme::gridLineColor().resolve(palette), 1);
-    hourPen.setCapStyle(Qt::FlatCap);
-    QPen halfPen(Theme::halfHourLineColor().resolve(palette), 1);
+    const QColor lineColour = Theme::gridLineColor().resolve(palette);
+    // A dashed line as wide as the others, its dashes as long in line widths as at any scale.
+    QPen halfPen(Theme::halfHourLineColor().resolve(palette), pixels.lineWidth());
     halfPen.setCapStyle(Qt::FlatCap);
     halfPen.setJoinStyle(Qt::MiterJoin);
     halfPen.setDashPattern({ 2, 3 });
@@ -72,10 +76,10 @@ void paint(QPainter& painter, const QRectF& exposed, QSizeF size, const GridGeom
 
     for (int hour = firstHour; hour <= lastHour; ++hour) {
         const double y = hour * h;
-        painter.setPen(hourPen);
-        painter.drawLine(QPointF(tickStart, y), QPointF(width, y));
+        painter.fillRect(pixels.horizontalLine(y, tickStart, width), lineColour);
         painter.setPen(halfPen);
-        painter.drawLine(QPointF(GridGeometry::gutterWidth, y + h / 2), QPointF(width, y + h / 2));
+        const double half = pixels.horizontalLine(y + h / 2, GridGeometry::gutterWidth, width).center().y();
+        painter.drawLine(QPointF(GridGeometry::gutterWidth, half), QPointF(width, half));
         if (hour >= 1) {
             const QString label = hourLabel(hour);
             const double labelWidth = metrics.horizontalAdvance(label);
@@ -85,10 +89,8 @@ void paint(QPainter& painter, const QRectF& exposed, QSizeF size, const GridGeom
         }
     }
 
-    painter.setPen(hourPen);
     for (int i = 0; i <= 7; ++i) {
-        const double x = geometry.columnX(i);
-        painter.drawLine(QPointF(x, 0), QPointF(x, height));
+        painter.fillRect(pixels.verticalLine(geometry.columnX(i), 0, height), lineColour);
     }
     painter.restore();
 }

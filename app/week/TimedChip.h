@@ -3,6 +3,9 @@
 #include "app/week/ChipPlacement.h"
 #include "core/model/layout/TimedSegment.h"
 #include "core/model/records/CalEvent.h"
+#include "core/model/time/Instant.h"
+
+#include <optional>
 
 namespace nivlet {
 
@@ -12,6 +15,7 @@ struct TimedChip {
     TimedSegment segment;
     const CalEvent* event = nullptr; // into the model's derived week; valid until its data changes
     ChipPlacement placement;
+    std::optional<Instant> end; // the event's end, read once for every paint of this layout
     bool canDrag = false;
     bool selected = false;
 };

@@ -5,14 +5,18 @@
 #include "app/ui/ThemeColor.h"
 #include "app/ui/ViewFormatting.h"
 #include "app/week/ChipDrag.h"
+#include "app/week/ChipFacts.h"
 #include "app/week/CreateLayer.h"
 #include "app/week/EventChipBody.h"
 #include "app/week/FreeBands.h"
 #include "app/week/GridBackground.h"
 #include "app/week/NowLine.h"
+#include "app/week/SliverCanvas.h"
 #include "app/week/WeekGridAccessible.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -64,6 +68,12 @@ WeekGrid::WeekGrid(AppModel& model, QWidget* parent)
              &AppModel::groupsChanged }) {
         connect(&model, changed, this, &WeekGrid::dataChanged);
     }
+    // The chips' times are written in the week's calendar; another week shows other chips.
+    connect(&model, &AppModel::weekChanged, this, [this] {
+        m_chipTexts.clear();
+        m_chipPictures.clear();
+    });
+    connect(&model, &AppModel::weekStartChanged, this, [this] { m_chipPictures.clear(); });
     Preferences* prefs = model.prefs();
     connect(prefs, &Preferences::hourHeightChanged, this, &WeekGrid::updateHeight);
     for (auto changed : { &Preferences::workingHoursChanged, &Preferences::availabilityRulesChanged,
@@ -94,6 +104,7 @@ void WeekGrid::updateHeight()
 void WeekGrid::dataChanged()
 {
     update();
+    refreshHover(); // the chips moved under the pointer
     PaintedAccessible::elementsChanged(*this);
     Q_EMIT popoverAnchorChanged();
 }
@@ -121,6 +132,7 @@ QList<TimedChip> WeekGrid::chips()
         chip.event = &*found;
         chip.placement = ChipPlacement::place(segment, geometry, m_drag, workStart);
         chip.canDrag = chipCanBeDragged(*found, m_model.calendarInfo(found->calendarId), segment);
+        chip.end = ChipFacts::endInstant(*found, m_model.week().calendar);
         chip.selected = selected == segment.eventKey;
         chips.append(std::move(chip));
     }
@@ -210,6 +222,34 @@ void WeekGrid::setHovered(std::optional<QString> key)
     }
 }
 
+void WeekGrid::hoverAt(QPointF at)
+{
+    const auto chip = chipAt(at);
+    setHovered(chip ? std::optional(chip->segment.eventKey) : std::nullopt);
+    const bool onHandle
+        = chip && chip->canDrag && chip->placement.hasHandleRoom() && chip->placement.handleStrip().contains(at);
+    if (onHandle) {
+        setCursor(Qt::SizeVerCursor);
+    } else {
+        unsetCursor();
+    }
+}
+
+void WeekGrid::refreshHover()
+{
+    if (m_press) {
+        return; // a press keeps its chip until it ends
+    }
+    const QPoint global = QCursor::pos();
+    const QPoint local = mapFromGlobal(global);
+    if (isVisible() && rect().contains(local) && QApplication::widgetAt(global) == this) {
+        hoverAt(local);
+    } else {
+        setHovered(std::nullopt);
+        unsetCursor();
+    }
+}
+
 void WeekGrid::startDraft(Instant start, std::optional<Instant> end)
 {
     m_model.setSelectedEventKey(std::nullopt);
@@ -234,13 +274,16 @@ void WeekGrid::paintEvent(QPaintEvent* event)
             paintBand(painter, band, geometry);
         }
     }
-    EventChipBody::Shared shared = EventChipBody::shared(m_model, painter.device());
+    SliverCanvas slivers(painter);
+    EventChipBody::Shared shared
+        = EventChipBody::shared(m_model, painter.device(), &m_chipTexts, &m_chipPictures, &slivers);
     for (const auto& chip : chips()) {
         // The drag shadow reaches a little beyond the frame.
         if (chip.placement.frame.adjusted(-8, -8, 8, 10).intersects(exposed)) {
             paintChip(painter, chip, shared);
         }
     }
+    slivers.flush();
     if (m_create) {
         paintGhost(painter, *m_create, geometry);
     }
@@ -253,6 +296,9 @@ void WeekGrid::paintChip(QPainter& painter, const TimedChip& chip, EventChipBody
 {
     const QRectF frame = chip.placement.frame;
     if (chip.placement.dragged) {
+        if (shared.slivers) {
+            shared.slivers->flush();
+        }
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
@@ -264,16 +310,20 @@ void WeekGrid::paintChip(QPainter& painter, const TimedChip& chip, EventChipBody
         painter.restore();
     }
     EventChipBody::Input input;
-    input.event = *chip.event;
+    input.lent = chip.event;
     input.startMinutes = chip.placement.startMinutes;
     input.endMinutes = chip.placement.endMinutes;
     input.dayIndex = chip.placement.day;
     input.dimmed = m_model.availabilityMode();
     input.highlighted = chip.selected || chip.placement.dragged;
     input.repeatTitleAt = chip.placement.repeatTitleAt;
+    input.end = chip.end;
     EventChipBody::paint(painter, frame, input, m_model, palette(), shared);
 
     if (chip.canDrag && m_hovered == chip.segment.eventKey && chip.placement.hasHandleRoom()) {
+        if (shared.slivers) {
+            shared.slivers->flush();
+        }
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
@@ -374,15 +424,7 @@ void WeekGrid::mouseMoveEvent(QMouseEvent* event)
 {
     const QPointF at = event->position();
     if (!m_press) {
-        const auto chip = chipAt(at);
-        setHovered(chip ? std::optional(chip->segment.eventKey) : std::nullopt);
-        const bool onHandle
-            = chip && chip->canDrag && chip->placement.hasHandleRoom() && chip->placement.handleStrip().contains(at);
-        if (onHandle) {
-            setCursor(Qt::SizeVerCursor);
-        } else {
-            unsetCursor();
-        }
+        hoverAt(at);
         return;
     }
     Press& press = *m_press;
@@ -473,18 +515,54 @@ void WeekGrid::mouseReleaseEvent(QMouseEvent* event)
         break;
     }
     }
+    // The chip the drag began on may lie far from where it ended, or be gone with its week.
+    hoverAt(event->position());
     event->accept();
 }
 
 void WeekGrid::contextMenuEvent(QContextMenuEvent* event)
 {
+    // The window system's menu key names no point: the selected chip's menu, as Shift+F10 opens it.
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        event->setAccepted(requestSelectedChipMenu());
+        return;
+    }
     const auto chip = chipAt(event->pos());
     if (!chip) {
         event->ignore();
         return;
     }
     Q_EMIT contextMenuRequested(*chip->event, event->globalPos());
+    // The menu takes the pointer's moves while it is open; it may be left anywhere, read where once the menu is gone
+    // (queued: the grid may be on its way out then).
+    if (QWidget* menu = QApplication::activePopupWidget()) {
+        connect(menu, &QObject::destroyed, this, &WeekGrid::refreshHover, Qt::QueuedConnection);
+    } else {
+        refreshHover();
+    }
     event->accept();
+}
+
+// At the middle of the part of the selected chip in view.
+bool WeekGrid::requestSelectedChipMenu()
+{
+    for (const auto& chip : chips()) {
+        if (chip.selected) {
+            QRectF shown = chip.placement.frame & QRectF(visibleRegion().boundingRect());
+            if (shown.isEmpty()) {
+                shown = chip.placement.frame;
+            }
+            Q_EMIT contextMenuRequested(*chip.event, mapToGlobal(shown.center().toPoint()));
+            return true;
+        }
+    }
+    return false;
+}
+
+void WeekGrid::enterEvent(QEnterEvent* event)
+{
+    hoverAt(event->position());
+    QWidget::enterEvent(event);
 }
 
 void WeekGrid::leaveEvent(QEvent* event)
@@ -538,6 +616,13 @@ void WeekGrid::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Escape:
         if (m_model.selectedEventKey()) {
             m_model.setSelectedEventKey(std::nullopt);
+            event->accept();
+            return;
+        }
+        break;
+    case Qt::Key_Menu:
+    case Qt::Key_F10:
+        if ((event->key() == Qt::Key_Menu || event->modifiers() == Qt::ShiftModifier) && requestSelectedChipMenu()) {
             event->accept();
             return;
         }

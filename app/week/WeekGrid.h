@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/week/ChipPictures.h"
+#include "app/week/ChipTextCache.h"
 #include "app/week/CreateDrag.h"
 #include "app/week/DragState.h"
 #include "app/week/EventChipBody.h"
@@ -49,7 +51,7 @@ public:
 Q_SIGNALS:
     // The selected chip moved, appeared or went away, or a drag began or ended: re-read popoverAnchor().
     void popoverAnchorChanged();
-    // A secondary click on a chip, at a point on the screen.
+    // A secondary click on a chip, at a point on the screen; or the menu key or Shift+F10 on the selected chip.
     void contextMenuRequested(const nivlet::CalEvent& event, const QPoint& globalPosition);
 
 protected:
@@ -59,6 +61,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     bool event(QEvent* event) override;
 
@@ -86,11 +89,17 @@ private:
     };
 
     QRegion chipRegion(const std::optional<QString>& key);
+    bool requestSelectedChipMenu();
     void selectionChanged();
     std::optional<FreeBand> bandAt(QPointF point);
     void updateHeight();
     void dataChanged();
     void setHovered(std::optional<QString> key);
+    // The chip and the handle under a point of the pointer.
+    void hoverAt(QPointF at);
+    // The same from where the pointer is now: after a menu, a drag or a change of the week, the last move the grid
+    // saw may lie far from it.
+    void refreshHover();
     void startDraft(Instant start, std::optional<Instant> end);
     void paintChip(QPainter& painter, const TimedChip& chip, EventChipBody::Shared& shared);
     void paintBand(QPainter& painter, const FreeBand& band, const GridGeometry& geometry);
@@ -103,6 +112,8 @@ private:
     std::optional<QString> m_hovered;
     std::optional<QString> m_shownSelection; // the selection the chips were last drawn with
     ChipCache m_chipCache;
+    ChipTextCache m_chipTexts;
+    ChipPictures m_chipPictures;
 };
 
 } // namespace nivlet

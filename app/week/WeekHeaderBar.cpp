@@ -1,11 +1,14 @@
 #include "app/week/WeekHeaderBar.h"
 
 #include "app/state/AppModel.h"
+#include "app/ui/ThemeColor.h"
 #include "app/week/AllDayRow.h"
 #include "app/week/DayHeader.h"
 #include "app/week/GridGeometry.h"
+#include "app/week/PixelGrid.h"
 
 #include <QEvent>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -83,9 +86,27 @@ void WeekHeaderBar::refreshDays()
     }
 }
 
+int WeekHeaderBar::gridWidth() const
+{
+    return m_grid ? m_grid->width() : width();
+}
+
+void WeekHeaderBar::paintEvent(QPaintEvent*)
+{
+    // The weekend's tints behind the days' headers, their edges on the device pixels of the grid's day edges.
+    QPainter painter(this);
+    const PixelGrid pixels(painter);
+    const GridGeometry geometry = GridGeometry::forWidth(gridWidth(), GridGeometry::defaultHourHeight);
+    const QPalette& colours = palette();
+    painter.fillRect(
+        pixels.area(geometry.columnX(5), 0, geometry.columnX(6), dayRowHeight), Theme::saturdayTint().resolve(colours));
+    painter.fillRect(
+        pixels.area(geometry.columnX(6), 0, geometry.columnX(7), dayRowHeight), Theme::sundayTint().resolve(colours));
+}
+
 void WeekHeaderBar::placeDays()
 {
-    const int gridWidth = m_grid ? m_grid->width() : width();
+    const int gridWidth = this->gridWidth();
     const GridGeometry geometry = GridGeometry::forWidth(gridWidth, GridGeometry::defaultHourHeight);
     for (int i = 0; i < m_days.size(); ++i) {
         const int left = static_cast<int>(std::lround(geometry.columnX(i)));
@@ -95,6 +116,7 @@ void WeekHeaderBar::placeDays()
     if (auto* row = qobject_cast<AllDayRow*>(m_allDayRow.data())) {
         row->setGridWidth(gridWidth);
     }
+    update();
 }
 
 } // namespace nivlet

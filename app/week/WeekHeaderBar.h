@@ -30,12 +30,14 @@ public:
     const QList<DayHeader*>& dayHeaders() const { return m_days; }
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void refreshDays();
     void placeDays();
+    int gridWidth() const;
 
     QPointer<AppModel> m_model;
     QVBoxLayout* m_layout = nullptr;

@@ -7,9 +7,16 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <cmath>
 
 namespace nivlet {
+
+namespace {
+
+constexpr double revealMargin = 12; // kept between a revealed chip and the view's edge, as above an hour's anchor
+
+} // namespace
 
 WeekView::WeekView(AppModel& model, QWidget* parent)
     : QScrollArea(parent)
@@ -23,9 +30,64 @@ WeekView::WeekView(AppModel& model, QWidget* parent)
     setBackgroundRole(QPalette::Window);
     setWidget(m_grid);
     setFocusProxy(m_grid);
+    connect(m_grid, &WeekGrid::popoverAnchorChanged, this, &WeekView::followSelection);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &WeekView::selectedChipMoved);
 }
 
-// The scroll area watches its widget's resizes itself; this adds keeping the middle in place around that.
+void WeekView::followSelection()
+{
+    const std::optional<QString>& selected = m_model.selectedEventKey();
+    if (selected != m_revealed) {
+        m_revealed = selected;
+        if (const auto chip = m_grid->popoverAnchor()) {
+            reveal(*chip);
+        }
+    }
+    Q_EMIT selectedChipMoved();
+}
+
+// The least scroll that shows the whole chip, or its top when it is taller than the view.
+void WeekView::reveal(const QRectF& chip)
+{
+    QScrollBar* bar = verticalScrollBar();
+    const int top = static_cast<int>(std::floor(chip.top() - revealMargin));
+    const int bottom = static_cast<int>(std::ceil(chip.bottom() + revealMargin));
+    const int height = viewport()->height();
+    int value = bar->value();
+    if (top < value) {
+        value = top;
+    } else if (bottom > value + height) {
+        value = std::min(top, bottom - height);
+    }
+    bar->setValue(value);
+}
+
+std::optional<QRect> WeekView::selectedChipOnScreen()
+{
+    const auto chip = m_grid->popoverAnchor();
+    if (!chip) {
+        return std::nullopt;
+    }
+    const QRect visible = viewport()->rect();
+    QRect shown(m_grid->mapTo(viewport(), chip->toAlignedRect().topLeft()), chip->toAlignedRect().size());
+    if (shown.intersects(visible)) {
+        shown &= visible;
+    } else {
+        const int edge = shown.top() > visible.bottom() ? visible.bottom() : visible.top();
+        shown = QRect(shown.left(), edge, shown.width(), 1);
+    }
+    return QRect(viewport()->mapToGlobal(shown.topLeft()), shown.size());
+}
+
+// QScrollArea would scroll the widget that has the focus after Tab into view: for the grid, which is a whole day
+// tall, that moves the hours the user was looking at.
+bool WeekView::focusNextPrevChild(bool next)
+{
+    return QWidget::focusNextPrevChild(next); // NOLINT(bugprone-parent-virtual-call)
+}
+
+// The scroll area watches its widget's resizes itself; this adds keeping the middle in place around that, and the
+// selected chip's popover going with the chip.
 bool WeekView::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != m_grid || event->type() != QEvent::Resize) {
@@ -34,14 +96,14 @@ bool WeekView::eventFilter(QObject* watched, QEvent* event)
     const auto* resize = static_cast<QResizeEvent*>(event);
     const int before = resize->oldSize().height();
     const int after = resize->size().height();
-    if (before <= 0 || before == after) {
-        return QScrollArea::eventFilter(watched, event);
-    }
     QScrollBar* bar = verticalScrollBar();
     const double middle = viewport()->height() / 2.0;
-    const double share = (bar->value() + middle) / before;
+    const double share = (bar->value() + middle) / std::max(before, 1);
     const bool handled = QScrollArea::eventFilter(watched, event); // the scroll range follows the new height
-    bar->setValue(static_cast<int>(std::lround(share * after - middle)));
+    if (before > 0 && before != after) {
+        bar->setValue(static_cast<int>(std::lround(share * after - middle)));
+    }
+    Q_EMIT selectedChipMoved();
     return handled;
 }
 

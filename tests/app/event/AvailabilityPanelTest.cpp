@@ -2,6 +2,7 @@
 
 #include "app/event/PeopleSummary.h"
 #include "app/event/SlotButton.h"
+#include "app/ui/LineLimitedLabel.h"
 #include "tests/app/state/AppModelTestSupport.h"
 
 #include <QComboBox>
@@ -156,6 +157,74 @@ TEST_F(FreeTimePanelStates, NamesOfTheLoadedAndNoFreeTimeOnAOneMinuteDay)
     QTest::mouseClick(panel.nextWeekButton(), Qt::LeftButton);
     EXPECT_EQ(model->weekStart(), model->week().addDays(before, 7));
     waitForLoad(*model);
+}
+
+TEST_F(FreeTimePanelStates, NamesTakeAtMostTwoWholeLinesEndingInAnEllipsis)
+{
+    // A group of 44, the last of whom is named by an address far longer than a line of the panel.
+    const QString address
+        = u"kenta.suzuki.design-and-research.tokyo-office.project-x@corporate-division.example.co.jp"_s;
+    ASSERT_EQ(address.size(), 88);
+    QList<CalendarInfo> calendars { calendar(me, u"自分"_s, true) };
+    QMap<QString, QList<CalEvent>> weeks;
+    QList<QString> ids;
+    for (int i = 0; i < 44; ++i) {
+        const QString id = u"person%1@example.com"_s.arg(i);
+        calendars.append(calendar(id, i == 43 ? address : u"佐藤 美咲%1"_s.arg(i)));
+        weeks.insert(id, {});
+        ids.append(id);
+    }
+    model->setCalendars(calendars);
+    model->setEventsByCalendar(weeks);
+    panel.resize(280, 900);
+    panel.show();
+
+    LineLimitedLabel* names = panel.peopleSummary()->namesLabel();
+    const QFontMetricsF metrics(names->font(), names);
+    // Every line whole: no ink in the label's first row or, for names without descenders, its last (a line cut in
+    // half leaves some there), nor in its last column (a letter cut at the edge), and each line within the width.
+    const auto expectWhole = [&](const char* what, bool descenders) {
+        const QImage picture = names->grab().toImage();
+        ASSERT_FALSE(picture.isNull()) << what;
+        const QColor background = picture.pixelColor(picture.width() - 1, 0);
+        for (int x = 0; x < picture.width(); ++x) {
+            EXPECT_EQ(picture.pixelColor(x, 0), background) << what << " first row at " << x;
+            if (!descenders) {
+                EXPECT_EQ(picture.pixelColor(x, picture.height() - 1), background) << what << " last row at " << x;
+            }
+        }
+        for (int y = 0; y < picture.height(); ++y) {
+            EXPECT_EQ(picture.pixelColor(picture.width() - 1, y), background) << what << " last column at " << y;
+        }
+        const QStringList lines = names->shownLines();
+        EXPECT_EQ(names->height(), lines.size() * QFontMetrics(names->font(), names).lineSpacing()) << what;
+        for (const QString& line : lines) {
+            EXPECT_LE(metrics.horizontalAdvance(line), names->contentsRect().width()) << what;
+        }
+    };
+
+    model->setCheckedIds(ids);
+    settle();
+    QStringList lines = names->shownLines();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines.last().endsWith(u'…'));
+    EXPECT_TRUE(names->text().startsWith(lines.join(QString()).chopped(1)));
+    expectWhole("44 names", false);
+
+    // The address alone: the start of it on two lines, elided, never cut in a letter.
+    model->setCheckedIds({ ids.at(43) });
+    settle();
+    lines = names->shownLines();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines.last().endsWith(u'…'));
+    EXPECT_TRUE(address.startsWith(lines.join(QString()).chopped(1)));
+    expectWhole("the address", true);
+
+    // Two short names: one line, nothing left out.
+    model->setCheckedIds({ ids.at(0), ids.at(1) });
+    settle();
+    EXPECT_EQ(names->shownLines(), QStringList { u"佐藤 美咲0、佐藤 美咲1"_s });
+    expectWhole("two names", false);
 }
 
 TEST_F(FreeTimePanelStates, LengthPickerIsBoundToTheSetting)

@@ -6,7 +6,12 @@
 #include "core/model/base/Localized.h"
 #include "tests/app/event/EventViewTestSupport.h"
 
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -28,6 +33,12 @@ protected:
         QPointer<EventPopover> popover = EventPopover::present(*model, event, QRect(200, 200, 120, 40), nullptr);
         EXPECT_TRUE(QTest::qWaitForWindowExposed(popover));
         return popover;
+    }
+
+    // A key as the window system hands it in, to the window with the focus.
+    static void type(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key(key), modifiers);
     }
 
     static QList<QLabel*> rowsOf(const AttendeeList* list)
@@ -177,6 +188,116 @@ TEST_F(EventPopoverTest, SevenGuestsShowSixUntilTheRestIsAskedFor)
     QTest::qWait(0);
     EXPECT_EQ(rowsOf(list).size(), 7);
     EXPECT_EQ(list->moreButton(), nullptr);
+}
+
+TEST_F(EventPopoverTest, TabReachesEveryButtonWithAVisibleFocusAndSpaceOrReturnPressesIt)
+{
+    // In the week, so that the copies the answers bring keep the links and the guests.
+    const QString page = QStringLiteral("https://www.google.com/calendar/event?eid=m5");
+    model->editEvents(me(), [&](QList<CalEvent>& events) {
+        for (CalEvent& event : events) {
+            if (event.id == u"m5") {
+                event.hangoutLink = QStringLiteral("https://meet.google.com/abc-defg-hij");
+                event.htmlLink = page;
+                for (int i = 1; i <= 7; ++i) {
+                    event.attendees.append(
+                        person(QStringLiteral("guest%1@example.org").arg(i).toLatin1().constData(), "accepted"));
+                }
+            }
+        }
+    });
+    const CalEvent invitation = demoEvent(QStringLiteral("m5"));
+    const auto popover = open(invitation);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popover->isActiveWindow(); }));
+    EventDetailView* detail = popover->detail();
+    RSVPBar* bar = detail->answerBar();
+    ASSERT_TRUE(bar && detail->videoButton() && detail->attendeeList()->moreButton() && detail->pageButton());
+    // In the order they are shown, top to bottom and left to right.
+    const QList<QAbstractButton*> buttons { detail->videoButton(), detail->attendeeList()->moreButton(),
+        bar->button(ResponseStatus::accepted), bar->button(ResponseStatus::declined),
+        bar->button(ResponseStatus::tentative), detail->pageButton(), detail->deleteButton(), detail->editButton() };
+    QList<QImage> unfocused;
+    for (QAbstractButton* button : buttons) {
+        unfocused.append(button->grab().toImage());
+    }
+    for (qsizetype i = 0; i < buttons.size(); ++i) {
+        type(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), buttons[i]) << i;
+        EXPECT_NE(buttons[i]->grab().toImage(), unfocused[i]) << "no focus shown on " << i;
+    }
+    type(Qt::Key_Tab); // round to the first again
+    EXPECT_EQ(QApplication::focusWidget(), buttons.first());
+    for (qsizetype i = buttons.size() - 1; i >= 0; --i) {
+        type(Qt::Key_Backtab, Qt::ShiftModifier);
+        ASSERT_EQ(QApplication::focusWidget(), buttons[i]) << i;
+    }
+
+    // Space answers with the focused button, Return too; the focus stays on the answer.
+    type(Qt::Key_Tab);
+    type(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), bar->button(ResponseStatus::accepted));
+    type(Qt::Key_Space);
+    EXPECT_EQ(shown(QStringLiteral("m5"))->selfAttendee()->responseStatus, u"accepted");
+    // The view is made anew with the answer; the focus stays on it, and the chosen answer shows the focus too.
+    QAbstractButton* chosen = popover->detail()->answerBar()->button(ResponseStatus::accepted);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == chosen; }));
+    const QImage chosenFocused = chosen->grab().toImage();
+    type(Qt::Key_Tab);
+    EXPECT_NE(chosen->grab().toImage(), chosenFocused);
+    type(Qt::Key_Return);
+    EXPECT_EQ(shown(QStringLiteral("m5"))->selfAttendee()->responseStatus, u"declined");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return QApplication::focusWidget() == detail->answerBar()->button(ResponseStatus::declined); }));
+    EXPECT_FALSE(model->draft()); // Return pressed the answer, not 編集
+    type(Qt::Key_Tab);
+    type(Qt::Key_Tab);
+    type(Qt::Key_Space); // Google で開く
+    EXPECT_EQ(opened, QList<QUrl> { QUrl(page) });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return service->running() == 0; })); // the answers' requests end
+}
+
+TEST_F(EventPopoverTest, MenuKeyAndShiftF10OpenTheEventsMenuAtItsChipAndItsItemsWorkByKeys)
+{
+    const QString page = QStringLiteral("https://www.google.com/calendar/event?eid=m5");
+    model->editEvents(me(), [&](QList<CalEvent>& events) {
+        for (CalEvent& event : events) {
+            if (event.id == u"m5") {
+                event.htmlLink = page;
+            }
+        }
+    });
+    const auto menu = [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); };
+    // Down until the active item is titled `title`; false when the menu has no such item.
+    const auto downTo = [&](const QString& title) {
+        for (int i = 0; i < 20 && menu(); ++i) {
+            type(Qt::Key_Down);
+            if (menu()->activeAction() && menu()->activeAction()->text() == title) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* item;
+    } cases[] = {
+        { Qt::Key_Menu, Qt::NoModifier, "Google カレンダーで開く" },
+        { Qt::Key_F10, Qt::ShiftModifier, "参加しない" },
+    };
+    const auto popover = open(demoEvent(QStringLiteral("m5")));
+    for (const auto& c : cases) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return popover && popover->isActiveWindow(); })) << c.item;
+        type(c.key, c.modifiers);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return menu() && menu()->isVisible(); })) << c.item;
+        EXPECT_TRUE(menu()->geometry().contains(popover->anchor().center())) << c.item;
+        ASSERT_TRUE(downTo(localized(c.item))) << c.item;
+        type(Qt::Key_Return);
+        EXPECT_FALSE(menu()) << c.item;
+    }
+    EXPECT_EQ(opened, QList<QUrl> { QUrl(page) });
+    EXPECT_EQ(shown(QStringLiteral("m5"))->selfAttendee()->responseStatus, u"declined");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return service->running() == 0; }));
 }
 
 TEST_F(EventPopoverTest, KeysStepDeleteAndEdit)

@@ -6,10 +6,12 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QComboBox>
 #include <QInputMethodEvent>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTextLayout>
@@ -224,6 +226,57 @@ TEST_F(SettingsViewTest, TheSelectedTabStandsOutInDarkAsInLight)
     QApplication::setPalette(paletteBefore);
     EXPECT_GT(standsOut[Appearance::light], 1.1);
     EXPECT_GE(standsOut[Appearance::dark], standsOut[Appearance::light]);
+}
+
+// The window's keys come before the focused control's: a picker takes Ctrl+PageDown for PageDown and Escape for
+// nothing, and would change a setting where the user meant to switch the tab or close the window.
+TEST_F(SettingsViewTest, WindowKeysReachTheWindowFromAnyControl)
+{
+    struct Case {
+        QKeyCombination key;
+        QString tabAfter; // empty: the window closes
+    };
+    const QList<Case> cases {
+        { Qt::CTRL | Qt::Key_Tab, u"rooms"_s },
+        { Qt::CTRL | Qt::Key_PageDown, u"rooms"_s },
+        { Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, u"general"_s },
+        { Qt::CTRL | Qt::Key_PageUp, u"general"_s },
+        { QKeyCombination(Qt::Key_Escape), {} },
+        { Qt::CTRL | Qt::Key_W, {} },
+    };
+    // A picker, and a field that takes what is typed.
+    for (const QString& name : { u"start"_s, u"unavailableTitleMarks"_s }) {
+        for (const Case& each : cases) {
+            SCOPED_TRACE((name + u' ' + QKeySequence(each.key).toString()).toStdString());
+            SettingsView view(*model, u"availability"_s, loginItem());
+            view.show();
+            view.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+            auto* start = view.findChild<QComboBox*>(u"start"_s);
+            auto* marks = view.findChild<QTextEdit*>(u"unavailableTitleMarks"_s);
+            ASSERT_TRUE(start && marks);
+            const QString startBefore = start->currentText();
+            const QString marksBefore = marks->toPlainText();
+            QWidget* focused = view.findChild<QWidget*>(name);
+            focused->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(focused, each.key.key(), each.key.keyboardModifiers());
+            EXPECT_EQ(start->currentText(), startBefore);
+            EXPECT_EQ(marks->toPlainText(), marksBefore);
+            if (each.tabAfter.isEmpty()) {
+                EXPECT_FALSE(view.isVisible());
+            } else {
+                EXPECT_TRUE(view.isVisible());
+                EXPECT_EQ(view.tab(), each.tabAfter);
+            }
+        }
+    }
+    // From the last tab on to the first.
+    SettingsView account(*model, u"account"_s, loginItem());
+    account.show();
+    account.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&account));
+    QTest::keyClick(&account, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(account.tab(), u"general");
 }
 
 } // namespace

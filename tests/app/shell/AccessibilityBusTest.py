@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """The demo program on a real accessibility bus, as a screen reader meets it: the keyboard's step through the week
 moves the focus to a timed chip's element; the client finds the chip "週次定例" by its name, invokes its "詳細" action
-and sees the event's popover open (the focus moves into it); after a week switch there and back the grid holds no
-element of the other week, and the grid and the all-day row tell of their new children.
+and sees the event's popover open (the focus moves into it); after a week switch there, typed into the popover, and
+back the grid holds no element of the other week, and the grid and the all-day row tell of their new children.
 
 Usage: AccessibilityBusTest.py <nivlet executable>. Everything it starts (an X server, a session bus, the
 accessibility bus launcher with its bus and registry, the program) runs in a folder, on a display and on buses of its
@@ -189,6 +189,8 @@ def main():
             grid = chip.parent
             chips = {grid.getChildAtIndex(i).name for i in range(grid.childCount)}
 
+            main_windows = {app.getChildAtIndex(i).path for i in range(app.childCount)}
+
             # The keyboard: the grid's window and the grid take the focus, and the down arrow selects a chip.
             window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(nivlet.pid)],
                                     env=dict(base, DISPLAY=display), capture_output=True, text=True,
@@ -211,9 +213,8 @@ def main():
             focused.clear()
             actions.doAction(names.index(DETAILS))
 
-            # The popover is a window of its own (not one of the application's listed windows) that takes the focus;
-            # its title reads the event's name.
-            main_windows = {app.getChildAtIndex(i).path for i in range(app.childCount)}
+            # The popover is a window of its own (not one of the windows listed before any was open) that takes the
+            # focus; its title reads the event's name.
 
             def popover_window(source):
                 node = source
@@ -233,8 +234,11 @@ def main():
                     raise AssertionError("no button " + name)
                 button.queryAction().doAction(0)
 
-            press("次の週")
-            wait_for("the grid to empty", lambda: grid.childCount == 0)
+            # Ctrl+→ typed into the popover that holds the focus, as the keyboard gives it (no window named): the
+            # window's command takes it, next week.
+            subprocess.run(["xdotool", "key", "ctrl+Right"], env=dict(base, DISPLAY=display), check=True,
+                           timeout=TIMEOUT)
+            wait_for("the grid to empty after Ctrl+Right in the popover", lambda: grid.childCount == 0)
             wait_for("the all-day row to empty", lambda: all_day_row.childCount == 0)
             added.clear()
             press("前の週")

@@ -1,6 +1,7 @@
 #include "app/shell/AppCommands.h"
 
 #include "app/event/EventEditor.h"
+#include "app/event/EventPopover.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/UpdateController.h"
 #include "app/state/AppModel.h"
@@ -10,12 +11,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace nivlet {
 namespace {
@@ -140,6 +144,76 @@ TEST_F(AppCommandsTest, ShortcutsReachTheState)
     // Now + 15 minutes, to the nearest half hour: 09:15 → 09:30.
     EXPECT_EQ(model->draft()->start, instantAt("2026-12-16T09:30:00+09:00"));
     model->setDraft(std::nullopt);
+}
+
+TEST_F(AppCommandsTest, ShortcutsWorkWhileTheEventPopoverHasTheKeys)
+{
+    await(model->start());
+    waitForLoad(*model);
+    open();
+    const Instant monday = model->weekStart();
+    // Keys as the window system hands them in: to the window with the focus, shortcuts first.
+    const auto type = [](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key(key), modifiers);
+    };
+    // Down in the grid selects an event, whose popover opens and takes the keys.
+    const auto openPopover = [&]() -> QPointer<EventPopover> {
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        window->findChild<WeekGrid*>()->setFocus();
+        type(Qt::Key_Down);
+        EventPopover* popover = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            popover = window->findChild<EventPopover*>();
+            return popover && popover->isActiveWindow();
+        }));
+        return popover;
+    };
+    const auto ctrl = Qt::ControlModifier;
+    struct Case {
+        const char* name;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        std::function<bool()> acted;
+        std::function<void()> undo;
+    };
+    const Case cases[] = {
+        { "next week", Qt::Key_Right, ctrl, [&] { return model->weekStart() == model->week().addDays(monday, 7); },
+            [&] {
+                model->showWeek(monday);
+                waitForLoad(*model);
+            } },
+        { "new event", Qt::Key_N, ctrl, [&] { return model->draft().has_value(); },
+            [&] { model->setDraft(std::nullopt); } },
+        { "palette", Qt::Key_K, ctrl, [&] { return model->showPalette(); }, [&] { model->setShowPalette(false); } },
+        { "free-time panel", Qt::Key_F, ctrl | Qt::ShiftModifier, [&] { return model->availabilityMode(); },
+            [&] { model->setAvailabilityMode(false); } },
+        { "zoom", Qt::Key_Plus, ctrl, [&] { return prefs.hourHeight() == 56; }, [&] { prefs.setHourHeight(48); } },
+    };
+    for (const auto& c : cases) {
+        const QPointer<EventPopover> popover = openPopover();
+        ASSERT_TRUE(popover) << c.name;
+        type(c.key, c.modifiers);
+        EXPECT_TRUE(c.acted()) << c.name;
+        c.undo();
+        model->setSelectedEventKey(std::nullopt);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return popover.isNull(); })) << c.name;
+    }
+
+    // The popover's own keys still work: Down steps to the next event, whose popover takes over.
+    const QPointer<EventPopover> first = openPopover();
+    ASSERT_TRUE(first);
+    const QString firstKey = first->eventKey();
+    type(Qt::Key_Down);
+    EventPopover* next = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        next = window->findChild<EventPopover*>();
+        return first.isNull() && next && next->isActiveWindow();
+    }));
+    EXPECT_NE(next->eventKey(), firstKey);
+    type(Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->findChild<EventPopover*>(); }));
+    EXPECT_FALSE(model->selectedEventKey());
 }
 
 TEST_F(AppCommandsTest, ANewEventTypedWithTheKeysIsSavedAtThatTimeOnItsDay)

@@ -1,6 +1,8 @@
 #include "app/shell/MainView.h"
 
+#include "app/event/EventDetailView.h"
 #include "app/event/EventEditor.h"
+#include "app/event/EventPopover.h"
 #include "app/event/RecurringScopeDialog.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/RootView.h"
@@ -10,14 +12,18 @@
 #include "app/week/MainToolbar.h"
 #include "app/week/WeekGrid.h"
 #include "app/week/WeekHeaderBar.h"
+#include "app/week/WeekView.h"
 #include "core/model/base/Localized.h"
+#include "core/model/colors/Palette.h"
 #include "core/model/records/RecurrenceScope.h"
 #include "tests/app/event/EventViewTestSupport.h"
 #include "tests/app/state/AppModelTestSupport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -172,6 +178,86 @@ TEST_F(MainViewTest, DayColumnsLineUpFromTheHeaderDownToTheGrid)
             EXPECT_NEAR(row->mapTo(view.get(), trip->topLeft()).x(), edge(3) + GridGeometry::columnInset, 1);
             EXPECT_NEAR(row->mapTo(view.get(), trip->topRight()).x() + 1, edge(5) - GridGeometry::columnInset, 1);
         }
+    }
+}
+
+TEST_F(MainViewTest, ArrowKeysScrollToTheSelectedChipAndItsPopoverPointsAtIt)
+{
+    prefs.setHourHeight(96);
+    show(1280);
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    auto* week = view->findChild<WeekView*>();
+    ASSERT_TRUE(week);
+    week->grid()->setFocus();
+    // Down steps from now through the week to 全社会議 at 16:00, below the hours in view.
+    const QRect shown(week->viewport()->mapToGlobal(QPoint(0, 0)), week->viewport()->size());
+    const auto onScreen = [&](const QRectF& frame) {
+        return QRect(week->grid()->mapToGlobal(frame.toAlignedRect().topLeft()), frame.toAlignedRect().size());
+    };
+    const QList<TimedChip> chips = week->grid()->chips();
+    const auto meeting = std::find_if(
+        chips.cbegin(), chips.cend(), [](const TimedChip& chip) { return chip.event->summary == u"全社会議"; });
+    ASSERT_NE(meeting, chips.cend());
+    ASSERT_FALSE(shown.intersects(onScreen(meeting->placement.frame)));
+    const auto popover = [&] { return view->findChild<EventPopover*>(); };
+    for (int i = 0; i < 10 && !(popover() && popover()->eventKey() == meeting->segment.eventKey); ++i) {
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Down);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return popover() && popover()->isActiveWindow(); })) << i;
+    }
+    ASSERT_EQ(popover()->detail()->titleLabel()->text(), u"全社会議");
+    const std::optional<QRect> chip = week->selectedChipOnScreen();
+    ASSERT_TRUE(chip);
+    EXPECT_TRUE(shown.contains(onScreen(*week->grid()->popoverAnchor())));
+    EXPECT_EQ(popover()->anchor(), *chip);
+
+    // Zoomed out, the chip moves, and the popover with it.
+    prefs.setHourHeight(48);
+    EXPECT_NE(week->selectedChipOnScreen(), chip);
+    EXPECT_EQ(popover()->anchor(), week->selectedChipOnScreen());
+}
+
+TEST_F(MainViewTest, MenuKeysOpenTheEventsMenuAtItsChipAndItIsDrivenByKeys)
+{
+    show(1280);
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    view->findChild<WeekView*>()->grid()->setFocus();
+    const auto type = [](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key(key), modifiers);
+    };
+    const auto menu = [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); };
+    // Down until the active item is titled `title`; false when the menu has no such item.
+    const auto downTo = [&](const QString& title) {
+        for (int i = 0; i < 20 && menu(); ++i) {
+            type(Qt::Key_Down);
+            if (menu()->activeAction() && menu()->activeAction()->text() == title) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int colour;
+    } cases[] = { { Qt::Key_Menu, Qt::NoModifier, 4 }, { Qt::Key_F10, Qt::ShiftModifier, 8 } };
+    type(Qt::Key_Down); // the invitation 1on1, first from now
+    for (const auto& c : cases) {
+        EventPopover* popover = nullptr;
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return (popover = view->findChild<EventPopover*>()) && popover->isActiveWindow(); }));
+        const QString key = popover->eventKey();
+        type(c.key, c.modifiers);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return menu() && menu()->isVisible(); })) << c.key;
+        EXPECT_TRUE(menu()->geometry().contains(popover->anchor().center())) << c.key;
+        ASSERT_TRUE(downTo(localized("色"))) << c.key;
+        type(Qt::Key_Right); // into the colours
+        const EventColor& colour = Palette::eventColors()[c.colour];
+        ASSERT_TRUE(downTo(colour.nameJa)) << c.key;
+        type(Qt::Key_Return);
+        EXPECT_EQ(model->eventForKey(key)->colorId, colour.id) << c.key;
+        EXPECT_FALSE(menu());
     }
 }
 

@@ -1,5 +1,10 @@
 #include "app/week/EventChipBody.h"
 
+#include "app/ui/ViewFormatting.h"
+#include "app/week/ChipPictures.h"
+#include "app/week/ChipText.h"
+#include "app/week/ChipTextCache.h"
+#include "app/week/SliverCanvas.h"
 #include "core/model/colors/ColorArithmetic.h"
 #include "tests/app/week/WeekViewTestSupport.h"
 
@@ -42,19 +47,22 @@ TEST_F(EventChipBodyTest, SizesDecideTheLayout)
         double padding;
         bool startTime;
         bool text;
+        bool sliver;
     };
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const Case cases[] = {
-        { 100, 30, false, false, 1, 5, false, true }, // exactly 30 is the three-line layout
-        { 100, 29.9, true, false, 1, 5, true, true },
-        { 70, 46, false, false, 2, 5, false, true },
-        { 69.9, 46, false, true, 1, 3, false, true }, // narrow: one title line whatever the height
-        { 100, 45.9, false, false, 1, 5, false, true },
-        { 69.9, 20, true, true, 1, 3, false, true }, // a narrow compact chip has no room for the start time
-        { 17, 60, false, true, 1, 3, false, true }, // 11 of room inside the padding: an ellipsis fits
-        { 16.9, 60, false, true, 1, 3, false, false }, // not even an ellipsis: no text at all
-        { 8, 14, true, true, 1, 3, false, false }, // the smallest chip
-        { nan, 60, false, false, 2, 5, false, false },
+        { 100, 30, false, false, 1, 5, false, true, false }, // exactly 30 is the three-line layout
+        { 100, 29.9, true, false, 1, 5, true, true, false },
+        { 70, 46, false, false, 2, 5, false, true, false },
+        { 69.9, 46, false, true, 1, 3, false, true, false }, // narrow: one title line whatever the height
+        { 100, 45.9, false, false, 1, 5, false, true, false },
+        { 69.9, 20, true, true, 1, 3, false, true, false }, // a narrow compact chip has no room for the start time
+        { 28, 60, false, true, 1, 3, false, true, false }, // 22 of room: a character and the ellipsis
+        { 27.9, 60, false, true, 1, 3, false, false, false }, // a lone ellipsis would show nothing of the text
+        { 17, 60, false, true, 1, 3, false, false, false }, // the ellipsis fits: still a smooth shape
+        { 16.9, 60, false, true, 1, 3, false, false, true },
+        { 8, 14, true, true, 1, 3, false, false, true }, // the smallest chip
+        { nan, 60, false, false, 2, 5, false, false, true },
     };
     for (const Case& c : cases) {
         const ChipBodyLook look = EventChipBody::look(input, QSizeF(c.width, c.height), *model, lightPalette());
@@ -64,6 +72,7 @@ TEST_F(EventChipBodyTest, SizesDecideTheLayout)
         EXPECT_EQ(look.horizontalPadding, c.padding) << c.width << "x" << c.height;
         EXPECT_EQ(look.showStartTime, c.startTime) << c.width << "x" << c.height;
         EXPECT_EQ(look.showsText, c.text) << c.width << "x" << c.height;
+        EXPECT_EQ(look.sliver, c.sliver) << c.width << "x" << c.height;
         // A chip without room lays out none of its texts; one with room has its title and times.
         EXPECT_EQ(look.title.isEmpty(), !c.text) << c.width << "x" << c.height;
         EXPECT_EQ(look.rangeLabel.isEmpty(), !c.text) << c.width << "x" << c.height;
@@ -77,7 +86,8 @@ TEST_F(EventChipBodyTest, SliversLeaveOutOnlyABorderOfTheFillsOwnColour)
 {
     const CalEvent plain = timed(me(), "s", "定例", "2026-12-16T13:00:00+09:00", "2026-12-16T14:00:00+09:00");
     const QSizeF sliver(16.9, 60);
-    const QSizeF room(17, 60);
+    const QSizeF bare(27.9, 60); // a smooth shape with no room for text
+    const QSizeF room(28, 60);
     struct Case {
         Input input;
         QSizeF size;
@@ -86,7 +96,8 @@ TEST_F(EventChipBodyTest, SliversLeaveOutOnlyABorderOfTheFillsOwnColour)
     Input dimmed = wednesday(plain);
     dimmed.dimmed = true;
     const Case cases[] = {
-        { wednesday(plain), sliver, false }, { wednesday(plain), room, true }, // a chip with text keeps its look
+        { wednesday(plain), sliver, false }, { wednesday(plain), bare, false },
+        { wednesday(plain), room, true }, // a chip with text keeps its look
         { wednesday(invitation(plain, QStringLiteral("tentative"))), sliver, true }, // dashed
         { wednesday(invitation(plain, QStringLiteral("declined"))), sliver, true }, // white, edged in colour
         { dimmed, sliver, true }, // the border is less faded than the fill
@@ -296,7 +307,7 @@ TEST_F(EventChipBodyTest, PaintsInsideItsFrameOnly)
     EXPECT_TRUE(light);
 }
 
-TEST_F(EventChipBodyTest, TextShowsFromTheRoomOfAnEllipsis)
+TEST_F(EventChipBodyTest, TextShowsFromTheRoomOfACharacterAndTheEllipsis)
 {
     Input input
         = wednesday(timed(me(), "r", "デザインレビュー", "2026-12-16T13:00:00+09:00", "2026-12-16T14:00:00+09:00"));
@@ -312,8 +323,9 @@ TEST_F(EventChipBodyTest, TextShowsFromTheRoomOfAnEllipsis)
         }
         return count;
     };
-    EXPECT_GT(textPixels(17), 0); // the title's and the time's ellipses
-    EXPECT_EQ(textPixels(16.9), 0);
+    EXPECT_GT(textPixels(28), 0); // the first character of the title and of the time, each with the ellipsis
+    EXPECT_EQ(textPixels(27.9), 0); // no lone ellipses
+    EXPECT_EQ(textPixels(17), 0);
     EXPECT_EQ(textPixels(8), 0);
 }
 
@@ -420,6 +432,116 @@ TEST_F(EventChipBodyTest, HostileTitlesAndFramesDrawWithoutHarm)
             EXPECT_EQ(image.pixelColor(5, 5), QColor(Qt::white));
         }
     }
+}
+
+TEST_F(EventChipBodyTest, KeptPicturesAndGatheredSliversShowWhatDrawingEachChipShows)
+{
+    // Chips of every kind at offsets within a pixel, overlapping: slivers above and below a chip with text, and
+    // frames too large to keep.
+    const CalEvent plain
+        = timed(me(), "k", "デザインレビュー", "2026-12-16T13:00:00+09:00", "2026-12-16T14:00:00+09:00");
+    CalEvent coloured = plain;
+    coloured.colorId = QStringLiteral("9");
+    CalEvent busy = plain;
+    busy.isBusyBlock = true;
+    struct Chip {
+        Input input;
+        QRectF frame;
+    };
+    QList<Chip> chips;
+    const auto add = [&](Input input, QRectF frame) { chips.append({ std::move(input), frame }); };
+    add(wednesday(coloured), { 3.3, 2.6, 120.4, 71.2 }); // two title lines and a third line
+    add(wednesday(plain), { 130.7, 5.1, 90.2, 23.5 }); // compact, with the start time
+    add(wednesday(invitation(plain, QStringLiteral("tentative"))), { 225.2, 3.9, 40.6, 44.4 }); // narrow, dashed
+    add(wednesday(invitation(plain, QStringLiteral("declined"))), { 3.6, 80.3, 60.1, 40.7 }); // struck through
+    add(wednesday(busy), { 70.1, 80.45, 27.5, 30.2 }); // no room for text
+    Input dimmed = wednesday(coloured);
+    dimmed.dimmed = true;
+    add(dimmed, { 100.8, 80.2, 70.3, 50.1 }); // translucent: its text is drawn over its picture
+    Input selected = wednesday(coloured);
+    selected.highlighted = true;
+    selected.repeatTitleAt = 30;
+    add(selected, { 175.4, 60.7, 80.2, 60.3 });
+    for (int i = 0; i < 6; ++i) {
+        add(wednesday(i % 2 ? coloured : invitation(plain, QStringLiteral("tentative"))),
+            { 10.4 + 2.9 * i, 125.3 + i, 8, 40.0 - i });
+        if (i == 2) {
+            add(wednesday(plain), { 12.2, 130.7, 60.5, 30.1 }); // between slivers
+        }
+    }
+    add(wednesday(coloured), { 260.3, -1e9, 30, 2e9 }); // a picture too large to keep
+    add(wednesday(coloured), { 292.5, -1e9, 8, 2e9 }); // a sliver too large to gather
+
+    for (const double scale : { 1.0, 1.5, 2.0 }) {
+        ChipTextCache texts;
+        ChipPictures pictures;
+        // As drawn chip by chip (a view transform keeps the painter from taking pictures or gathering), or through
+        // the kept texts, pictures and gathered slivers.
+        const auto paintAll = [&](bool keeping) {
+            QImage image(QSize(310, 180) * scale, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(scale);
+            image.fill(QColor(0xf5, 0xf5, 0xf5));
+            QPainter painter(&image);
+            painter.setViewTransformEnabled(!keeping);
+            SliverCanvas slivers(painter);
+            EventChipBody::Shared shared = keeping ? EventChipBody::shared(*model, &image, &texts, &pictures, &slivers)
+                                                   : EventChipBody::shared(*model, &image);
+            for (const Chip& chip : chips) {
+                EventChipBody::paint(painter, chip.frame, chip.input, *model, lightPalette(), shared);
+            }
+            slivers.flush();
+            return image;
+        };
+        const QImage drawn = paintAll(false);
+        EXPECT_EQ(paintAll(true), drawn) << "made, at " << scale;
+        EXPECT_EQ(paintAll(true), drawn) << "kept, at " << scale;
+    }
+}
+
+TEST_F(EventChipBodyTest, KeptLinesAreTheLinesOfTheirFontWidthAndScale)
+{
+    // Each text asked for twice with one thing changed: a kept entry must never answer for another.
+    const QFont title = ChipText::font(true);
+    const QFont plain = ChipText::font(false);
+    QImage single(10, 10, QImage::Format_ARGB32_Premultiplied);
+    QImage doubled(20, 20, QImage::Format_ARGB32_Premultiplied);
+    doubled.setDevicePixelRatio(2);
+    struct Case {
+        const char* text;
+        const QFont* font;
+        const QImage* device;
+        double width;
+        int lines;
+    };
+    const Case cases[] = {
+        { "週次定例ミーティング", &title, &single, 60, 1 },
+        { "週次定例ミーティング", &title, &single, 60, 2 },
+        { "週次定例ミーティング", &title, &single, 25, 2 },
+        { "週次定例ミーティング", &plain, &single, 25, 2 },
+        { "週次定例ミーティング", &plain, &doubled, 25, 2 },
+        { "Weekly sync with the design team", &plain, &doubled, 70, 2 },
+        { "Weekly sync with the design team", &plain, &doubled, 0, 2 },
+        { "", &plain, &single, 70, 2 },
+    };
+    ChipTextCache cache(3); // fewer than the cases: the oldest are let go and laid out again
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            const QString text = QString::fromUtf8(c.text);
+            const QFontMetricsF metrics(*c.font, c.device);
+            EXPECT_EQ(cache.lines(text, *c.font, metrics, c.device, c.width, c.lines),
+                ChipText::lines(text, *c.font, metrics, c.device, c.width, c.lines))
+                << c.text << " " << c.width << " " << c.lines;
+            EXPECT_EQ(cache.width(text, *c.font, metrics, c.device), metrics.horizontalAdvance(text)) << c.text;
+        }
+    }
+    // Times are written as the views write them, the range from the same clocks.
+    const Instant start = model->week().date(model->weekStart(), 9 * 60 + 5);
+    const Instant end = model->week().date(model->weekStart(), 10 * 60);
+    const ChipTextCache::Times times = cache.times(start, end, model->week().calendar);
+    EXPECT_EQ(times.start, clockLabel(start, model->week().calendar));
+    EXPECT_EQ(times.range, timeRangeLabel(start, end, model->week().calendar));
+    EXPECT_EQ(
+        cache.times(end, start, model->week().calendar).range, timeRangeLabel(end, start, model->week().calendar));
 }
 
 } // namespace

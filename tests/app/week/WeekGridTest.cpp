@@ -1,22 +1,29 @@
 #include "app/week/WeekGrid.h"
 
+#include "app/event/EventContextMenu.h"
 #include "app/week/WeekView.h"
 #include "tests/app/state/AppModelTestSupport.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 
 using namespace nivlet;
 using namespace nivlet::test;
@@ -48,11 +55,17 @@ protected:
 
     void SetUp() override
     {
+        showWeek();
+        grid = std::make_unique<WeekGrid>(*model);
+        grid->resize(756, grid->height());
+    }
+
+    // The calendars and events of the week, as a load leaves them.
+    void showWeek()
+    {
         model->setCalendars({ calendar(me, "owner", true), calendar(bob, "reader", false),
             calendar(QStringLiteral("room-1@resource.calendar.google.com"), "reader", false) });
         show({ { me, { standup } }, { bob, { review } } });
-        grid = std::make_unique<WeekGrid>(*model);
-        grid->resize(756, grid->height());
     }
 
     void show(QMap<QString, QList<CalEvent>> events)
@@ -73,9 +86,9 @@ protected:
         QMouseEvent event(QEvent::MouseMove, point, grid->mapToGlobal(point), Qt::NoButton, buttons, Qt::NoModifier);
         QApplication::sendEvent(grid.get(), &event);
     }
-    bool key(int code)
+    bool key(int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QKeyEvent event(QEvent::KeyPress, code, Qt::NoModifier);
+        QKeyEvent event(QEvent::KeyPress, code, modifiers);
         QApplication::sendEvent(grid.get(), &event);
         return event.isAccepted();
     }
@@ -137,6 +150,31 @@ TEST_F(WeekGridTest, SecondaryClickOnAChipAsksForItsContextMenu)
 
     EXPECT_FALSE(ask(at(0, 3, 0))); // empty time
     EXPECT_EQ(requests.size(), 1);
+}
+
+TEST_F(WeekGridTest, MenuKeyAndShiftF10AskForTheSelectedChipsMenuAtTheChip)
+{
+    QSignalSpy requests(grid.get(), &WeekGrid::contextMenuRequested);
+    EXPECT_FALSE(key(Qt::Key_Menu)); // nothing selected: on to the window
+    EXPECT_FALSE(key(Qt::Key_F10, Qt::ShiftModifier));
+    EXPECT_TRUE(requests.isEmpty());
+
+    ASSERT_TRUE(key(Qt::Key_Down));
+    ASSERT_EQ(model->selectedEventKey(), standup.key());
+    const QRect chip = grid->popoverAnchor()->toAlignedRect();
+    const QRect onScreen(grid->mapToGlobal(chip.topLeft()), chip.size());
+    EXPECT_TRUE(key(Qt::Key_Menu));
+    EXPECT_TRUE(key(Qt::Key_F10, Qt::ShiftModifier));
+    EXPECT_FALSE(key(Qt::Key_F10)); // F10 alone is not the menu's
+    // The window system's own menu key comes as a context-menu request that names no point of the chip's.
+    QContextMenuEvent keyboard(QContextMenuEvent::Keyboard, QPoint(1, 1), grid->mapToGlobal(QPoint(1, 1)));
+    QApplication::sendEvent(grid.get(), &keyboard);
+    EXPECT_TRUE(keyboard.isAccepted());
+    ASSERT_EQ(requests.size(), 3);
+    for (const auto& request : requests) {
+        EXPECT_EQ(request.at(0).value<CalEvent>(), standup);
+        EXPECT_TRUE(onScreen.contains(request.at(1).toPoint())) << request.at(1).toPoint().y();
+    }
 }
 
 TEST_F(WeekGridTest, ArrowsStepTheSelectionAndReturnOpensOnlyEditableEvents)
@@ -226,6 +264,88 @@ TEST_F(WeekGridTest, DraggingTheLowerEdgeChangesOnlyTheEnd)
 
     EXPECT_EQ(start(resized), instantAt("2026-12-16T10:00:00+09:00"));
     EXPECT_EQ(end(resized), instantAt("2026-12-16T10:15:00+09:00")); // never shorter than a quarter hour
+}
+
+// The resize handle shows while the pointer is over its chip and goes with the pointer: when a context menu closes
+// with the pointer elsewhere, and when a drag ends in another week and the chip comes back far from the pointer.
+TEST_F(WeekGridTest, TheResizeHandleFollowsThePointerPastMenusAndChangesOfWeek)
+{
+    grid->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
+    const QPoint onChip = at(2, 10, 30);
+    const QPoint elsewhere = at(0, 3, 0); // Monday night, empty in both weeks
+    // The pointer's place, and its move over the grid (with the buttons held).
+    const auto pointAt = [&](QPoint point, Qt::MouseButtons buttons = Qt::NoButton) {
+        QCursor::setPos(grid->mapToGlobal(point));
+        move(point, buttons);
+    };
+    // The capsule against the fill just above it.
+    const auto handleShown = [&] {
+        for (const auto& chip : grid->chips()) {
+            if (chip.segment.eventKey == standup.key()) {
+                const QPoint centre = chip.placement.handleCapsule().center().toPoint();
+                const QImage image = render();
+                return image.pixelColor(centre).lightness() > image.pixelColor(centre + QPoint(0, -6)).lightness() + 40;
+            }
+        }
+        ADD_FAILURE() << "the chip is not shown";
+        return false;
+    };
+
+    pointAt(onChip);
+    ASSERT_TRUE(handleShown());
+    pointAt(elsewhere);
+    EXPECT_FALSE(handleShown());
+
+    // A secondary click opens the chip's menu; the pointer moves off while the menu holds it, and the menu is closed.
+    // On X11 the menu grabs the pointer: the grid sees neither its moves nor a leave, and nothing tells it where the
+    // pointer went once the menu is gone. The offscreen platform passes them on, so the test holds them back.
+    struct PointerGrab : QObject {
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            const auto type = event->type();
+            return type == QEvent::MouseMove || type == QEvent::Enter || type == QEvent::Leave;
+        }
+    } grab;
+    QObject::connect(
+        grid.get(), &WeekGrid::contextMenuRequested, grid.get(), [&](const CalEvent& event, const QPoint& where) {
+            grid->installEventFilter(&grab);
+            EventContextMenu::open(*model, event, where, grid.get());
+        });
+    // The pointer left off the chip, or back on it, when the menu closes.
+    for (const auto& [left, shown] : { std::pair { elsewhere, false }, std::pair { onChip, true } }) {
+        pointAt(onChip);
+        ASSERT_TRUE(handleShown());
+        // The press goes through the window, which turns it into the request for the menu; the menu takes the
+        // release on X11, so the grid sees it only later, where the pointer went.
+        QTest::mousePress(grid->windowHandle(), Qt::RightButton, {}, onChip);
+        QWidget* menu = QApplication::activePopupWidget();
+        ASSERT_TRUE(menu);
+        QCursor::setPos(grid->mapToGlobal(left));
+        QTest::keyClick(menu, Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !QApplication::activePopupWidget() && handleShown() == shown; }))
+            << shown;
+        grid->removeEventFilter(&grab);
+        QTest::mouseRelease(grid->windowHandle(), Qt::RightButton, {}, left);
+    }
+
+    // A drag of the chip, the next week shown while it lasts, the release far off, and back to this week.
+    pointAt(onChip);
+    ASSERT_TRUE(handleShown());
+    press(onChip);
+    pointAt(onChip + QPoint(0, 40), Qt::LeftButton);
+    ASSERT_TRUE(grid->drag());
+    model->shiftWeek(1);
+    waitForLoad(*model);
+    pointAt(elsewhere, Qt::LeftButton);
+    release(elsewhere);
+    EXPECT_FALSE(grid->drag());
+    model->shiftWeek(-1);
+    waitForLoad(*model);
+    showWeek(); // as it was
+    EXPECT_FALSE(handleShown());
+    pointAt(onChip); // and it shows again under the pointer
+    EXPECT_TRUE(handleShown());
 }
 
 TEST_F(WeekGridTest, ChipsOfReadOnlyCalendarsSelectButNeverMove)
@@ -334,4 +454,93 @@ TEST_F(WeekGridTest, ViewScrollsOnceOnFirstAppearanceToTheHourBeforeWork)
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     EXPECT_EQ(view.verticalScrollBar()->value(), 0);
+}
+
+// The view between two other stops of the keyboard, in a window of its own, at 96 points an hour.
+class WeekViewKeysTest : public WeekGridTest {
+protected:
+    QWidget window;
+    QPushButton* before = new QPushButton(QStringLiteral("before"), &window);
+    WeekView* view = new WeekView(*model, &window);
+    QPushButton* after = new QPushButton(QStringLiteral("after"), &window);
+
+    void SetUp() override
+    {
+        WeekGridTest::SetUp();
+        prefs.setHourHeight(96);
+        auto* column = new QVBoxLayout(&window);
+        column->addWidget(before);
+        column->addWidget(view, 1);
+        column->addWidget(after);
+        window.resize(760, 660);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+
+    // A key as the window system hands it in, to the widget with the focus.
+    static void type(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key(key), modifiers);
+    }
+
+    // The selected chip lies wholly inside the visible part of the grid.
+    bool selectedChipShown() const
+    {
+        const auto chip = view->grid()->popoverAnchor();
+        if (!chip) {
+            return false;
+        }
+        const QRect shown(view->grid()->mapTo(view->viewport(), chip->topLeft().toPoint()), chip->size().toSize());
+        return view->viewport()->rect().contains(shown);
+    }
+};
+
+TEST_F(WeekViewKeysTest, TabbingIntoAndOutOfTheGridLeavesTheScroll)
+{
+    QScrollBar* scroll = view->verticalScrollBar();
+    const int eight = 8 * 96 - 12;
+    scroll->setValue(eight);
+    before->setFocus();
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QWidget* focus;
+    } steps[] = {
+        { Qt::Key_Tab, Qt::NoModifier, view->grid() },
+        { Qt::Key_Tab, Qt::NoModifier, after },
+        { Qt::Key_Backtab, Qt::ShiftModifier, view->grid() },
+        { Qt::Key_Backtab, Qt::ShiftModifier, before },
+    };
+    for (const auto& step : steps) {
+        type(step.key, step.modifiers);
+        EXPECT_EQ(QApplication::focusWidget(), step.focus) << step.focus->metaObject()->className();
+        EXPECT_EQ(scroll->value(), eight) << step.focus->metaObject()->className();
+    }
+}
+
+TEST_F(WeekViewKeysTest, ArrowKeysScrollTheSelectedChipIntoView)
+{
+    QScrollBar* scroll = view->verticalScrollBar();
+    view->grid()->setFocus();
+    const int first = scroll->value(); // 7:00 at the top; the standup at 10:00 is in view, the review at 14:00 not
+    type(Qt::Key_Down);
+    EXPECT_EQ(model->selectedEventKey(), standup.key());
+    EXPECT_EQ(scroll->value(), first);
+    type(Qt::Key_Down);
+    EXPECT_EQ(model->selectedEventKey(), review.key());
+    EXPECT_GT(scroll->value(), first);
+    EXPECT_TRUE(selectedChipShown());
+    const int scrolled = scroll->value();
+    type(Qt::Key_Up); // the standup is still in view: nothing moves
+    EXPECT_EQ(model->selectedEventKey(), standup.key());
+    EXPECT_TRUE(selectedChipShown());
+    EXPECT_EQ(scroll->value(), scrolled);
+
+    // Above the view: scrolled up to it.
+    scroll->setValue(scroll->maximum());
+    model->setSelectedEventKey(std::nullopt);
+    type(Qt::Key_Down);
+    EXPECT_EQ(model->selectedEventKey(), standup.key());
+    EXPECT_TRUE(selectedChipShown());
 }

@@ -1,12 +1,21 @@
 #include "app/week/WeekHeaderBar.h"
 
+#include "app/week/AllDayRow.h"
 #include "app/week/DayHeader.h"
+#include "app/week/WeekGrid.h"
+#include "app/week/WeekView.h"
 #include "tests/app/state/AppModelTestSupport.h"
 
 #include <QAccessible>
+#include <QImage>
+#include <QPainter>
+#include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace nivlet;
 using namespace nivlet::test;
@@ -140,4 +149,92 @@ TEST_F(WeekHeaderBarTest, EachDayHeaderIsOneElementNamedWithItsFullDate)
     EXPECT_EQ(
         QAccessible::queryAccessibleInterface(bar.dayHeaders().at(0))->text(QAccessible::Name), u"11月23日月曜日");
     waitForLoad(*model);
+}
+
+namespace {
+
+// Runs of one colour along a row of device pixels, up to `width`: [first, end).
+QList<std::pair<int, int>> runs(const QImage& image, int y, int width)
+{
+    QList<std::pair<int, int>> found;
+    int first = 0;
+    for (int x = 1; x <= width; ++x) {
+        if (x == width || image.pixel(x, y) != image.pixel(first, y)) {
+            found.append({ first, x });
+            first = x;
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+TEST_F(WeekHeaderBarTest, DayEdgesMeetOnDevicePixelsAtEveryScale)
+{
+    // The week column as the window stacks it: the days, the all-day row, then the scrolling grid, at a width that
+    // gives the columns a fraction of a point. Only the user's calendar, none of whose events lies in the night.
+    model->setCheckedIds({ DemoCalendarService::me });
+    QWidget column;
+    auto* stack = new QVBoxLayout(&column);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    auto* bar = new WeekHeaderBar(*model, &column);
+    bar->setAllDayRow(new AllDayRow(*model, bar));
+    auto* view = new WeekView(*model, &column);
+    bar->lineUpWith(view->grid());
+    stack->addWidget(bar);
+    stack->addWidget(view, 1);
+    column.setAttribute(Qt::WA_DontShowOnScreen);
+    column.resize(1000, 400);
+    column.show();
+    QCoreApplication::processEvents();
+    ASSERT_NE(std::fmod(view->grid()->gridGeometry().colWidth, 1.0), 0.0);
+    view->verticalScrollBar()->setValue(0); // midnight at the top
+
+    for (const double scale : { 1.0, 1.5, 2.0 }) {
+        QImage image((QSizeF(column.size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(scale);
+        column.render(&image);
+        const int weight = scale < 1.75 ? 1 : 2;
+        const auto row = [&](double y) { return static_cast<int>(y * scale); };
+        const int allDayTop = bar->allDayRow()->mapTo(&column, QPoint(0, 0)).y();
+        const int gridTop = view->grid()->mapTo(&column, QPoint(0, 0)).y();
+        // A row of each: the days above their names, the all-day row under its chips, the grid at 2:20, where only
+        // lines, tints and the shade of the night lie.
+        // Left of the grid's scroll bar.
+        const int width = static_cast<int>(view->grid()->width() * scale);
+        // Lines are the short runs; one over two backgrounds (the gutter and the shade) is two runs side by side.
+        const auto linesAt = [&](int y) {
+            QList<std::pair<int, int>> lines;
+            for (const auto& run : runs(image, y, width)) {
+                if (run.second - run.first > 3) {
+                    continue;
+                }
+                if (!lines.isEmpty() && lines.last().second == run.first) {
+                    lines.last().second = run.second;
+                } else {
+                    lines.append(run);
+                }
+            }
+            return lines;
+        };
+        const auto allDayLines = linesAt(row(allDayTop + 24));
+        // The line after Sunday is centred on the grid's right edge, so at most half of it shows; the all-day row
+        // has none.
+        const auto gridLines = linesAt(row(gridTop + 2.3 * 48)).mid(0, 7);
+        ASSERT_EQ(gridLines.size(), 7) << scale;
+        EXPECT_EQ(allDayLines, gridLines) << scale;
+        for (const auto& line : gridLines) {
+            EXPECT_EQ(line.second - line.first, weight) << scale << " at " << line.first;
+        }
+        // The weekend's tints in the header start on the grid's Saturday and Sunday lines and end at its edge.
+        const auto tints = runs(image, 0, width);
+        ASSERT_EQ(tints.size(), 3) << scale;
+        for (int edge = 5; edge <= 6; ++edge) {
+            const int tintEdge = tints.at(edge - 4).first;
+            const auto& line = gridLines.at(edge);
+            EXPECT_GE(tintEdge, line.first) << scale << " edge " << edge;
+            EXPECT_LE(tintEdge, line.second) << scale << " edge " << edge;
+        }
+    }
 }

@@ -107,6 +107,29 @@ TEST_F(SnapshotLayoutTest, ColumnsAreFixedAndThePanelFollowsAvailabilityMode)
     EXPECT_EQ(layout->findChildren<AvailabilityPanel*>().size(), 1);
 }
 
+TEST_F(SnapshotLayoutTest, ThePanelLiesOnTheWindowBackgroundLikeTheLiveWindow)
+{
+    for (const bool dark : { false, true }) {
+        auto layout = shownLayout();
+        QPalette palette = layout->palette();
+        palette.setColor(QPalette::Window, dark ? QColor(0x1e, 0x1e, 0x1e) : QColor(0xf5, 0xf5, 0xf5));
+        palette.setColor(QPalette::WindowText, dark ? QColor(0xe8, 0xe8, 0xe8) : QColor(Qt::black));
+        layout->setPalette(palette);
+        model->setAvailabilityMode(true);
+        QCoreApplication::processEvents();
+        auto* panel = layout->findChild<AvailabilityPanel*>();
+        ASSERT_NE(panel, nullptr);
+        const QImage picture = layout->grab().toImage();
+        const QPoint origin = panel->mapTo(layout.get(), QPoint(0, 0));
+        // Inside the header's padding at its top right, and low in the list of free times.
+        for (const QPoint at : { QPoint(panel->width() - 4, 4), QPoint(panel->width() - 20, panel->height() - 4) }) {
+            EXPECT_EQ(picture.pixelColor(origin + at), palette.color(QPalette::Window))
+                << (dark ? "dark " : "light ") << at.x() << "," << at.y();
+        }
+        model->setAvailabilityMode(false);
+    }
+}
+
 TEST_F(SnapshotLayoutTest, ItsButtonsChangeNothing)
 {
     auto layout = shownLayout();
