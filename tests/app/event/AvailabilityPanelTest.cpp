@@ -6,7 +6,6 @@
 #include "tests/app/state/AppModelTestSupport.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -25,11 +24,10 @@ CalendarInfo calendar(const QString& id, const QString& summary, bool primary = 
     return { id, summary, u"#039be5"_s, u"#ffffff"_s, primary, u"owner"_s, true };
 }
 
-// The panel rebuilds once the state's changes have all arrived, on a zero timer that the next pass of the event
-// loop runs.
+// The panel rebuilds once the state's changes have all arrived.
 void settle()
 {
-    QCoreApplication::processEvents();
+    QTest::qWait(5);
 }
 
 } // namespace
