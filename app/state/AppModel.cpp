@@ -388,6 +388,7 @@ void AppModel::handleError(std::exception_ptr error)
 void AppModel::runDetached(QCoro::Task<> task)
 {
     // Tasks are eager; whatever escapes is routed to the one error handler.
+    ++m_tasksUnderWay;
     auto guarded = [](QCoro::Task<> inner, QPointer<AppModel> self) -> QCoro::Task<> {
         try {
             co_await inner;
@@ -395,6 +396,9 @@ void AppModel::runDetached(QCoro::Task<> task)
             if (self) {
                 self->handleError(std::current_exception());
             }
+        }
+        if (self) {
+            --self->m_tasksUnderWay;
         }
     };
     guarded(std::move(task), QPointer<AppModel>(this));

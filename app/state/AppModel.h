@@ -112,6 +112,8 @@ public:
     const QSet<QString>& busyOnlyIds() const { return m_busyOnlyIds; }
     void setBusyOnlyIds(QSet<QString> ids);
     bool isLoading() const { return m_isLoading; }
+    // How many of the edits and loads it started still wait for the service, loads newer ones overtook included.
+    int tasksUnderWay() const { return m_tasksUnderWay; }
     void setIsLoading(bool on);
     const QMap<QString, QList<CalEvent>>& roomEvents() const { return m_roomEvents; }
     void setRoomEvents(QMap<QString, QList<CalEvent>> events);
@@ -325,6 +327,7 @@ private:
     QMap<QString, QString> m_calendarErrors;
     QSet<QString> m_busyOnlyIds;
     bool m_isLoading = false;
+    int m_tasksUnderWay = 0;
     QMap<QString, QList<CalEvent>> m_roomEvents;
     bool m_roomsLoading = false;
     QList<CalGroup> m_groups;

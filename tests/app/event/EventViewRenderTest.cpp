@@ -60,7 +60,7 @@ TEST_F(EventViewRender, PopoverAndEditorToPNG)
         editor.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
         EXPECT_TRUE(QTest::qWaitFor([&] { return !model->roomsLoading(); }, 5000));
-        QTest::qWait(50);
+        QCoreApplication::processEvents(); // the layout the loaded rooms asked for
         EXPECT_TRUE(editor.grab().save(folder + u"/editor-%1.png"_s.arg(QLatin1String(name))));
         QTest::mouseClick(editor.colorRow(), Qt::LeftButton);
         ASSERT_TRUE(editor.colorRow()->palettePopup());
@@ -90,7 +90,7 @@ TEST_F(EventViewRender, PopoverAndEditorToPNG)
         existing.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&existing));
         EXPECT_TRUE(QTest::qWaitFor([&] { return !model->roomsLoading(); }, 5000));
-        QTest::qWait(50);
+        QCoreApplication::processEvents(); // the layout the loaded rooms asked for
         EXPECT_TRUE(existing.grab().save(folder + u"/editor-existing-%1.png"_s.arg(QLatin1String(name))));
         model->setDraft(std::nullopt);
     }

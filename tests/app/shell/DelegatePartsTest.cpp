@@ -47,9 +47,11 @@ TEST(AfterFirstPaint, RunsOnceRightAfterTheFirstPaintNotBeforeIt)
     ASSERT_TRUE(QTest::qWaitFor([&] { return runs > 0; }, 1000));
     EXPECT_GE(window.paintsWhenRun, 1);
 
+    const int painted = window.paints;
     window.repaint();
     window.resize(300, 150);
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.paints >= painted + 2; }, 10000));
+    QCoreApplication::processEvents(); // whatever the later paints queued
     EXPECT_EQ(runs, 1) << "later paints run nothing";
 }
 
@@ -65,7 +67,7 @@ TEST(AfterFirstPaint, AWindowThatNeverPaintsRunsItAtTheTimeLimit)
     int withoutWindow = 0;
     DelegateParts::afterFirstPaint(nullptr, &context, [&] { ++withoutWindow; }, 10ms);
     ASSERT_TRUE(QTest::qWaitFor([&] { return withoutWindow > 0; }, 1000));
-    QTest::qWait(50);
+    QCoreApplication::processEvents(); // both time limits have passed: nothing else is left to run them
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(withoutWindow, 1);
 }
@@ -79,8 +81,8 @@ TEST(AfterFirstPaint, NothingRunsOnceItsContextIsGone)
         DelegateParts::afterFirstPaint(&window, &context, [&] { ++runs; }, 30ms);
     }
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QTest::qWait(100);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.paints > 0; }, 10000));
+    QCoreApplication::processEvents(); // what the first paint queued
     EXPECT_EQ(runs, 0);
 }
 

@@ -301,19 +301,22 @@ TEST_F(DesktopSheets, PaletteKeepsItsSize)
     const QPoint title(sheet->geometry.center().x(), sheet->geometry.top() - frame.top() / 2);
     ASSERT_TRUE(session.xdotool({ u"mousemove"_s, QString::number(title.x()), QString::number(title.y()), u"click"_s,
         u"--repeat"_s, u"2"_s, u"1"_s }));
-    // Then dragged by its title: once it has moved, the window manager has handled the double click.
-    QStringList drag { u"mousedown"_s, u"1"_s };
-    for (int step = 1; step <= 4; ++step) {
-        drag << u"mousemove"_s << QString::number(title.x() + 10 * step) << QString::number(title.y() + 8 * step);
-    }
-    ASSERT_TRUE(session.xdotool(drag << u"mouseup"_s << u"1"_s));
+    // Then dragged by its title: once it has moved, the window manager has handled the double click. The pointer
+    // moves on, as a user's hand does, until the window follows: a busy window manager takes the motions that reached
+    // it before it began the move as one, and moves the window only with the motions after.
+    ASSERT_TRUE(session.xdotool({ u"mousedown"_s, u"1"_s }));
     std::optional<Window> moved;
-    ASSERT_TRUE(waitUntil(
+    int step = 0;
+    const bool followed = waitUntil(
         [&] {
+            const QPoint to = title + (++step % 2 == 1 ? QPoint(20, 16) : QPoint(30, 24));
             moved = shownWindow([&](const Window& w) { return w.id == sheet->id; });
-            return moved && moved->geometry.topLeft() != sheet->geometry.topLeft();
+            return (moved && moved->geometry.topLeft() != sheet->geometry.topLeft())
+                || !session.xdotool({ u"mousemove"_s, QString::number(to.x()), QString::number(to.y()) });
         },
-        soon))
+        soon);
+    ASSERT_TRUE(session.xdotool({ u"mouseup"_s, u"1"_s }));
+    ASSERT_TRUE(followed && moved && moved->geometry.topLeft() != sheet->geometry.topLeft())
         << "the sheet was not moved";
     EXPECT_EQ(moved->geometry.size(), QSize(520, 380));
     EXPECT_FALSE(session.states(sheet->id).contains(u"_NET_WM_STATE_MAXIMIZED_VERT"));

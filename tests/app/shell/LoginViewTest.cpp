@@ -73,8 +73,9 @@ TEST_F(LoginViewTest, SetupFormSavesTheTrimmedClientWithReturnOrTheButton)
     QTest::keyClicks(view->clientSecretField(), u"secret"_s);
     EXPECT_FALSE(view->saveButton()->isEnabled());
     QTest::keyClick(view->clientSecretField(), Qt::Key_Return);
-    QTest::qWait(50);
+    // A save over the memory store ends within the key press: a phase or a toast would show now.
     EXPECT_EQ(model->phase(), AppModel::Phase::needsSetup);
+    EXPECT_EQ(model->toast(), std::nullopt);
 
     QTest::keyClicks(view->clientIdField(), u"id.apps  "_s);
     EXPECT_TRUE(view->saveButton()->isEnabled());
@@ -178,8 +179,7 @@ TEST_F(LoginViewTest, DemoModeSignInReturnsAtOnce)
     show(demoModel());
     model->setPhase(AppModel::Phase::signedOut);
     QTest::mouseClick(view->signInButton(), Qt::LeftButton);
-    QTest::qWait(10);
-    EXPECT_FALSE(view->busy());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view->busy(); }, 10000));
     EXPECT_EQ(model->phase(), AppModel::Phase::signedOut);
 }
 

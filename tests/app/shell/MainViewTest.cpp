@@ -21,6 +21,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QJsonArray>
@@ -126,7 +127,7 @@ TEST_F(MainViewTest, NarrowWindowHidesTheSidebarForThePanel)
     EXPECT_FALSE(view->inspector()->isVisible());
 
     view->resize(1300, 800);
-    QTest::qWait(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->width() == 1300; }, 10000));
     model->setAvailabilityMode(true);
     EXPECT_TRUE(view->sidebar()->isVisible());
     EXPECT_GE(view->inspector()->width(), 250);
@@ -379,7 +380,7 @@ TEST_F(MainViewTest, SnapshotRunsBuildOnlyTheStaticLayout)
     EXPECT_TRUE(view->isSnapshotLayout());
     EXPECT_EQ(view->sidebar(), nullptr);
     model->quickNewEvent();
-    QTest::qWait(10);
+    QCoreApplication::processEvents(); // whatever the view queued for the draft
     EXPECT_EQ(view->sheet(), nullptr);
 }
 

@@ -502,7 +502,7 @@ TEST_F(GoogleAppModelTest, RecurringOccurrenceWaitsForItsScopeAndCancellingReope
     model->cancelSeriesChange();
     EXPECT_FALSE(model->pendingSeriesChange());
     EXPECT_EQ(model->draft(), draft);
-    QTest::qWait(100);
+    waitForWorkToEnd(*model);
     EXPECT_TRUE(writes().isEmpty());
 }
 

@@ -94,7 +94,7 @@ TEST_F(AppModelTest, MovesDeletesAndColoursReachTheDemoWeek)
     QSignalSpy loads(model.get(), &AppModel::loadGenerationChanged);
     model->setEventColor(*lunch, QStringLiteral("7"));
     EXPECT_EQ(findEvent(*model, demo, QStringLiteral("m10"))->colorId, QStringLiteral("7"));
-    QTest::qWait(200);
+    waitForWorkToEnd(*model);
     EXPECT_EQ(loads.count(), 1); // the cancelled load only: a colour does not reload
     model->reloadWeek();
     waitForLoad(*model);
@@ -188,6 +188,7 @@ TEST_F(GoogleAppModelTest, TheRefusedOneOfTwoEditsIsPutBack)
     EXPECT_EQ(findEvent(*model, me, QStringLiteral("standup"))->startDate(calendar), to);
     EXPECT_EQ(findEvent(*model, me, QStringLiteral("lunch")), lunch);
     EXPECT_EQ(model->phase(), AppModel::Phase::ready);
+    waitForWorkToEnd(*model); // the first edit's reload, overtaken by the second's
 }
 
 TEST_F(GoogleAppModelTest, RefusedDeleteComesBackAtTheEndUntilTheReloadRestoresTheOrder)
@@ -232,7 +233,7 @@ TEST_F(GoogleAppModelTest, RefusedColourIsPutBackWithoutAReload)
     model->setEventColor(lunch, QStringLiteral("2"));
     EXPECT_EQ(findEvent(*model, me, QStringLiteral("lunch"))->colorId, QStringLiteral("2"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return model->toast() == QStringLiteral("Forbidden"); }, 10000));
-    QTest::qWait(100);
+    waitForWorkToEnd(*model);
     EXPECT_EQ(findEvent(*model, me, QStringLiteral("lunch")), lunch);
     EXPECT_EQ(findEvent(*model, me, QStringLiteral("standup"))->colorId, QStringLiteral("11"));
     EXPECT_EQ(model->loadGeneration(), generation + 2); // the two cancelled loads, no reload
@@ -281,7 +282,7 @@ TEST_F(GoogleAppModelTest, EventsTheUserMayNotChangeAreLeftAlone)
             model->openEvent(e);
         }
     }
-    QTest::qWait(100);
+    waitForWorkToEnd(*model);
     EXPECT_EQ(model->eventsByCalendar(), before);
     EXPECT_EQ(model->selectedEventKey(), review->key());
     EXPECT_EQ(pending.count(), 0);

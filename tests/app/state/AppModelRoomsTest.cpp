@@ -137,7 +137,7 @@ TEST_F(RoomsTest, OfTwoQuickLoadsOnlyTheLaterOneApplies)
     const bool overtaken = model->roomsLoading();
     model->loadRooms(draft("2026-12-18T10:00:00+09:00", "2026-12-18T11:00:00+09:00"));
     waitForRooms();
-    QTest::qWait(50);
+    waitForWorkToEnd(*model);
     EXPECT_EQ(model->roomsRange(), window("2026-12-18T00:00:00+09:00", "2026-12-20T00:00:00+09:00"));
     if (overtaken) {
         EXPECT_EQ(ranges.size(), 1); // the first load's window never showed
@@ -202,7 +202,7 @@ TEST_F(GoogleRoomsTest, WithoutRoomsNothingIsLoaded)
     EXPECT_EQ(generations.size(), 0);
     EXPECT_FALSE(model->roomsLoading());
     EXPECT_TRUE(model->freeRooms(morning).isEmpty());
-    QTest::qWait(100);
+    waitForWorkToEnd(*model);
     EXPECT_TRUE(server.requests().isEmpty());
 }
 
@@ -216,7 +216,8 @@ TEST_F(GoogleRoomsTest, AnOvertakenLoadNeverChangesTheState)
     model->loadRooms(friday);
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests().size() == 6; }, 5000));
 
-    QTest::qWait(700); // the first load has answered by now
+    // The first load has its answers; the second waits for its own.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->tasksUnderWay() == 1; }, 30000));
     EXPECT_TRUE(model->roomsLoading());
     EXPECT_EQ(model->roomsRange(), std::nullopt);
     EXPECT_TRUE(model->roomEvents().isEmpty());
@@ -233,7 +234,7 @@ TEST_F(GoogleRoomsTest, SignOutDropsARunningRoomLoad)
     model->loadRooms(morning);
     await(model->signOut());
     EXPECT_FALSE(model->roomsLoading());
-    QTest::qWait(700);
+    waitForWorkToEnd(*model);
     EXPECT_TRUE(model->roomEvents().isEmpty());
     EXPECT_EQ(model->roomsRange(), std::nullopt);
 }

@@ -143,7 +143,7 @@ TEST_F(GoogleAppModelTest, SignOutForgetsEverythingOfTheAccount)
     EXPECT_EQ(model->toast(), std::nullopt); // the provider confirmed the revocation
 
     // The load that was on its way must not bring the old account's week back, on screen or on disk.
-    QTest::qWait(600);
+    waitForWorkToEnd(*model);
     EXPECT_TRUE(model->eventsByCalendar().isEmpty());
     EXPECT_FALSE(QFile::exists(model->cache().fileURL(model->weekStart())));
 }

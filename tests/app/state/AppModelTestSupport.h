@@ -89,6 +89,13 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] { return !model.isLoading(); }, 10000));
     }
 
+    // Waits until every edit and load the model started has its answer, a load a newer one overtook included: what
+    // an answer changes has happened, and nothing is still under way when the model goes.
+    static void waitForWorkToEnd(const AppModel& model)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return model.tasksUnderWay() == 0; }, 30000));
+    }
+
     // Waits for the week load that an edit starts once its request has ended: a load newer than `generation`.
     static void waitForReloadAfter(AppModel& model, qint64 generation)
     {

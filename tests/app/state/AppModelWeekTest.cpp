@@ -108,7 +108,7 @@ TEST_F(GoogleAppModelTest, OnlyTheNewestLoadApplies)
     model->reloadWeek();
     waitForLoad(*model);
     EXPECT_EQ(model->eventsByCalendar().value(me).size(), 2);
-    QTest::qWait(500); // the first load's answers arrive and are dropped
+    waitForWorkToEnd(*model); // the first load's answers arrive and are dropped
     EXPECT_EQ(model->eventsByCalendar().value(me).size(), 2);
     EXPECT_FALSE(model->isLoading());
 }
@@ -121,7 +121,7 @@ TEST_F(GoogleAppModelTest, CancelledLoadIsDropped)
     model->reloadWeek();
     model->cancelWeekLoad();
     EXPECT_FALSE(model->isLoading());
-    QTest::qWait(500);
+    waitForWorkToEnd(*model);
     EXPECT_EQ(model->eventsByCalendar().value(me).size(), 1);
 }
 
