@@ -1,0 +1,290 @@
+"""The demo program on a real accessibility bus, for the scripts that drive it as a keyboard or screen-reader user
+does. Everything a session starts (an X server, with a window manager when asked, a session bus, the accessibility
+bus launcher with its bus and registry, the program) runs in a folder, on a display and on buses of its own, and ends
+with the session: the focus it moves can be taken by no other test's window.
+"""
+
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+TIMEOUT = 90  # seconds for each wait; the sanitizer build starts slowly and the machine may be loaded
+DEMO_NOW = "2026-12-16T09:00:00+09:00"
+
+
+def wait_for(what, condition, timeout=TIMEOUT):
+    """Polls `condition` until it gives something true; fails with `what` after `timeout` seconds."""
+    deadline = time.monotonic() + timeout
+    while True:
+        result = condition()
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            raise AssertionError("timed out waiting for " + what)
+        time.sleep(0.1)
+
+
+def start(arguments, environment, log):
+    # Its own process group, so that ending it ends what it started (the launcher's bus and registry).
+    return subprocess.Popen(arguments, env=environment, stdin=subprocess.DEVNULL, stdout=log, stderr=log,
+                            start_new_session=True)
+
+
+def stop(process):
+    """Ends the process and what it started in its group, politely first."""
+    for ending in (signal.SIGTERM, signal.SIGKILL):
+        try:
+            os.killpg(process.pid, ending)
+        except ProcessLookupError:  # the whole group has ended already
+            break
+        try:
+            process.wait(timeout=10)
+            break
+        except subprocess.TimeoutExpired:
+            continue
+
+
+def find(root, predicate, limit=20000):
+    """The first accessible under `root` (breadth first) for which `predicate` holds; None when there is none."""
+    queue = [root]
+    seen = 0
+    while queue and seen < limit:
+        node = queue.pop(0)
+        seen += 1
+        try:
+            if predicate(node):
+                return node
+            queue.extend(child for child in node if child is not None)
+        except Exception:  # an element that went away while we looked
+            continue
+    return None
+
+
+def quietly(predicate):
+    """`predicate`, false for an element that went away meanwhile."""
+    def check(node):
+        try:
+            return predicate(node)
+        except Exception:
+            return False
+    return check
+
+
+class Session:
+    """One run of the demo program with its own X server, buses and listener. Use as `with Session(program) as s:`;
+    `run(main)` reports a failed assertion with the end of everyone's log."""
+
+    def __init__(self, program, window_manager=False):
+        self.program = program
+        self.window_manager = window_manager
+        self.processes = []
+        self.focused = []
+        self.added = []
+        self.checked = []
+
+    # -- the setting --------------------------------------------------------------------------------------------
+
+    def __enter__(self):
+        self._home = tempfile.TemporaryDirectory(prefix="nivlet-atspi-")
+        home = self._home.name
+        self.log = open(os.path.join(home, "log.txt"), "w+")
+        try:
+            self._start_buses(home)
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+        return self
+
+    def __exit__(self, *exception):
+        for process in reversed(self.processes):
+            stop(process)
+        self.processes.clear()
+        self.log.close()
+        self._home.cleanup()
+        return False
+
+    def _start_buses(self, home):
+        base = {key: value for key, value in os.environ.items()
+                if key not in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "DISPLAY")}
+        runtime = os.path.join(home, "run")
+        os.mkdir(runtime, 0o700)
+        base.update(HOME=home, XDG_RUNTIME_DIR=runtime, XDG_CONFIG_HOME=os.path.join(home, "config"),
+                    XDG_DATA_HOME=os.path.join(home, "data"), XDG_CACHE_HOME=os.path.join(home, "cache"))
+
+        # An X server of our own; it writes its display number when it is ready.
+        read_end, write_end = os.pipe()
+        self.processes.append(subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1920x1080x24", "-nolisten", "tcp"], env=base,
+            stdin=subprocess.DEVNULL, stdout=self.log, stderr=self.log, pass_fds=(write_end,),
+            start_new_session=True))
+        os.close(write_end)
+        with os.fdopen(read_end) as numbers:
+            number = numbers.readline().strip()
+        if not number:
+            raise AssertionError("the X server did not start")
+        self.display = ":" + number
+
+        # A session bus of our own, and on it the launcher of the accessibility bus.
+        session = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address"], env=base,
+                                   stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=self.log,
+                                   start_new_session=True)
+        self.processes.append(session)
+        address = session.stdout.readline().decode().strip()
+        if not address:
+            raise AssertionError("the session bus did not start")
+        base["DBUS_SESSION_BUS_ADDRESS"] = address
+        self.processes.append(start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately", "--a11y=1"], base,
+                                    self.log))
+        self.base = base
+        self.x_environment = dict(base, DISPLAY=self.display)
+
+        if self.window_manager:
+            manager = start(["openbox", "--sm-disable"], self.x_environment, self.log)
+            self.processes.append(manager)
+
+            # The desktops are a property the window manager sets once it manages the screen.
+            def managing():
+                if manager.poll() is not None:
+                    raise AssertionError("the window manager ended with %s" % manager.returncode)
+                return subprocess.run(["xdotool", "get_num_desktops"], env=self.x_environment,
+                                      capture_output=True).returncode == 0
+
+            wait_for("the window manager", managing)
+
+        os.environ.clear()
+        os.environ.update(base)
+        import gi  # after the environment names our buses: the client connects on first use
+        gi.require_version("Gio", "2.0")
+        from gi.repository import Gio, GLib
+        bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+
+        def a11y_bus_owned():
+            reply = bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                  "NameHasOwner", GLib.Variant("(s)", ("org.a11y.Bus",)), None,
+                                  Gio.DBusCallFlags.NONE, -1, None)
+            return reply.unpack()[0]
+
+        wait_for("the accessibility bus launcher", a11y_bus_owned)
+        import pyatspi
+        self.pyatspi = pyatspi
+        self._context = GLib.MainContext.default()
+
+        # Listening before the program starts: it sends only the events some client listens for.
+        def heard(event):
+            if event.type.startswith("object:children-changed"):
+                self.added.append(event.source)
+            elif event.type.startswith("object:state-changed:checked"):
+                self.checked.append(event.source)
+            elif event.type.startswith("focus") or event.detail1 == 1:
+                self.focused.append(event.source)
+
+        pyatspi.Registry.registerEventListener(heard, "focus:", "object:state-changed:focused",
+                                               "object:state-changed:checked", "object:children-changed")
+
+    # -- the program ----------------------------------------------------------------------------------------------
+
+    def start_program(self, *arguments):
+        """Starts the demo program at the demo's Wednesday morning; returns its application on the bus."""
+        self.nivlet = start([self.program, "--demo", "--now", DEMO_NOW, *arguments],
+                            dict(self.x_environment, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+                                 QT_ACCESSIBILITY="1", LANG="C.UTF-8", TZ="Asia/Tokyo"), self.log)
+        self.processes.append(self.nivlet)
+        desktop = self.pyatspi.Registry.getDesktop(0)
+
+        def application():
+            if self.nivlet.poll() is not None:
+                raise AssertionError("the program ended with %s" % self.nivlet.returncode)
+            for app in desktop:
+                try:
+                    if app is not None and app.get_process_id() == self.nivlet.pid:
+                        return app
+                except Exception:
+                    continue
+            return None
+
+        self.app = wait_for("the program on the accessibility bus", application)
+        self.window = subprocess.run(
+            ["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(self.nivlet.pid)], env=self.x_environment,
+            capture_output=True, text=True, timeout=TIMEOUT).stdout.split()[0]
+        return self.app
+
+    def find(self, predicate, root=None):
+        return find(root if root is not None else self.app, predicate)
+
+    def wait_find(self, what, predicate, root=None):
+        return wait_for(what, lambda: self.find(predicate, root))
+
+    # -- the keyboard -----------------------------------------------------------------------------------------
+
+    def xdotool(self, *arguments):
+        subprocess.run(["xdotool", *arguments], env=self.x_environment, check=True, timeout=TIMEOUT)
+
+    def focus_window(self):
+        if self.window_manager:
+            self.xdotool("windowactivate", "--sync", self.window)
+        self.xdotool("windowfocus", "--sync", self.window)
+
+    def key(self, *keys, window=True):
+        """Types `keys`; into the main window, or (window=False) wherever the keyboard's focus is."""
+        if window:
+            self.xdotool("key", "--window", self.window, *keys)
+        else:
+            self.xdotool("key", *keys)
+
+    # -- what the bus tells -------------------------------------------------------------------------------------
+
+    def pump(self):
+        while self._context.iteration(False):
+            pass
+
+    def heard(self, sources, predicate):
+        """A check for `predicate` on one of the `sources` heard so far (the listener's lists)."""
+        def check():
+            self.pump()
+            for source in list(sources):
+                try:
+                    if predicate(source):
+                        return source
+                except Exception:  # gone since
+                    continue
+            return None
+        return check
+
+    def wait_focus(self, what, predicate):
+        """The element the bus told took the focus and matches `predicate`, since `focused` was last cleared."""
+        return wait_for("the focus on " + what, self.heard(self.focused, predicate))
+
+    def is_focused(self, node):
+        return node.getState().contains(self.pyatspi.STATE_FOCUSED)
+
+    def is_checked(self, node):
+        return node.getState().contains(self.pyatspi.STATE_CHECKED)
+
+    def button_named(self, prefix):
+        pyatspi = self.pyatspi
+        return quietly(lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name.startswith(prefix))
+
+    # -- a run ----------------------------------------------------------------------------------------------------
+
+    def fail(self, failure):
+        print("FAILED:", failure, file=sys.stderr)
+        self.log.flush()
+        self.log.seek(0)
+        sys.stderr.write(self.log.read()[-20000:])
+        return 1
+
+
+def run(walk, window_manager=False):
+    """The entry of a script: `walk(session)` on the program named by the command line; 0 when it passes."""
+    if len(sys.argv) != 2:
+        print(sys.modules["__main__"].__doc__, file=sys.stderr)
+        return 2
+    with Session(sys.argv[1], window_manager) as session:
+        try:
+            walk(session)
+            return 0
+        except AssertionError as failure:
+            return session.fail(failure)
