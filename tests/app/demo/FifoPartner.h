@@ -7,6 +7,8 @@
 #include <QString>
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,6 +60,12 @@ public:
 private:
     void watch(Use use)
     {
+        // A reader that lets go between this open and the write would end the whole test by SIGPIPE; blocked, the
+        // write only fails with EPIPE.
+        sigset_t pipeSignal;
+        sigemptyset(&pipeSignal);
+        sigaddset(&pipeSignal, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
         for (;;) {
             if (use == Use::reads) {
                 // Opening to write without waiting succeeds only while a reader has the FIFO open, or waits in its
