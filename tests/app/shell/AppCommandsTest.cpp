@@ -11,7 +11,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -153,9 +152,11 @@ TEST_F(AppCommandsTest, ShortcutsWorkWhileTheEventPopoverHasTheKeys)
     waitForLoad(*model);
     open();
     const Instant monday = model->weekStart();
-    // Keys as the window system hands them in: to the window with the focus, shortcuts first.
+    // Keys to the widget with the focus, shortcuts first. Not to its window: QTest's click on a window spins the
+    // event loop between the key's events and the modifiers' and sends them all to that one window, which may be a
+    // popover its own key closed and deleted in between.
     const auto type = [](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key(key), modifiers);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
     };
     // Down in the grid selects an event, whose popover opens and takes the keys.
     const auto openPopover = [&]() -> QPointer<EventPopover> {
@@ -195,7 +196,7 @@ TEST_F(AppCommandsTest, ShortcutsWorkWhileTheEventPopoverHasTheKeys)
         const QPointer<EventPopover> popover = openPopover();
         ASSERT_TRUE(popover) << c.name;
         type(c.key, c.modifiers);
-        EXPECT_TRUE(c.acted()) << c.name;
+        EXPECT_TRUE(QTest::qWaitFor(c.acted)) << c.name;
         c.undo();
         model->setSelectedEventKey(std::nullopt);
         ASSERT_TRUE(QTest::qWaitFor([&] { return popover.isNull(); })) << c.name;
