@@ -150,6 +150,12 @@ void EventPopover::keyPressEvent(QKeyEvent* event)
         }
         break;
     case Qt::Key_Escape:
+        // The keys go back to where the popover came from, not to the control the main window would pick for
+        // itself on its activation (a rebuild of the popover's content can leave it remembering another).
+        if (QWidget* opener = parentWidget(); opener && opener->isVisible()) {
+            opener->setFocus(Qt::PopupFocusReason);
+            opener->activateWindow();
+        }
         close();
         return;
     default:

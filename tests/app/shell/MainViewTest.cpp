@@ -261,6 +261,38 @@ TEST_F(MainViewTest, MenuKeysOpenTheEventsMenuAtItsChipAndItIsDrivenByKeys)
     }
 }
 
+TEST_F(MainViewTest, EscapeInAPopoverThatWasMadeAnewGivesTheKeysBackToTheGrid)
+{
+    show(1280);
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    WeekGrid* grid = view->findChild<WeekView*>()->grid();
+    grid->setFocus();
+    const auto type = [](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+    };
+    const auto popover = [&] { return view->findChild<EventPopover*>(); };
+    type(Qt::Key_Down); // the invitation 1on1, first from now
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popover() && popover()->isActiveWindow(); }));
+    // Tab to はい and answer: the popover makes its content anew around the focused button, while the main window
+    // waits behind it with the grid as its control.
+    const QString yes = localized("はい");
+    for (int i = 0; i < 12
+        && !(QApplication::focusWidget() && qobject_cast<QPushButton*>(QApplication::focusWidget())
+            && static_cast<QPushButton*>(QApplication::focusWidget())->text() == yes);
+        ++i) {
+        type(Qt::Key_Tab);
+    }
+    type(Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popover() && popover()->isActiveWindow(); }));
+    // Whatever the main window would pick on its own, Escape hands the keys back to where the popover came from.
+    view->findChild<QToolButton*>()->setFocus();
+    type(Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !popover(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grid->hasFocus(); }))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+}
+
 TEST_F(MainViewTest, SheetsFollowTheState)
 {
     show(1300);

@@ -142,17 +142,7 @@ class Session:
         self.x_environment = dict(base, DISPLAY=self.display)
 
         if self.window_manager:
-            manager = start(["openbox", "--sm-disable"], self.x_environment, self.log)
-            self.processes.append(manager)
-
-            # The desktops are a property the window manager sets once it manages the screen.
-            def managing():
-                if manager.poll() is not None:
-                    raise AssertionError("the window manager ended with %s" % manager.returncode)
-                return subprocess.run(["xdotool", "get_num_desktops"], env=self.x_environment,
-                                      capture_output=True).returncode == 0
-
-            wait_for("the window manager", managing)
+            self._start_window_manager()
 
         os.environ.clear()
         os.environ.update(base)
@@ -183,6 +173,25 @@ class Session:
 
         pyatspi.Registry.registerEventListener(heard, "focus:", "object:state-changed:focused",
                                                "object:state-changed:checked", "object:children-changed")
+
+    def _start_window_manager(self):
+        # Under heavy load openbox now and then fails to open a display that has just come up ("Failed to open the
+        # display"), while a second start on the same server works: a few starts before the session gives up.
+        for attempt in range(3):
+            manager = start(["openbox", "--sm-disable"], self.x_environment, self.log)
+            self.processes.append(manager)
+
+            # The desktops are a property the window manager sets once it manages the screen.
+            def managing():
+                if manager.poll() is not None:
+                    return "ended"
+                return subprocess.run(["xdotool", "get_num_desktops"], env=self.x_environment,
+                                      capture_output=True).returncode == 0
+
+            if wait_for("the window manager", managing) is True:
+                return
+            print("the window manager ended with %s" % manager.returncode, file=self.log, flush=True)
+        raise AssertionError("the window manager ended at each of its starts")
 
     # -- the program ----------------------------------------------------------------------------------------------
 
