@@ -90,6 +90,9 @@ void SettingsView::stepTab(int step)
     // to whatever control of the new tab comes next.
     m_tabs->setCurrentIndex((m_tabs->currentIndex() + step + m_tabs->count()) % m_tabs->count());
     m_tabs->tabBar()->setFocus(Qt::ShortcutFocusReason);
+    // A key chose the tab, so the tabs show their focus ring even when they had the focus from the window's start.
+    window()->setAttribute(Qt::WA_KeyboardFocusChange);
+    m_tabs->tabBar()->update();
 }
 
 QString SettingsView::tab() const

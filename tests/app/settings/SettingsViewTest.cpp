@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QInputMethodEvent>
 #include <QStyle>
+#include <QStyleOptionTab>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -277,6 +278,12 @@ TEST_F(SettingsViewTest, WindowKeysReachTheWindowFromAnyControl)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&account));
     QTest::keyClick(&account, Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_EQ(account.tab(), u"general");
+    // The tabs, which took the keys, show their focus ring although no Tab was pressed in the window yet.
+    QTabBar* bar = account.tabs()->tabBar();
+    EXPECT_TRUE(bar->hasFocus());
+    QStyleOptionTab option;
+    option.initFrom(bar);
+    EXPECT_TRUE(option.state.testFlag(QStyle::State_KeyboardFocusChange));
 }
 
 } // namespace
