@@ -266,17 +266,6 @@ TEST_F(EventPopoverTest, MenuKeyAndShiftF10OpenTheEventsMenuAtItsChipAndItsItems
             }
         }
     });
-    const auto menu = [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); };
-    // Down until the active item is titled `title`; false when the menu has no such item.
-    const auto downTo = [&](const QString& title) {
-        for (int i = 0; i < 20 && menu(); ++i) {
-            type(Qt::Key_Down);
-            if (menu()->activeAction() && menu()->activeAction()->text() == title) {
-                return true;
-            }
-        }
-        return false;
-    };
     const struct {
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
@@ -289,11 +278,11 @@ TEST_F(EventPopoverTest, MenuKeyAndShiftF10OpenTheEventsMenuAtItsChipAndItsItems
     for (const auto& c : cases) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return popover && popover->isActiveWindow(); })) << c.item;
         type(c.key, c.modifiers);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return menu() && menu()->isVisible(); })) << c.item;
-        EXPECT_TRUE(menu()->geometry().contains(popover->anchor().center())) << c.item;
-        ASSERT_TRUE(downTo(localized(c.item))) << c.item;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return openMenu() && openMenu()->isVisible(); })) << c.item;
+        EXPECT_TRUE(openMenu()->geometry().contains(popover->anchor().center())) << c.item;
+        ASSERT_TRUE(downToMenuItem(localized(c.item))) << c.item;
         type(Qt::Key_Return);
-        EXPECT_FALSE(menu()) << c.item;
+        EXPECT_FALSE(openMenu()) << c.item;
     }
     EXPECT_EQ(opened, QList<QUrl> { QUrl(page) });
     EXPECT_EQ(shown(QStringLiteral("m5"))->selfAttendee()->responseStatus, u"declined");

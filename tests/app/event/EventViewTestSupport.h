@@ -4,7 +4,9 @@
 #include "tests/app/state/AppModelTestSupport.h"
 #include "tests/app/state/GatedCalendarService.h"
 
+#include <QApplication>
 #include <QList>
+#include <QMenu>
 #include <QTest>
 #include <QUrl>
 
@@ -22,6 +24,24 @@ inline void typeText(QWidget* widget, const QString& text)
     for (const QChar c : text) {
         QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
     }
+}
+
+// The menu open on the screen, if any.
+inline QMenu* openMenu()
+{
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+// Presses Down in the open menu until its active item is titled `title`; false when it has no such item.
+inline bool downToMenuItem(const QString& title)
+{
+    for (int i = 0; i < 20 && openMenu(); ++i) {
+        QTest::keyClick(openMenu(), Qt::Key_Down);
+        if (openMenu() && openMenu()->activeAction() && openMenu()->activeAction()->text() == title) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // The demo week loaded in Tokyo on its fixed Wednesday, with the links the views open caught instead of opened.

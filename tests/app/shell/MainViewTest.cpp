@@ -226,17 +226,6 @@ TEST_F(MainViewTest, MenuKeysOpenTheEventsMenuAtItsChipAndItIsDrivenByKeys)
     const auto type = [](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key(key), modifiers);
     };
-    const auto menu = [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); };
-    // Down until the active item is titled `title`; false when the menu has no such item.
-    const auto downTo = [&](const QString& title) {
-        for (int i = 0; i < 20 && menu(); ++i) {
-            type(Qt::Key_Down);
-            if (menu()->activeAction() && menu()->activeAction()->text() == title) {
-                return true;
-            }
-        }
-        return false;
-    };
     const struct {
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
@@ -249,15 +238,15 @@ TEST_F(MainViewTest, MenuKeysOpenTheEventsMenuAtItsChipAndItIsDrivenByKeys)
             QTest::qWaitFor([&] { return (popover = view->findChild<EventPopover*>()) && popover->isActiveWindow(); }));
         const QString key = popover->eventKey();
         type(c.key, c.modifiers);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return menu() && menu()->isVisible(); })) << c.key;
-        EXPECT_TRUE(menu()->geometry().contains(popover->anchor().center())) << c.key;
-        ASSERT_TRUE(downTo(localized("色"))) << c.key;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return openMenu() && openMenu()->isVisible(); })) << c.key;
+        EXPECT_TRUE(openMenu()->geometry().contains(popover->anchor().center())) << c.key;
+        ASSERT_TRUE(downToMenuItem(localized("色"))) << c.key;
         type(Qt::Key_Right); // into the colours
         const EventColor& colour = Palette::eventColors()[c.colour];
-        ASSERT_TRUE(downTo(colour.nameJa)) << c.key;
+        ASSERT_TRUE(downToMenuItem(colour.nameJa)) << c.key;
         type(Qt::Key_Return);
         EXPECT_EQ(model->eventForKey(key)->colorId, colour.id) << c.key;
-        EXPECT_FALSE(menu());
+        EXPECT_FALSE(openMenu());
     }
 }
 
