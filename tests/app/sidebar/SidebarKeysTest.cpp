@@ -71,6 +71,13 @@ protected:
         return widget ? widget->objectName() : QString();
     }
 
+    // Whether the window's focus lands on `name`. Read from the window: after a menu, the test platform under load
+    // may leave no window active, and then no control has the program's focus although the window keeps its own.
+    bool focusComesTo(const QString& name)
+    {
+        return QTest::qWaitFor([&] { return window.focusWidget() && window.focusWidget()->objectName() == name; });
+    }
+
     // The names of the controls Tab (or Shift+Tab) goes through from the focus, up to one outside the sidebar.
     QStringList tabStops(bool forward)
     {
@@ -235,7 +242,7 @@ TEST_F(SidebarKeys, TheMenuKeyAndShiftF10OpenTheRowsMenuAtTheRow)
     ASSERT_TRUE(model->showGroupEditor());
     EXPECT_EQ(model->showGroupEditor()->id, u"demo-all"_qs);
     model->setShowGroupEditor(std::nullopt);
-    EXPECT_EQ(focused(), everyoneRow);
+    EXPECT_TRUE(focusComesTo(everyoneRow)) << focused().toStdString();
 
     // The Menu key on the first group: 削除, below the divider; the focus goes on to the group that follows.
     press(Qt::Key_Up);
@@ -244,7 +251,7 @@ TEST_F(SidebarKeys, TheMenuKeyAndShiftF10OpenTheRowsMenuAtTheRow)
         keyInMenu(menu, Qt::Key_Return);
     });
     EXPECT_EQ(model->groups().size(), 1);
-    EXPECT_EQ(focused(), everyoneRow);
+    EXPECT_TRUE(focusComesTo(everyoneRow)) << focused().toStdString();
 
     // A person added by address: "一覧から外す", and the focus goes on to the next row.
     press(Qt::Key_End);
@@ -255,13 +262,13 @@ TEST_F(SidebarKeys, TheMenuKeyAndShiftF10OpenTheRowsMenuAtTheRow)
         keyInMenu(menu, Qt::Key_Return);
     });
     EXPECT_EQ(person.titles, (QStringList { u"この人だけ表示"_qs, u"一覧から外す"_qs }));
-    EXPECT_EQ(focused(), holidayRow);
+    EXPECT_TRUE(focusComesTo(holidayRow)) << focused().toStdString();
     // The last row gone: the focus goes back to the one before.
     QList<CalendarInfo> calendars = model->calendars();
     calendars.removeIf([](const CalendarInfo& calendar) { return calendar.id == idOf(holidayRow); });
     model->setCalendars(calendars);
     settle();
-    EXPECT_EQ(focused(), hinaRow);
+    EXPECT_TRUE(focusComesTo(hinaRow)) << focused().toStdString();
 
     // "この人だけ表示", and the way back to the others from the keys.
     press(Qt::Key_Up);
@@ -273,7 +280,7 @@ TEST_F(SidebarKeys, TheMenuKeyAndShiftF10OpenTheRowsMenuAtTheRow)
     press(Qt::Key_Down);
     press(Qt::Key_Space);
     EXPECT_EQ(model->checkedIds(), (QList<QString> { idOf(misakiRow), idOf(kentaRow) }));
-    EXPECT_EQ(focused(), kentaRow);
+    EXPECT_TRUE(focusComesTo(kentaRow)) << focused().toStdString();
 }
 
 // How far the band just inside a row's rounded box stands out from the window, as drawn: where its focus ring goes.
