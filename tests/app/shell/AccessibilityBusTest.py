@@ -68,10 +68,9 @@ def walk(session):
     session.wait_focus("the popover of " + CHIP, popover_window)
     print("the popover opened")
 
-    # Ctrl+→ typed into the popover that holds the focus, as the keyboard gives it (no window named): the window's
-    # command takes it, next week. It has no events: no element of this one stays. Back again, the grid tells of its
-    # children.
-    session.key("ctrl+Right", window=False)
+    # Ctrl+→ typed into the popover that holds the focus: the window's command takes it, next week. It has no
+    # events: no element of this one stays. Back again, the grid tells of its children.
+    session.key("ctrl+Right")
     wait_for("the grid to empty after Ctrl+Right in the popover", lambda: grid.childCount == 0)
     wait_for("the all-day row to empty", lambda: all_day_row.childCount == 0)
     session.added.clear()

@@ -52,7 +52,7 @@ def walk(session):
         to tell of a focus that `step_heard` accepts before the next."""
         for _ in range(MAX_STEPS):
             session.focused.clear()
-            session.key(key, window=False)
+            session.key(key)
             source = session.wait_focus(what + " (after " + key + ")", quietly(
                 lambda s: predicate(s) or step_heard(s)))
             if quietly(predicate)(source):
@@ -70,7 +70,7 @@ def walk(session):
     if is_selected(answer):
         raise AssertionError("the invitation was answered before the walk")
     session.focused.clear()
-    session.key("space", window=False)
+    session.key("space")
     # The answer makes the popover's content anew: the focus is told on the new はい, which is told the chosen one
     # (selected, as the answer bar tells its choice).
     answer = session.wait_focus("the answered " + ANSWER, lambda s: s.getRole() == pyatspi.ROLE_PUSH_BUTTON
@@ -82,17 +82,17 @@ def walk(session):
     before = colour_share(session, invitation)
     if before > 0.05:
         raise AssertionError("the chip was %s before" % COLOR_NAMES[1])
-    session.key("Menu", window=False)
+    session.key("Menu")
     menu_item = lambda s: s.getRole() in (pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_MENU)
     colours = press_until("Down", COLOR_MENU, lambda s: menu_item(s) and s.name == COLOR_MENU, menu_item)
     print("3. the context menu's focus on", colours.name)
     session.focused.clear()
-    session.key("Right", window=False)
+    session.key("Right")
     entry = session.wait_focus("the colours", lambda s: menu_item(s) and s.path != colours.path)
     if entry.name not in COLOR_NAMES:
         entry = press_until("Down", COLOR_NAMES[0], lambda s: menu_item(s) and s.name in COLOR_NAMES, menu_item)
     print("   and on", entry.name)
-    session.key("Return", window=False)
+    session.key("Return")
     after = wait_for("the chip in " + COLOR_NAMES[0], lambda: (lambda share: share > 0.3 and share)(
         colour_share(session, invitation)))
     print("   the chip's share of %s: %.2f before, %.2f after" % (COLOR_NAMES[1], before, after))
@@ -101,7 +101,7 @@ def walk(session):
     # first, the arrows the colleague's calendar. Space hides it: her chip leaves the grid, and the row keeps the
     # focus, unchecked. Space again brings both back.
     session.focused.clear()
-    session.key("Escape", window=False)
+    session.key("Escape")
     session.wait_focus("the grid after Escape", lambda s: s.path == grid.path or on_grid(s))
     group_names = tuple(name + "、" for name in GROUPS)
     is_row = lambda s: s.getRole() == pyatspi.ROLE_PUSH_BUTTON and (s.name == COLLEAGUE or s.name.startswith(
@@ -118,11 +118,11 @@ def walk(session):
     colleague_chip = chip(COLLEAGUE_CHIP)
     if session.find(colleague_chip, grid) is None:
         raise AssertionError("the chip %s is not in the grid" % COLLEAGUE_CHIP)
-    session.key("space", window=False)
+    session.key("space")
     wait_for("the chip %s to leave the grid" % COLLEAGUE_CHIP, lambda: session.find(colleague_chip, grid) is None)
     wait_for(COLLEAGUE + " unchecked and focused", lambda: (lambda r: r and not session.is_checked(r))(
         colleague_row()))
-    session.key("space", window=False)
+    session.key("space")
     wait_for("the chip %s back" % COLLEAGUE_CHIP, lambda: session.find(colleague_chip, grid))
     wait_for(COLLEAGUE + " checked and focused", lambda: (lambda r: r and session.is_checked(r))(colleague_row()))
     print("   Space hid and showed", COLLEAGUE)
@@ -130,11 +130,11 @@ def walk(session):
     # 5. Home to the first group's row, Space shows the group; Down to the second, Ctrl+Space stacks it: both rows
     # are checked.
     press_until("Home", GROUPS[0], lambda s: is_row(s) and s.name.startswith(group_names[0]))
-    session.key("space", window=False)
+    session.key("space")
     first_group = lambda: session.find(quietly(lambda s: is_row(s) and s.name.startswith(group_names[0])))
     wait_for(GROUPS[0] + " shown", lambda: session.is_checked(first_group()))
     press_until("Down", GROUPS[1], lambda s: is_row(s) and s.name.startswith(group_names[1]))
-    session.key("ctrl+space", window=False)
+    session.key("ctrl+space")
     second_group = lambda: session.find(quietly(lambda s: is_row(s) and s.name.startswith(group_names[1])))
     wait_for(GROUPS[1] + " stacked", lambda: session.is_checked(second_group()))
     if not session.is_checked(first_group()):

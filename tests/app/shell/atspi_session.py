@@ -114,10 +114,12 @@ class Session:
         base.update(HOME=home, XDG_RUNTIME_DIR=runtime, XDG_CONFIG_HOME=os.path.join(home, "config"),
                     XDG_DATA_HOME=os.path.join(home, "data"), XDG_CACHE_HOME=os.path.join(home, "cache"))
 
-        # An X server of our own; it writes its display number when it is ready.
+        # An X server of our own; it writes its display number when it is ready. No autorepeat ("-r"): on a loaded
+        # machine a typed key can stay down long enough for the server to repeat it, which no script meant.
         read_end, write_end = os.pipe()
         self.processes.append(subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1920x1080x24", "-nolisten", "tcp"], env=base,
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-r"],
+            env=base,
             stdin=subprocess.DEVNULL, stdout=self.log, stderr=self.log, pass_fds=(write_end,),
             start_new_session=True))
         os.close(write_end)
@@ -236,12 +238,11 @@ class Session:
             self.xdotool("windowactivate", "--sync", self.window)
         self.xdotool("windowfocus", "--sync", self.window)
 
-    def key(self, *keys, window=True):
-        """Types `keys`; into the main window, or (window=False) wherever the keyboard's focus is."""
-        if window:
-            self.xdotool("key", "--window", self.window, *keys)
-        else:
-            self.xdotool("key", *keys)
+    def key(self, *keys):
+        """Types `keys` where the keyboard's focus is, as a keyboard does. Never `key --window`: xdotool then chooses
+        per key between the server's input and a sent event by where the focus is, so a press that moves the focus
+        to another window (a chip's popover) has its release sent, and the server keeps the key held down."""
+        self.xdotool("key", *keys)
 
     # -- what the bus tells -------------------------------------------------------------------------------------
 
