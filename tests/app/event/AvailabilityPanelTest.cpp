@@ -182,6 +182,11 @@ TEST_F(FreeTimePanelStates, NamesTakeAtMostTwoWholeLinesEndingInAnEllipsis)
     // Every line whole: no ink in the label's first row or, for names without descenders, its last (a line cut in
     // half leaves some there), nor in its last column (a letter cut at the edge), and each line within the width.
     const auto expectWhole = [&](const char* what, bool descenders) {
+        // The label's new height comes through layouts that settle in posted events, over several passes on a
+        // loaded machine.
+        const int lineSpacing = QFontMetrics(names->font(), names).lineSpacing();
+        static_cast<void>(
+            QTest::qWaitFor([&] { return names->height() == names->shownLines().size() * lineSpacing; }, 5000));
         const QImage picture = names->grab().toImage();
         ASSERT_FALSE(picture.isNull()) << what;
         const QColor background = picture.pixelColor(picture.width() - 1, 0);
@@ -195,7 +200,7 @@ TEST_F(FreeTimePanelStates, NamesTakeAtMostTwoWholeLinesEndingInAnEllipsis)
             EXPECT_EQ(picture.pixelColor(picture.width() - 1, y), background) << what << " last column at " << y;
         }
         const QStringList lines = names->shownLines();
-        EXPECT_EQ(names->height(), lines.size() * QFontMetrics(names->font(), names).lineSpacing()) << what;
+        EXPECT_EQ(names->height(), lines.size() * lineSpacing) << what;
         for (const QString& line : lines) {
             EXPECT_LE(metrics.horizontalAdvance(line), names->contentsRect().width()) << what;
         }
