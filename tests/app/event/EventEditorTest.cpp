@@ -8,6 +8,7 @@
 #include "core/model/colors/ColorArithmetic.h"
 #include "core/model/colors/Palette.h"
 #include "tests/app/event/EventViewTestSupport.h"
+#include "tests/support/AppearanceScope.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -388,19 +389,14 @@ TEST_F(EventEditorTest, TheDatePopupOpensFromTheKeysInTheProgramsLanguageWithMon
 
 TEST_F(EventEditorTest, AnUncheckedBoxStandsOutInDarkAsMuchAsInLight)
 {
-    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-    ASSERT_TRUE(app);
-    const QString styleBefore = QApplication::style()->name();
-    const QPalette paletteBefore = QApplication::palette();
+    const test::AppearanceScope appearances;
     std::map<Appearance, double> edge;
     for (const Appearance appearance : { Appearance::light, Appearance::dark }) {
-        useAppearance(*app, appearance);
+        appearances.use(appearance);
         const auto editor = editorFor(newDraft("2026-12-18T10:00:00+09:00", "2026-12-18T11:00:00+09:00"));
         ASSERT_FALSE(editor->allDayBox()->isChecked());
         edge[appearance] = boxEdgeContrast(editor->allDayBox());
     }
-    QApplication::setStyle(styleBefore);
-    QApplication::setPalette(paletteBefore);
     EXPECT_GT(edge[Appearance::light], 1.5);
     EXPECT_GE(edge[Appearance::dark], edge[Appearance::light]);
 }
@@ -620,12 +616,9 @@ double edgeContrast(QWidget* widget)
 
 TEST_F(EventEditorTest, TheFocusedSwatchAndColourButtonShowItInLightAndDark)
 {
-    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-    ASSERT_TRUE(app);
-    const QString styleBefore = QApplication::style()->name();
-    const QPalette paletteBefore = QApplication::palette();
+    const test::AppearanceScope appearances;
     for (const Appearance appearance : { Appearance::light, Appearance::dark }) {
-        useAppearance(*app, appearance);
+        appearances.use(appearance);
         const auto editor = editorFor(newDraft("2026-12-18T10:00:00+09:00", "2026-12-18T11:00:00+09:00"));
         ColorPickerRow* row = editor->colorRow();
         row->setFocus(Qt::TabFocusReason);
@@ -644,8 +637,6 @@ TEST_F(EventEditorTest, TheFocusedSwatchAndColourButtonShowItInLightAndDark)
         editor->titleField()->setFocus();
         EXPECT_LT(edgeContrast(row), 1.1) << int(appearance);
     }
-    QApplication::setStyle(styleBefore);
-    QApplication::setPalette(paletteBefore);
 }
 
 // Saving through the calendar API: the invitation choice.

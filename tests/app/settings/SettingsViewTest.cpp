@@ -3,6 +3,7 @@
 #include "app/ui/Appearance.h"
 #include "core/model/colors/ColorArithmetic.h"
 #include "tests/app/settings/SettingsTestSupport.h"
+#include "tests/support/AppearanceScope.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -205,13 +206,10 @@ TEST_F(SettingsViewTest, TheBusyWordsGrowTheirFieldByWholeLinesAndBreakBetweenWo
 
 TEST_F(SettingsViewTest, TheSelectedTabStandsOutInDarkAsInLight)
 {
-    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-    ASSERT_TRUE(app);
-    const QString styleBefore = QApplication::style()->name();
-    const QPalette paletteBefore = QApplication::palette();
+    const test::AppearanceScope appearances;
     std::map<Appearance, double> standsOut;
     for (const Appearance appearance : { Appearance::light, Appearance::dark }) {
-        useAppearance(*app, appearance);
+        appearances.use(appearance);
         SettingsView view(*model, u"rooms"_s, loginItem());
         test::showForInput(view);
         QTabBar* bar = view.tabs()->tabBar();
@@ -223,8 +221,6 @@ TEST_F(SettingsViewTest, TheSelectedTabStandsOutInDarkAsInLight)
         };
         standsOut[appearance] = contrastRatio(fill(bar->currentIndex()), fill(0));
     }
-    QApplication::setStyle(styleBefore);
-    QApplication::setPalette(paletteBefore);
     EXPECT_GT(standsOut[Appearance::light], 1.1);
     EXPECT_GE(standsOut[Appearance::dark], standsOut[Appearance::light]);
 }

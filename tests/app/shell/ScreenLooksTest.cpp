@@ -7,6 +7,7 @@
 #include "app/ui/Appearance.h"
 #include "core/model/colors/ColorArithmetic.h"
 #include "tests/app/shell/ShellTestSupport.h"
+#include "tests/support/AppearanceScope.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -114,18 +115,11 @@ protected:
     {
         app = qobject_cast<QApplication*>(QCoreApplication::instance());
         ASSERT_TRUE(app);
-        styleBefore = QApplication::style()->name();
-        paletteBefore = QApplication::palette();
         fontBefore = QApplication::font();
         useInterfaceFont(*app);
     }
 
-    void TearDown() override
-    {
-        QApplication::setStyle(styleBefore);
-        QApplication::setPalette(paletteBefore);
-        QApplication::setFont(fontBefore);
-    }
+    void TearDown() override { QApplication::setFont(fontBefore); }
 
     // A window of its own, shown and laid out.
     static void showWindow(QWidget& window)
@@ -146,8 +140,7 @@ protected:
     }
 
     QApplication* app = nullptr;
-    QString styleBefore;
-    QPalette paletteBefore;
+    test::AppearanceScope appearanceScope; // puts back the style and palette a test switched
     QFont fontBefore;
 };
 

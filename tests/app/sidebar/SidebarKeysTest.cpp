@@ -4,6 +4,7 @@
 #include "app/ui/Appearance.h"
 #include "core/model/colors/ColorArithmetic.h"
 #include "tests/app/shell/ShellTestSupport.h"
+#include "tests/support/AppearanceScope.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -304,14 +305,11 @@ double rowRingContrast(QWidget* row)
 
 TEST_F(SidebarKeys, TheFocusedRowShowsItInLightAndDark)
 {
-    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-    ASSERT_TRUE(app);
-    const QString styleBefore = QApplication::style()->name();
-    const QPalette paletteBefore = QApplication::palette();
+    const test::AppearanceScope appearances;
     model->toggleGroup(u"demo-all"_qs, false); // an active group's tint under the ring
     settle();
     for (const Appearance appearance : { Appearance::light, Appearance::dark }) {
-        useAppearance(*app, appearance);
+        appearances.use(appearance);
         settle();
         for (const QString& name : { designRow, everyoneRow, misakiRow }) {
             QWidget* row = sidebar->findChild<QWidget*>(name);
@@ -323,8 +321,6 @@ TEST_F(SidebarKeys, TheFocusedRowShowsItInLightAndDark)
                 << name.toStdString() << " " << int(appearance);
         }
     }
-    QApplication::setStyle(styleBefore);
-    QApplication::setPalette(paletteBefore);
 }
 
 TEST_F(SidebarKeys, TheFocusedRowIsToldWithItsNameAndCheckedState)
