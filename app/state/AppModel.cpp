@@ -357,6 +357,11 @@ void AppModel::startClock()
     m_clockTimer = m_clock->schedule(clockInterval, true, [this] { setNow(m_clock->now()); });
 }
 
+Instant AppModel::currentTime() const
+{
+    return m_fixedNow ? *m_fixedNow : m_clock->now();
+}
+
 void AppModel::showToast(const QString& text)
 {
     setToast(text);

@@ -176,6 +176,9 @@ public:
 
     // Clock, toasts and errors.
     void startClock();
+    // The fixed time when one is set, else the clock's time at this moment: for commands that must not act on a
+    // `now` up to one tick old.
+    Instant currentTime() const;
     void showToast(const QString& text);
     void handleError(const std::exception& error);
     void handleError(std::exception_ptr error);

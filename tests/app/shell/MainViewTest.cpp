@@ -242,7 +242,7 @@ TEST_F(MainViewTest, MenuKeysOpenTheEventsMenuAtItsChipAndItIsDrivenByKeys)
         EXPECT_TRUE(openMenu()->geometry().contains(popover->anchor().center())) << c.key;
         ASSERT_TRUE(downToMenuItem(localized("色"))) << c.key;
         type(Qt::Key_Right); // into the colours
-        const EventColor& colour = Palette::eventColors()[c.colour];
+        const EventColor& colour = nivlet::Palette::eventColors()[c.colour];
         ASSERT_TRUE(downToMenuItem(colour.nameJa)) << c.key;
         type(Qt::Key_Return);
         EXPECT_EQ(model->eventForKey(key)->colorId, colour.id) << c.key;
