@@ -280,9 +280,9 @@ private:
     void runDetached(QCoro::Task<> task);
 
     // Drafts, edits and answers.
-    // A draft whose save failed because the sign-in ended, kept for the account that typed it.
+    // A draft whose save failed, kept for the account that typed it until the editor can show it again.
     struct KeptDraft {
-        QString account;
+        std::optional<QString> account;
         EventDraft draft;
     };
     bool mayEdit(const CalEvent& event) const;
@@ -290,6 +290,10 @@ private:
     // A change the service refused: the event as it was, and the error reported.
     void undoFailedEdit(const CalEvent& event, std::exception_ptr error);
     bool notifiesGuests(const CalEvent& event) const;
+    // Whether an editor, a sheet or the scope question is open: a kept draft must not take its place.
+    bool isAskingTheUser() const;
+    // Reopens the oldest kept draft of the signed-in account once nothing else is open; another account's are
+    // dropped.
     void offerKeptDraft();
     QCoro::Task<> runSave(EventDraft draft, JSONValue body, std::optional<RecurrenceScope> scope);
     QCoro::Task<> runMove(CalEvent event, JSONValue body, bool sendUpdates, RecurrenceScope scope);
@@ -350,7 +354,7 @@ private:
     bool m_groupsLoadFailed = false;
     std::optional<Interval> m_roomsRange;
     qint64 m_roomsGeneration = 0;
-    std::optional<KeptDraft> m_keptDraft;
+    QList<KeptDraft> m_keptDrafts; // oldest first
 };
 
 } // namespace nivlet
