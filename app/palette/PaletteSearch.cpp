@@ -74,8 +74,7 @@ QList<PaletteItem> items(AppModel& model)
         .title = localized("今日へ移動"),
         .subtitle = QStringLiteral("Ctrl+T"),
         .icon = QStringLiteral("calendar"),
-        // The state's clock: the fixed time when one is set, else the current time (kept within one tick).
-        .run = [&model] { model.showWeek(model.week().monday(model.fixedNow().value_or(model.now()))); },
+        .run = [&model] { model.showWeek(model.week().monday(model.currentTime())); },
     });
     list.append({
         .id = QStringLiteral("next"),

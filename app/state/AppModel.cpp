@@ -108,6 +108,12 @@ AppModel::AppModel(Preferences* prefs, std::optional<Instant> fixedNow, bool isD
         m_openURL = [browser](const QUrl& url) { return browser->open(url); };
     }
     startClock();
+    // A kept draft waits for whatever the user has open to close. Queued, so that a step that closes one thing to
+    // open another (an editor saving into the scope question) is seen whole.
+    for (const auto changed : { &AppModel::draftChanged, &AppModel::pendingSeriesChangeChanged,
+             &AppModel::showGroupEditorChanged, &AppModel::showPaletteChanged }) {
+        connect(this, changed, this, &AppModel::offerKeptDraft, Qt::QueuedConnection);
+    }
     // Settings that cannot be written are lost at quit: the user hears of it as of groups that cannot be saved.
     connect(m_prefs, &Preferences::writeFailed, this,
         [this](const QString& description) { showToast(localized("設定を保存できませんでした: ") + description); });
@@ -355,6 +361,11 @@ void AppModel::startClock()
         return;
     }
     m_clockTimer = m_clock->schedule(clockInterval, true, [this] { setNow(m_clock->now()); });
+}
+
+Instant AppModel::currentTime() const
+{
+    return m_fixedNow ? *m_fixedNow : m_clock->now();
 }
 
 void AppModel::showToast(const QString& text)

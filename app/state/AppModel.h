@@ -176,6 +176,9 @@ public:
 
     // Clock, toasts and errors.
     void startClock();
+    // The fixed time when one is set, else the clock's time at this moment: for commands that must not act on a
+    // `now` up to one tick old.
+    Instant currentTime() const;
     void showToast(const QString& text);
     void handleError(const std::exception& error);
     void handleError(std::exception_ptr error);
@@ -277,9 +280,9 @@ private:
     void runDetached(QCoro::Task<> task);
 
     // Drafts, edits and answers.
-    // A draft whose save failed because the sign-in ended, kept for the account that typed it.
+    // A draft whose save failed, kept for the account that typed it until the editor can show it again.
     struct KeptDraft {
-        QString account;
+        std::optional<QString> account;
         EventDraft draft;
     };
     bool mayEdit(const CalEvent& event) const;
@@ -287,6 +290,10 @@ private:
     // A change the service refused: the event as it was, and the error reported.
     void undoFailedEdit(const CalEvent& event, std::exception_ptr error);
     bool notifiesGuests(const CalEvent& event) const;
+    // Whether an editor, a sheet or the scope question is open: a kept draft must not take its place.
+    bool isAskingTheUser() const;
+    // Reopens the oldest kept draft of the signed-in account once nothing else is open; another account's are
+    // dropped.
     void offerKeptDraft();
     QCoro::Task<> runSave(EventDraft draft, JSONValue body, std::optional<RecurrenceScope> scope);
     QCoro::Task<> runMove(CalEvent event, JSONValue body, bool sendUpdates, RecurrenceScope scope);
@@ -347,7 +354,7 @@ private:
     bool m_groupsLoadFailed = false;
     std::optional<Interval> m_roomsRange;
     qint64 m_roomsGeneration = 0;
-    std::optional<KeptDraft> m_keptDraft;
+    QList<KeptDraft> m_keptDrafts; // oldest first
 };
 
 } // namespace nivlet

@@ -178,12 +178,13 @@ QCoro::Task<> AppModel::runSave(EventDraft draft, JSONValue body, std::optional<
             co_return;
         }
         handleError(std::current_exception());
-        if (m_phase == Phase::ready) {
-            setDraft(draft);
-        } else if (account && m_email == account) {
-            // The sign-in ended under the save: what the user typed waits for the same account to come back.
-            m_keptDraft = KeptDraft { *account, draft };
+        // What the user typed comes back in the editor: at once, or once the user is done with another editor or
+        // sheet, or (when the sign-in ended under the save) once the same account is back. After a sign-out
+        // nothing of the account comes back.
+        if (m_email == account) {
+            m_keptDrafts.append(KeptDraft { account, draft });
         }
+        offerKeptDraft();
         reloadWeek();
         co_return;
     }
@@ -199,17 +200,23 @@ QCoro::Task<> AppModel::runSave(EventDraft draft, JSONValue body, std::optional<
     reloadWeek();
 }
 
+bool AppModel::isAskingTheUser() const
+{
+    return m_draft || m_pendingSeriesChange || m_showGroupEditor || m_showPalette;
+}
+
 void AppModel::offerKeptDraft()
 {
-    if (!m_keptDraft) {
+    if (m_phase != Phase::ready || isAskingTheUser()) {
         return;
     }
-    const KeptDraft kept = *std::exchange(m_keptDraft, std::nullopt);
-    if (m_phase != Phase::ready || m_email != kept.account) {
-        return; // another account never sees it
+    m_keptDrafts.removeIf([this](const KeptDraft& kept) { return kept.account != m_email; }); // never another's
+    if (m_keptDrafts.isEmpty()) {
+        return;
     }
+    const EventDraft draft = m_keptDrafts.takeFirst().draft;
     setSelectedEventKey(std::nullopt);
-    setDraft(kept.draft);
+    setDraft(draft);
     loadRooms(*m_draft);
 }
 

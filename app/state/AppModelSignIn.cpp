@@ -207,7 +207,7 @@ QCoro::Task<> AppModel::signOut()
     setActiveGroupIds({});
     setSelectedEventKey(std::nullopt);
     setDraft(std::nullopt);
-    m_keptDraft.reset();
+    m_keptDrafts.clear();
     if (m_pendingSeriesChange) {
         setPendingSeriesChange(std::nullopt);
     }

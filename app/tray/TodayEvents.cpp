@@ -66,7 +66,7 @@ bool showsCurrentWeek(const AppModel& model)
 
 void showCurrentWeek(AppModel& model)
 {
-    model.showWeek(model.week().monday(model.fixedNow().value_or(model.now())));
+    model.showWeek(model.week().monday(model.currentTime()));
 }
 
 QString hotKeyHint(HotKeyChoice choice)

@@ -242,7 +242,7 @@ TEST_F(MainViewTest, MenuKeysOpenTheEventsMenuAtItsChipAndItIsDrivenByKeys)
         EXPECT_TRUE(openMenu()->geometry().contains(popover->anchor().center())) << c.key;
         ASSERT_TRUE(downToMenuItem(localized("色"))) << c.key;
         type(Qt::Key_Right); // into the colours
-        const EventColor& colour = Palette::eventColors()[c.colour];
+        const EventColor& colour = nivlet::Palette::eventColors()[c.colour];
         ASSERT_TRUE(downToMenuItem(colour.nameJa)) << c.key;
         type(Qt::Key_Return);
         EXPECT_EQ(model->eventForKey(key)->colorId, colour.id) << c.key;
@@ -594,6 +594,184 @@ TEST_F(MainViewGoogleTest, EachScopeOfARecurringSaveIsChosenInTheDialog)
         EXPECT_TRUE(std::any_of(
             shownNow.cbegin(), shownNow.cend(), [&](const CalEvent& event) { return event.summary == u"定例（新）"; }));
     }
+}
+
+// Saves that the calendar API refuses while the user is busy in another editor or sheet: whatever is open stays as
+// typed, and each refused draft comes back in turn once nothing else is open.
+class FailedSaveTest : public GoogleAppModelTest {
+protected:
+    std::unique_ptr<AppModel> model;
+    std::unique_ptr<MainView> view;
+
+    void SetUp() override
+    {
+        behindGates = true;
+        model = startedModel();
+        view = std::make_unique<MainView>(model.get(), LaunchOptions {});
+        view->resize(1300, 800);
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    }
+
+    void TearDown() override
+    {
+        view.reset();
+        waitForWorkToEnd(*model);
+    }
+
+    // A new event from the toolbar's button, its title typed into the editor that opens.
+    EventEditor* typeNewEvent(const QString& title)
+    {
+        QTest::mouseClick(view->findChild<MainToolbar*>()->newEventButton(), Qt::LeftButton);
+        EventEditor* editor = shownEditor(*view);
+        EXPECT_TRUE(editor);
+        if (editor) {
+            test::typeText(editor->titleField(), title);
+        }
+        return editor;
+    }
+
+    // The editor on display once the state's queued work has run, if it shows this title.
+    EventEditor* editorShowing(const QString& title)
+    {
+        EventEditor* editor = nullptr;
+        const bool shown = QTest::qWaitFor([&] {
+            editor = shownEditor(*view);
+            return editor && editor->titleField()->text() == title;
+        });
+        return shown ? editor : nullptr;
+    }
+};
+
+TEST_F(FailedSaveTest, TheOpenEditorKeepsItsTextAndTheRefusedDraftFollowsIt)
+{
+    for (const bool saveOpenEditor : { false, true }) {
+        SCOPED_TRACE(saveOpenEditor ? "the open editor saved" : "the open editor cancelled");
+        model->setToast(std::nullopt);
+        server.enqueue(FakeCalendarServer::Answer::error(400, "invalid", "Bad Request"), {}, "POST");
+        gates->shutWrites();
+        EventEditor* refused = typeNewEvent(u"企画会議"_s);
+        ASSERT_TRUE(refused);
+        QTest::mouseClick(refused->saveButton(), Qt::LeftButton);
+        EXPECT_FALSE(shownEditor(*view));
+
+        QPointer<EventEditor> open = typeNewEvent(u"顧客訪問"_s);
+        ASSERT_TRUE(open);
+        gates->openWrites();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return model->toast() == u"Bad Request"; }));
+        QCoreApplication::processEvents(); // whatever the failure queued
+        EXPECT_EQ(shownEditor(*view), open.data());
+        ASSERT_TRUE(open);
+        EXPECT_EQ(open->titleField()->text(), u"顧客訪問");
+        ASSERT_TRUE(model->draft());
+        EXPECT_EQ(model->draft()->id, open->copy().id);
+
+        // Closing the open editor either way brings the refused draft back as it was typed.
+        if (saveOpenEditor) {
+            QTest::mouseClick(open->saveButton(), Qt::LeftButton);
+        } else {
+            QTest::keyClick(open->titleField(), Qt::Key_Escape);
+        }
+        EventEditor* back = editorShowing(u"企画会議"_s);
+        ASSERT_TRUE(back);
+        QTest::keyClick(back->titleField(), Qt::Key_Escape);
+        EXPECT_FALSE(model->draft());
+        waitForWorkToEnd(*model);
+        const auto stored = server.storedEvents(me);
+        EXPECT_EQ(std::count_if(stored.cbegin(), stored.cend(),
+                      [](const QJsonObject& event) { return event[u"summary"_s].toString() == u"顧客訪問"; }),
+            saveOpenEditor ? 1 : 0);
+    }
+}
+
+TEST_F(FailedSaveTest, RefusalsWhileTheGroupEditorIsOpenComeBackOneByOneAfterIt)
+{
+    server.enqueue({ FakeCalendarServer::Answer::error(400, "invalid", "Bad Request"),
+                       FakeCalendarServer::Answer::error(400, "invalid", "Bad Request") },
+        {}, "POST");
+    gates->shutWrites();
+    for (const QString& title : { u"企画会議"_s, u"週次報告"_s }) {
+        EventEditor* editor = typeNewEvent(title);
+        ASSERT_TRUE(editor);
+        QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    }
+    QTest::mouseClick(view->sidebar()->findChild<QWidget*>(u"makeGroupFromShown"_s), Qt::LeftButton);
+    ASSERT_TRUE(view->sheet());
+    auto* name = view->sheet()->findChild<QLineEdit*>(u"name"_s);
+    ASSERT_TRUE(name);
+    test::typeText(name, u"営業"_s);
+
+    gates->openWrites();
+    waitForWorkToEnd(*model);
+    QCoreApplication::processEvents(); // whatever the failures queued
+    ASSERT_TRUE(view->sheet());
+    EXPECT_EQ(view->sheet()->objectName(), u"groupEditorSheet");
+    EXPECT_EQ(name->text(), u"営業");
+    EXPECT_FALSE(model->draft());
+
+    // In the order the refusals came, which the two requests under way at once leave open.
+    QList<QString> titles { u"企画会議"_s, u"週次報告"_s };
+    QLineEdit* closing = name;
+    while (!titles.isEmpty()) {
+        QTest::keyClick(closing, Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shownEditor(*view); }));
+        closing = shownEditor(*view)->titleField();
+        ASSERT_TRUE(titles.removeOne(closing->text())) << closing->text().toStdString();
+    }
+    QTest::keyClick(closing, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view->sheet());
+    EXPECT_FALSE(model->draft());
+}
+
+// Saving an occurrence of a series closes its editor to ask for the scope: the refused draft waits for the answer,
+// and for the editor that cancelling the question brings back.
+TEST_F(FailedSaveTest, ARefusedDraftWaitsOutTheScopeQuestion)
+{
+    const QJsonObject tokyo { { u"timeZone"_s, u"Asia/Tokyo"_s } };
+    QJsonObject start = tokyo;
+    start[u"dateTime"_s] = u"2026-12-02T15:00:00+09:00"_s;
+    QJsonObject end = tokyo;
+    end[u"dateTime"_s] = u"2026-12-02T16:00:00+09:00"_s;
+    server.addEvent(me,
+        { { u"id"_s, u"weekly"_s }, { u"summary"_s, u"定例"_s }, { u"start"_s, start }, { u"end"_s, end },
+            { u"recurrence"_s, QJsonArray { u"RRULE:FREQ=WEEKLY;BYDAY=WE;COUNT=6"_s } } });
+    model->reloadWeek();
+    waitForLoad(*model);
+    std::optional<CalEvent> occurrence;
+    for (const auto& event : model->eventsByCalendar().value(me)) {
+        if (event.recurringEventId) {
+            occurrence = event;
+        }
+    }
+    ASSERT_TRUE(occurrence);
+
+    server.enqueue(FakeCalendarServer::Answer::error(400, "invalid", "Bad Request"), {}, "POST");
+    gates->shutWrites();
+    EventEditor* refused = typeNewEvent(u"企画会議"_s);
+    ASSERT_TRUE(refused);
+    QTest::mouseClick(refused->saveButton(), Qt::LeftButton);
+    model->openEvent(*occurrence);
+    EventEditor* series = shownEditor(*view);
+    ASSERT_TRUE(series);
+    QTest::keyClick(series->titleField(), Qt::Key_End); // the title opens selected
+    test::typeText(series->titleField(), u"（新）"_s);
+    gates->openWrites();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->toast() == u"Bad Request"; }));
+    QCoreApplication::processEvents(); // whatever the failure queued
+    EXPECT_EQ(shownEditor(*view), series);
+
+    QTest::mouseClick(series->saveButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(view->scopeDialog());
+    EXPECT_FALSE(shownEditor(*view));
+    QTest::mouseClick(view->scopeDialog()->cancelButton(), Qt::LeftButton);
+    EventEditor* back = editorShowing(u"定例（新）"_s);
+    ASSERT_TRUE(back);
+    QTest::keyClick(back->titleField(), Qt::Key_Escape);
+    back = editorShowing(u"企画会議"_s);
+    ASSERT_TRUE(back);
+    QTest::keyClick(back->titleField(), Qt::Key_Escape);
 }
 
 } // namespace

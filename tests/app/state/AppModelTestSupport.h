@@ -10,6 +10,7 @@
 #include "core/service/demo/DemoCalendarService.h"
 #include "core/service/google/GoogleCalendarAPI.h"
 #include "core/service/secrets/MemorySecretStore.h"
+#include "tests/app/state/GatedCalendarService.h"
 #include "tests/app/state/ManualClock.h"
 #include "tests/core/model/ParsedJSON.h"
 #include "tests/core/service/demo/DemoTestSupport.h"
@@ -115,6 +116,8 @@ protected:
     QList<QUrl> opened; // what the state asked the browser to open
     bool browserOpens = true; // false: as where the desktop has no browser or no opener
     bool desktopBrowser = false; // the program's own way to the browser, not the one that fills `opened`
+    bool behindGates = false; // true: the calendar API sits behind the gates of `gates`
+    GatedCalendarService* gates = nullptr;
 
     // Tokens as an earlier run of `email` left them.
     void storeTokens(const QString& email = QStringLiteral("me@example.com"))
@@ -140,6 +143,11 @@ protected:
         AppModelParts parts;
         parts.auth = auth;
         parts.service = std::make_unique<GoogleCalendarAPI>(*auth, &session, calendarAPI.value_or(server.baseUrl()));
+        if (behindGates) {
+            auto gated = std::make_unique<GatedCalendarService>(std::move(parts.service));
+            gates = gated.get();
+            parts.service = std::move(gated);
+        }
         parts.clock = clock;
         parts.dataFolder = dataFolder();
         if (!desktopBrowser) {
