@@ -14,6 +14,7 @@
 #include "app/ui/ProminentButton.h"
 #include "app/ui/SymbolIcon.h"
 #include "app/ui/TextStyle.h"
+#include "app/ui/ThemeColor.h"
 #include "app/ui/ViewFormatting.h"
 #include "core/model/base/Localized.h"
 
@@ -131,7 +132,7 @@ EventEditor::EventEditor(AppModel& model, EventDraft draft, QWidget* parent)
         m_delete = new QPushButton(localized("削除"), this);
         m_delete->setAutoDefault(false);
         QPalette red = m_delete->palette();
-        red.setColor(QPalette::ButtonText, QColor(255, 59, 48));
+        red.setColor(QPalette::ButtonText, Theme::destructiveTextColor().resolve(red));
         m_delete->setPalette(red);
         connect(m_delete, &QPushButton::clicked, this, [this, existing] {
             // The event as the bar was built with it, whatever the copy became.
