@@ -56,13 +56,14 @@ AvailabilityPanel::AvailabilityPanel(AppModel& model, QWidget* parent)
     auto* lengthRow = new QHBoxLayout();
     lengthRow->setSpacing(6);
     m_length = new QComboBox(header);
-    m_length->setAccessibleName(QStringLiteral("長さ"));
     m_length->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_length->setFont(textFont(TextStyle::body));
     for (const auto& choice : AvailabilityListing::lengthChoices()) {
         m_length->addItem(choice.title, choice.minutes);
     }
-    lengthRow->addWidget(caption(QStringLiteral("長さ"), header));
+    QLabel* lengthLabel = caption(QStringLiteral("長さ"), header);
+    lengthLabel->setBuddy(m_length);
+    lengthRow->addWidget(lengthLabel);
     lengthRow->addWidget(m_length);
     lengthRow->addWidget(caption(QStringLiteral("以上"), header));
     lengthRow->addStretch(1);

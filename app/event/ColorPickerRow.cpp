@@ -97,6 +97,7 @@ ColorPickerRow::ColorPickerRow(std::optional<QString> colorId, QString calendarC
 {
     setFlat(true);
     setToolTip(localized("予定の色"));
+    setAccessibleName(localized("予定の色"));
     setCursor(Qt::PointingHandCursor);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(4, 2, 4, 2);
@@ -165,6 +166,7 @@ void ColorPickerRow::refreshLabel()
     const Label shown = label(m_colorId, m_calendarColor, prefersJapanese());
     m_dot->setPixmap(dot(colorFromHex(shown.hex, palette()), 14, devicePixelRatioF()));
     m_name->setText(shown.name);
+    setAccessibleDescription(shown.name);
     updateGeometry();
 }
 

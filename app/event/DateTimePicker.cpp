@@ -2,7 +2,9 @@
 
 #include "app/ui/ViewFormatting.h"
 
+#include <QAbstractItemView>
 #include <QCalendarWidget>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QStyle>
@@ -16,11 +18,35 @@ DateTimePicker::DateTimePicker(QWidget* parent)
     : QDateTimeEdit(parent)
 {
     setCalendarPopup(true);
+    lineEdit()->installEventFilter(this);
+}
+
+QCalendarWidget* DateTimePicker::month()
+{
+    if (m_month) {
+        return m_month;
+    }
+    // Made when the month is first opened. Its view tells assistive technology of every day it moves to as the
+    // focus, also while its pop-up is hidden and only follows the picker's date: it hears of no such move until its
+    // pop-up shows, from the first (only the day it starts on is told as it is made).
+    m_month = new QCalendarWidget(this);
+    quietMonth(true);
+    m_month->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader); // as the toolkit's own month has it
     // Month and day names in the language of the program's other dates; the locale's own first day gives way to
     // Monday, as every week of the program begins.
-    calendarWidget()->setLocale(preferredLocale());
-    calendarWidget()->setFirstDayOfWeek(Qt::Monday);
-    lineEdit()->installEventFilter(this);
+    m_month->setLocale(preferredLocale());
+    m_month->setFirstDayOfWeek(Qt::Monday);
+    setCalendarWidget(m_month);
+    m_month->window()->installEventFilter(this);
+    return m_month;
+}
+
+void DateTimePicker::quietMonth(bool quiet)
+{
+    const auto* view = m_month ? m_month->findChild<QAbstractItemView*>({}, Qt::FindDirectChildrenOnly) : nullptr;
+    if (view && view->selectionModel()) {
+        view->selectionModel()->blockSignals(quiet);
+    }
 }
 
 void DateTimePicker::setShowsTime(bool on)
@@ -36,6 +62,7 @@ void DateTimePicker::setShowsTime(bool on)
 
 void DateTimePicker::openPopup()
 {
+    month();
     // The toolkit opens its month only for a press on the arrow: this is that press.
     QStyleOptionComboBox option;
     option.initFrom(this);
@@ -51,6 +78,9 @@ bool DateTimePicker::event(QEvent* event)
 {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
+        month(); // a press on the arrow opens it
+        m_movedOnByDigits = false;
+        break;
     case QEvent::Wheel:
     case QEvent::FocusOut:
         m_movedOnByDigits = false;
@@ -63,6 +93,9 @@ bool DateTimePicker::event(QEvent* event)
 
 bool DateTimePicker::eventFilter(QObject* watched, QEvent* event)
 {
+    if (m_month && watched == m_month->window() && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+        quietMonth(event->type() == QEvent::Hide);
+    }
     // A click into the text chooses a section of its own.
     if (watched == lineEdit() && event->type() == QEvent::MouseButtonPress) {
         m_movedOnByDigits = false;

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QDateTimeEdit>
+#include <QPointer>
+
+class QCalendarWidget;
 
 namespace nivlet {
 
@@ -19,6 +22,8 @@ public:
     // set only when it changes.
     void setShowsTime(bool on);
     void openPopup();
+    // The month of the pop-up, made when first asked for.
+    QCalendarWidget* month();
 
 protected:
     bool event(QEvent* event) override;
@@ -27,6 +32,9 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    void quietMonth(bool quiet);
+
+    QPointer<QCalendarWidget> m_month;
     bool m_movedOnByDigits = false;
 };
 

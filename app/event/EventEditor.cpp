@@ -10,9 +10,11 @@
 #include "app/ui/CalendarDisplayName.h"
 #include "app/ui/ControlRebuild.h"
 #include "app/ui/Divider.h"
+#include "app/ui/Placeholder.h"
 #include "app/ui/ProminentButton.h"
 #include "app/ui/SymbolIcon.h"
 #include "app/ui/TextStyle.h"
+#include "app/ui/ThemeColor.h"
 #include "app/ui/ViewFormatting.h"
 #include "core/model/base/Localized.h"
 
@@ -130,7 +132,7 @@ EventEditor::EventEditor(AppModel& model, EventDraft draft, QWidget* parent)
         m_delete = new QPushButton(localized("削除"), this);
         m_delete->setAutoDefault(false);
         QPalette red = m_delete->palette();
-        red.setColor(QPalette::ButtonText, QColor(255, 59, 48));
+        red.setColor(QPalette::ButtonText, Theme::destructiveTextColor().resolve(red));
         m_delete->setPalette(red);
         connect(m_delete, &QPushButton::clicked, this, [this, existing] {
             // The event as the bar was built with it, whatever the copy became.
@@ -184,7 +186,7 @@ QWidget* EventEditor::buildForm()
     auto* titleBox = new QWidget(form);
     auto* titleStack = stack(titleBox, 6);
     m_title = new QLineEdit(m_draft.summary, titleBox);
-    m_title->setPlaceholderText(localized("タイトルを追加"));
+    setPlaceholder(*m_title, localized("タイトルを追加"));
     m_title->setFont(textFont(TextStyle::title2));
     m_title->setFrame(false);
     m_title->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
@@ -253,7 +255,7 @@ QWidget* EventEditor::buildForm()
     m_guestFlow = new FlowLayout(5, m_guestArea);
     guestStack->addWidget(m_guestArea);
     m_guestInput = new QLineEdit(guests);
-    m_guestInput->setPlaceholderText(localized("ゲストを追加（メールアドレス）"));
+    setPlaceholder(*m_guestInput, localized("ゲストを追加（メールアドレス）"));
     m_guestInput->installEventFilter(this);
     guestStack->addWidget(m_guestInput);
     m_sendInvites = new QCheckBox(localized("招待メールを送る"), guests);
@@ -273,11 +275,11 @@ QWidget* EventEditor::buildForm()
 
     // Place and description, plain text both.
     m_location = new QLineEdit(m_draft.location, form);
-    m_location->setPlaceholderText(localized("場所"));
+    setPlaceholder(*m_location, localized("場所"));
     connect(m_location, &QLineEdit::textEdited, this, [this](const QString& text) { m_draft.location = text; });
     column->addWidget(row("mappin.and.ellipse", m_location));
     m_description = new QPlainTextEdit(form);
-    m_description->setPlaceholderText(localized("説明"));
+    setPlaceholder(*m_description, localized("説明"));
     // Finding word boundaries in a huge unbroken text takes seconds; such a text wraps anywhere instead.
     if (m_draft.description.size() > 20000) {
         m_description->setWordWrapMode(QTextOption::WrapAnywhere);
@@ -296,7 +298,10 @@ QWidget* EventEditor::buildForm()
     calendarLine->setContentsMargins(0, 0, 0, 0);
     if (m_draft.isNew()) {
         m_calendarPicker = new QComboBox(calendarBox);
-        m_calendarPicker->setAccessibleName(localized("カレンダー"));
+        // A pull-down's name is its choice: what it is for comes from the label that names it, hidden here.
+        auto* label = new QLabel(localized("カレンダー"), calendarBox);
+        label->setBuddy(m_calendarPicker);
+        label->hide();
         m_calendarPicker->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         for (const auto& calendar : m_model.writableCalendars()) {
             m_calendarPicker->addItem(calendarDisplayName(m_model, calendar.id), calendar.id);

@@ -3,6 +3,7 @@
 #include "app/settings/SettingsColors.h"
 #include "app/settings/SettingsSection.h"
 #include "app/state/AppModel.h"
+#include "app/ui/LinkLabel.h"
 #include "core/model/base/Localized.h"
 
 #include <QDesktopServices>
@@ -58,10 +59,8 @@ AccountSettings::AccountSettings(AppModel& model, OpenURL openURL, QWidget* pare
     setup->setObjectName(QStringLiteral("changeSetup"));
     auto* version = new QLabel(AccountSettings::version());
     version->setObjectName(QStringLiteral("version"));
-    auto* privacy = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>")
-            .arg(privacyPolicyURL().toString(QUrl::FullyEncoded), localized("プライバシーポリシー")));
+    auto* privacy = new LinkLabel(localized("プライバシーポリシー"), privacyPolicyURL());
     privacy->setObjectName(QStringLiteral("privacyPolicy"));
-    privacy->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
 
     auto* section = new SettingsSection;
     section->addRow(localized("ログイン中"), m_email);

@@ -78,19 +78,15 @@ GeneralSettings::GeneralSettings(AppModel& model, LoginItem loginItem, QWidget* 
     section->addRow(localized("新しい予定の長さ"), m_eventLength);
     section->addRow(m_sendInvites);
 
-    auto* heightRow = new QWidget;
-    auto* heightLayout = new QHBoxLayout(heightRow);
-    heightLayout->setContentsMargins(0, 0, 0, 0);
-    heightLayout->setSpacing(8);
-    m_hourHeight->setRange(SettingsChoices::hourHeightMinimum / SettingsChoices::hourHeightStep,
-        SettingsChoices::hourHeightMaximum / SettingsChoices::hourHeightStep);
+    // The slider's value is the height in points, as shown beside it, so that assistive technology tells it so.
+    m_hourHeight->setRange(SettingsChoices::hourHeightMinimum, SettingsChoices::hourHeightMaximum);
+    m_hourHeight->setSingleStep(SettingsChoices::hourHeightStep);
+    m_hourHeight->setPageStep(4 * SettingsChoices::hourHeightStep);
     m_hourHeight->setMinimumWidth(180);
     m_hourHeightValue->setFixedWidth(44);
     m_hourHeightValue->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_hourHeightValue->setForegroundRole(QPalette::PlaceholderText);
-    heightLayout->addWidget(m_hourHeight, 1);
-    heightLayout->addWidget(m_hourHeightValue);
-    section->addRow(localized("1時間の高さ"), heightRow);
+    section->addRow(localized("1時間の高さ"), m_hourHeight, m_hourHeightValue);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 12);
@@ -120,8 +116,14 @@ GeneralSettings::GeneralSettings(AppModel& model, LoginItem loginItem, QWidget* 
     connect(m_eventLength, &QComboBox::activated, this,
         [this](int index) { m_prefs.setDefaultEventMinutes(m_eventLength->itemData(index).toInt()); });
     connect(m_sendInvites, &QCheckBox::clicked, &m_prefs, &Preferences::setSendInvitesByDefault);
-    connect(m_hourHeight, &QSlider::valueChanged, this,
-        [this](int steps) { m_prefs.setHourHeight(double(steps * SettingsChoices::hourHeightStep)); });
+    connect(m_hourHeight, &QSlider::valueChanged, this, [this](int points) {
+        // A drag or a client may land between the steps: the slider goes on to the nearest, which it then writes.
+        if (const int step = SettingsChoices::hourHeightSliderPoints(points); step != points) {
+            m_hourHeight->setValue(step);
+            return;
+        }
+        m_prefs.setHourHeight(double(points));
+    });
 
     connect(&m_prefs, &Preferences::hotKeyChanged, this, &GeneralSettings::showHotKey);
     connect(
@@ -154,8 +156,7 @@ void GeneralSettings::showHourHeight()
 {
     // A height between the steps (or outside the range) keeps its value until the slider is moved.
     const QSignalBlocker blocker(m_hourHeight);
-    m_hourHeight->setValue(
-        SettingsChoices::hourHeightSliderPoints(m_prefs.hourHeight()) / SettingsChoices::hourHeightStep);
+    m_hourHeight->setValue(SettingsChoices::hourHeightSliderPoints(m_prefs.hourHeight()));
     m_hourHeightValue->setText(SettingsChoices::hourHeightLabel(m_prefs.hourHeight()));
 }
 

@@ -10,8 +10,7 @@ const ThemeColor& warning()
 
 const ThemeColor& error()
 {
-    static const ThemeColor color = dynamicColor(QColor(0xff, 0x3b, 0x30), QColor(0xff, 0x45, 0x3a));
-    return color;
+    return Theme::destructiveTextColor();
 }
 
 } // namespace nivlet::SettingsColors

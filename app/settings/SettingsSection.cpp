@@ -122,16 +122,22 @@ QString SettingsSection::header() const
     return m_header->text();
 }
 
-QWidget* SettingsSection::addRow(const QString& label, QWidget* control)
+QWidget* SettingsSection::addRow(const QString& label, QWidget* control, QWidget* detail)
 {
     auto* row = new QWidget(m_panel);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
-    layout->addWidget(new QLabel(label, row));
+    auto* name = new QLabel(label, row);
+    name->setBuddy(control); // assistive technology reads the control by its label
+    layout->addWidget(name);
     layout->addStretch(1);
     control->setParent(row);
     layout->addWidget(control);
+    if (detail) {
+        detail->setParent(row);
+        layout->addWidget(detail);
+    }
     m_rows->addWidget(row);
     m_panel->setVisible(true);
     return row;

@@ -19,8 +19,9 @@ public:
 
     void setHeader(const QString& header);
     QString header() const;
-    // A row with a label on the left and the control on the right; returns the row, to show or hide it.
-    QWidget* addRow(const QString& label, QWidget* control);
+    // A row with a label on the left and the control on the right, named by the label, and after the control what
+    // it holds when it does not show it itself; returns the row, to show or hide it.
+    QWidget* addRow(const QString& label, QWidget* control, QWidget* detail = nullptr);
     // A row that is the widget alone, across the panel.
     QWidget* addRow(QWidget* content);
     void clearRows();

@@ -8,6 +8,7 @@
 #include "app/state/AppModel.h"
 #include "app/state/Preferences.h"
 #include "app/ui/Appearance.h"
+#include "app/ui/ApplicationAccessible.h"
 
 #include <QApplication>
 #include <QScopedValueRollback>
@@ -96,6 +97,7 @@ UpdateController* AppDelegate::updater()
 
 void AppDelegate::finishLaunching(QApplication& app)
 {
+    ApplicationAccessible::install(); // before a client first asks for the application
     updater();
     Appearance appearance = Appearance::system;
     if (m_options.appearance) {

@@ -210,6 +210,9 @@ QDialog* MainView::openSheet(Sheet& sheet, QWidget* content, std::function<void(
     }
     content->setParent(dialog);
     layout->addWidget(content);
+    // The sheet's window is titled, and named for assistive technology, as its content is.
+    dialog->setWindowTitle(content->windowTitle());
+    connect(content, &QWidget::windowTitleChanged, dialog, &QWidget::setWindowTitle);
     sheet.dialog = dialog;
     // Closing the sheet by any means clears the state's property; a sheet closed because the property was cleared
     // has already left its slot and does nothing.

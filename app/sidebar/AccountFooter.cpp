@@ -60,6 +60,7 @@ AccountFooter::AccountFooter(const std::function<void()>& openSettings, QWidget*
     m_settings->setAutoRaise(true);
     m_settings->setIconSize(QSize(16, 16));
     m_settings->setToolTip(localized("設定（Ctrl+,）"));
+    m_settings->setAccessibleName(localized("設定")); // a symbol alone: named by what it opens
     connect(m_settings, &QToolButton::clicked, this, openSettings);
     row->addWidget(m_settings);
 }

@@ -4,6 +4,7 @@
 #include "app/state/AppModel.h"
 #include "app/ui/CalendarDisplayName.h"
 #include "app/ui/ControlRebuild.h"
+#include "app/ui/Placeholder.h"
 #include "app/ui/PlainButton.h"
 #include "app/ui/ProminentButton.h"
 #include "app/ui/SymbolIcon.h"
@@ -68,7 +69,7 @@ GroupEditorView::GroupEditorView(AppModel& model, CalGroup group, QWidget* paren
 
     m_name = new QLineEdit(m_group.name, this);
     m_name->setObjectName(QStringLiteral("name"));
-    m_name->setPlaceholderText(localized("グループ名（例: デザインチーム）"));
+    setPlaceholder(*m_name, localized("グループ名（例: デザインチーム）"));
     connect(m_name, &QLineEdit::textEdited, this, [this](const QString& text) { m_group.name = text; });
     layout->addWidget(m_name);
 
@@ -99,7 +100,7 @@ GroupEditorView::GroupEditorView(AppModel& model, CalGroup group, QWidget* paren
     addRow->setSpacing(8);
     m_newMember = new QLineEdit(this);
     m_newMember->setObjectName(QStringLiteral("newMember"));
-    m_newMember->setPlaceholderText(localized("メールアドレスで追加"));
+    setPlaceholder(*m_newMember, localized("メールアドレスで追加"));
     m_newMember->installEventFilter(this);
     connect(m_newMember, &QLineEdit::textChanged, this, &GroupEditorView::scheduleRefresh);
     addRow->addWidget(m_newMember, 1);
@@ -166,7 +167,11 @@ void GroupEditorView::scheduleRefresh()
 void GroupEditorView::refresh()
 {
     m_refreshPending = false;
-    m_title->setText(GroupEditing::title(m_model, m_group));
+    const QString title = GroupEditing::title(m_model, m_group);
+    m_title->setText(title);
+    // The sheet, and its window, are named by the title the sheet shows.
+    setAccessibleName(title);
+    setWindowTitle(title);
     m_count->setText(localized("メンバー ") + QString::number(m_group.memberIds.size()) + localized("人"));
     const ControlRebuild rebuild(m_members);
 

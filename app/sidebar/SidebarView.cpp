@@ -7,6 +7,7 @@
 #include "app/ui/CustomAccessible.h"
 #include "app/ui/FocusRing.h"
 #include "app/ui/PaintedAccessible.h"
+#include "app/ui/Placeholder.h"
 #include "app/ui/PlainButton.h"
 #include "app/ui/SymbolIcon.h"
 #include "app/ui/TextStyle.h"
@@ -94,6 +95,7 @@ public:
     QAccessible::Role accessibleRole() const override { return QAccessible::Button; }
     void addAccessibleStates(QAccessible::State& state) const override
     {
+        state.focusable = true; // the arrows reach every row, though the list is one Tab stop
         state.checkable = true;
         state.checked = checked();
     }
@@ -462,7 +464,7 @@ SidebarView::SidebarView(AppModel& model, QWidget* parent)
     m_addField = new QLineEdit(m_addRow);
     m_addField->setObjectName(QStringLiteral("addPerson"));
     m_addField->setFrame(false);
-    m_addField->setPlaceholderText(localized("メールアドレスで追加"));
+    setPlaceholder(*m_addField, localized("メールアドレスで追加"));
     m_addField->setFont(textFont(TextStyle::callout));
     m_addField->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
     addLayout->addWidget(m_addField, 1);

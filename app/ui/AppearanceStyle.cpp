@@ -8,8 +8,10 @@
 #include <QDateTimeEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPlainTextEdit>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QTextEdit>
 
 #include <algorithm>
 
@@ -123,9 +125,10 @@ void AppearanceStyle::drawPrimitive(
         drawEdge(painter, option->rect, edgeOf(*option, option->state.testFlag(State_HasFocus)), 2);
         break;
     case PE_Frame:
-        // The frame of a box that scrolls: a multi-line field or a list.
+        // The frame of a box that scrolls: a multi-line field, ringed with the focus as a line is, or a list.
         if (qobject_cast<const QAbstractScrollArea*>(widget)) {
-            drawEdge(painter, option->rect, edgeOf(*option, false), 0);
+            const bool field = qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QTextEdit*>(widget);
+            drawEdge(painter, option->rect, edgeOf(*option, field && option->state.testFlag(State_HasFocus)), 0);
         }
         break;
     default:

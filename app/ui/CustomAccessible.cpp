@@ -104,6 +104,10 @@ public:
         if (m_custom->accessiblePress()) {
             names.prepend(pressAction());
         }
+        // A widget that is focusable though no Tab stop takes the focus from a client as from the keys.
+        if (widget()->isEnabled() && state().focusable && !names.contains(setFocusAction())) {
+            names.append(setFocusAction());
+        }
         return names;
     }
 

@@ -33,7 +33,8 @@ public:
     virtual QAccessible::Role accessibleRole() const = 0;
     // What pressing the widget's element does; none by default.
     virtual std::function<void()> accessiblePress() { return {}; }
-    // States beyond those every widget has (visible, focused, enabled).
+    // States beyond those every widget has (visible, focused, enabled). A widget that says it is focusable also
+    // takes the focus when a client asks, whatever its focus policy.
     virtual void addAccessibleStates(QAccessible::State& /*state*/) const { }
     virtual QList<Part> accessibleParts() const { return {}; }
 

@@ -75,6 +75,12 @@ const ThemeColor& sundayTextColor()
     return color;
 }
 
+const ThemeColor& destructiveTextColor()
+{
+    static const ThemeColor color = dynamicColor(hexColor("#b8231b"), hexColor("#ff8a85"));
+    return color;
+}
+
 const ThemeColor& gridLineColor()
 {
     static const ThemeColor color = dynamicColor(withOpacity(Qt::black, 0.08), withOpacity(Qt::white, 0.09));

@@ -30,6 +30,8 @@ const ThemeColor& saturdayTint();
 const ThemeColor& sundayTint();
 const ThemeColor& saturdayTextColor();
 const ThemeColor& sundayTextColor();
+// The red of a destructive action's text and of an error's: 4.5:1 against a button and against the window.
+const ThemeColor& destructiveTextColor();
 const ThemeColor& gridLineColor();
 const ThemeColor& halfHourLineColor();
 const ThemeColor& nowLineColor();

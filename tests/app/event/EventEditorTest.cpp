@@ -639,6 +639,55 @@ TEST_F(EventEditorTest, TheFocusedSwatchAndColourButtonShowItInLightAndDark)
     }
 }
 
+// How far a button's text stands out from its face, as drawn: within the text's box, the pixel that stands out most
+// from the commonest colour there, which is the face.
+double textContrast(QPushButton* button)
+{
+    const QImage image = button->grab().toImage();
+    const QSize text = button->fontMetrics().size(Qt::TextSingleLine, button->text());
+    QRect box(QPoint(), text);
+    box.moveCenter(button->rect().center());
+    std::map<QRgb, int> counts;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            ++counts[image.pixel(x, y)];
+        }
+    }
+    const QString face = QColor(std::max_element(counts.cbegin(), counts.cend(),
+                                    [](const auto& a, const auto& b) { return a.second < b.second; })
+                                    ->first)
+                             .name();
+    double best = 1;
+    for (const auto& [pixel, count] : counts) {
+        best = std::max(best, contrastRatio(QColor(pixel).name(), face));
+    }
+    return best;
+}
+
+TEST_F(EventEditorTest, TheDescriptionIsRingedWithTheFocusAndDeleteReadsInLightAndDark)
+{
+    const test::AppearanceScope appearances;
+    for (const Appearance appearance : { Appearance::light, Appearance::dark }) {
+        appearances.use(appearance);
+        model->openEvent(demoEvent(QStringLiteral("m2")));
+        const auto editor = editorFor(*model->draft());
+        QPlainTextEdit* description = editor->descriptionField();
+        const QColor accent = description->palette().color(QPalette::Highlight);
+        // The outermost pixel of its edge, as a line's: the accent with the focus, 3:1 against the window.
+        const auto edge = [&] { return description->grab().toImage().pixelColor(0, description->height() / 2); };
+        description->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(description->hasFocus());
+        EXPECT_EQ(edge(), accent) << int(appearance);
+        EXPECT_GE(contrastRatio(edge().name(), editor->palette().color(QPalette::Window).name()), 3) << int(appearance);
+        editor->titleField()->setFocus();
+        EXPECT_NE(edge(), accent) << int(appearance);
+
+        ASSERT_TRUE(editor->deleteButton());
+        EXPECT_GE(textContrast(editor->deleteButton()), 4.5) << int(appearance);
+        model->setDraft(std::nullopt);
+    }
+}
+
 // Saving through the calendar API: the invitation choice.
 class EventEditorGoogleTest : public test::GoogleAppModelTest { };
 

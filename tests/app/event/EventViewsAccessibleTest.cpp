@@ -4,6 +4,7 @@
 #include "app/event/AvailabilityListing.h"
 #include "app/event/AvailabilityPanel.h"
 #include "app/event/ColorPickerRow.h"
+#include "app/event/DateTimePicker.h"
 #include "app/event/EventDetailView.h"
 #include "app/event/EventEditor.h"
 #include "app/event/EventPopover.h"
@@ -13,9 +14,18 @@
 #include "app/event/SlotButton.h"
 #include "core/model/colors/Palette.h"
 #include "tests/app/event/EventViewTestSupport.h"
+#include "tests/support/SpokenName.h"
 
 #include <QAccessible>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
@@ -206,6 +216,81 @@ TEST_F(EventViewsAccessibleTest, EditorSheetRowsGuestsRoomsAndColours)
     model->openEvent(demoEvent(QStringLiteral("m3")));
     EventEditor existing(*model, *model->draft());
     EXPECT_EQ(accessible(&existing)->text(QAccessible::Name), u"予定の編集");
+}
+
+TEST_F(EventViewsAccessibleTest, EditorControlsAreNamedByTheirLabelsOrPlaceholders)
+{
+    EventEditor editor(*model,
+        model->makeDraft(
+            test::instantAt("2026-12-18T10:00:00+09:00"), test::instantAt("2026-12-18T11:00:00+09:00"), false));
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    struct Case {
+        QWidget* control;
+        const char16_t* spoken;
+    };
+    const Case cases[] = {
+        { editor.titleField(), u"タイトルを追加" },
+        { editor.startPicker(), u"開始" },
+        { editor.endPicker(), u"終了" },
+        { editor.guestInput(), u"ゲストを追加（メールアドレス）" },
+        { editor.locationField(), u"場所" },
+        { editor.descriptionField(), u"説明" },
+        { editor.calendarPicker(), u"カレンダー" }, // by its hidden label: its own name is the calendar chosen
+        { editor.colorRow(), u"予定の色" },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(test::spokenName(accessible(c.control)), QString::fromUtf16(c.spoken))
+            << c.control->metaObject()->className();
+    }
+    EXPECT_EQ(accessible(editor.calendarPicker())->text(QAccessible::Value), u"demo");
+    // The colour button tells the colour it shows beside its name.
+    EXPECT_EQ(accessible(editor.colorRow())->text(QAccessible::Description), u"カレンダーの色");
+    QTest::mouseClick(editor.colorRow(), Qt::LeftButton);
+    ASSERT_EQ(editor.colorRow()->swatches().size(), 11);
+    QTest::mouseClick(editor.colorRow()->swatches().at(1), Qt::LeftButton);
+    EXPECT_EQ(accessible(editor.colorRow())->text(QAccessible::Description), Palette::eventColors().at(1).nameJa);
+
+    // The free-time panel's shortest length, by the caption before it.
+    AvailabilityPanel panel(*model);
+    panel.show();
+    EXPECT_EQ(test::spokenName(accessible(panel.lengthPicker())), u"長さ");
+}
+
+// The month of a date picker's pop-up tells assistive technology of each day it moves to as the focus. While the
+// pop-up is hidden it moves to none: the editor opens with no month, and a month that was open once follows typed
+// dates without a word; shown again, it is on the typed day and tells of its moves.
+TEST_F(EventViewsAccessibleTest, AHiddenMonthNeverMovesItsFocus)
+{
+    EventEditor editor(*model,
+        model->makeDraft(
+            test::instantAt("2026-12-18T10:00:00+09:00"), test::instantAt("2026-12-18T11:00:00+09:00"), false));
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    EXPECT_EQ(editor.findChild<QCalendarWidget*>(), nullptr);
+
+    DateTimePicker* picker = editor.startPicker();
+    picker->setFocus();
+    QTest::keyClick(picker, Qt::Key_F4);
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_TRUE(popup);
+    auto* days = popup->findChild<QTableView*>();
+    ASSERT_TRUE(days);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_FALSE(popup->isVisible());
+    QSignalSpy moved(days->selectionModel(), &QItemSelectionModel::currentChanged);
+    picker->setCurrentSection(QDateTimeEdit::DaySection);
+    QTest::keyClick(picker, Qt::Key_Up);
+    EXPECT_EQ(editor.copy().start, test::instantAt("2026-12-19T10:00:00+09:00"));
+    EXPECT_EQ(moved.count(), 0);
+
+    QTest::keyClick(picker, Qt::Key_F4);
+    ASSERT_TRUE(popup->isVisible());
+    EXPECT_EQ(days->currentIndex().data().toString(), u"19");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    EXPECT_GT(moved.count(), 0);
+    EXPECT_EQ(days->currentIndex().data().toString(), u"20");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
 }
 
 } // namespace

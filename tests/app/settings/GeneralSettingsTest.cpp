@@ -80,7 +80,7 @@ TEST_F(GeneralSettingsTest, FollowsChangesMadeElsewhere)
     prefs.setHotKey(HotKeyChoice::optionCommandK);
     EXPECT_EQ(test::child<QComboBox>(view, "hotKey")->currentText(), u"Alt+Super+K");
     prefs.setHourHeight(64); // the zoom commands change it too
-    EXPECT_EQ(test::child<QSlider>(view, "hourHeight")->value() * 4, 64);
+    EXPECT_EQ(test::child<QSlider>(view, "hourHeight")->value(), 64);
     EXPECT_EQ(test::child<QLabel>(view, "hourHeightValue")->text(), u"64pt");
     prefs.setShowInDock(false);
     EXPECT_FALSE(test::child<QCheckBox>(view, "showInTaskbar")->isChecked());
@@ -107,7 +107,7 @@ TEST_F(GeneralSettingsTest, StoredValuesOutsideTheChoicesAreShownNotRewritten)
     auto* length = test::child<QComboBox>(view, "eventLength");
     EXPECT_EQ(length->currentText(), u"20分");
     EXPECT_EQ(length->count(), 6);
-    EXPECT_EQ(test::child<QSlider>(view, "hourHeight")->value() * 4, 52);
+    EXPECT_EQ(test::child<QSlider>(view, "hourHeight")->value(), 52);
     EXPECT_EQ(test::child<QLabel>(view, "hourHeightValue")->text(), u"50pt");
     EXPECT_EQ(lengthChanged.count(), 0);
     EXPECT_EQ(heightChanged.count(), 0);

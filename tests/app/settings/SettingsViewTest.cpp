@@ -4,11 +4,15 @@
 #include "core/model/colors/ColorArithmetic.h"
 #include "tests/app/settings/SettingsTestSupport.h"
 #include "tests/support/AppearanceScope.h"
+#include "tests/support/SpokenName.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QInputMethodEvent>
+#include <QLabel>
+#include <QSlider>
 #include <QStyle>
 #include <QStyleOptionTab>
 #include <QTabBar>
@@ -280,6 +284,73 @@ TEST_F(SettingsViewTest, WindowKeysReachTheWindowFromAnyControl)
     QStyleOptionTab option;
     option.initFrom(bar);
     EXPECT_TRUE(option.state.testFlag(QStyle::State_KeyboardFocusChange));
+}
+
+// Each control is read as its row shows it: by the label beside it (a pull-down's own name being its choice, by the
+// label linked to it), or by its own text; the window as a window, by its title.
+TEST_F(SettingsViewTest, EveryControlIsReadByWhatItsRowShows)
+{
+    QList<QUrl> opened;
+    SettingsView view(*model, u"general"_s, loginItem(), [&](const QUrl& url) { opened.append(url); });
+    test::showForInput(view);
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&view);
+    EXPECT_EQ(window->role(), QAccessible::Window);
+    EXPECT_EQ(window->text(QAccessible::Name), u"一般");
+
+    struct Case {
+        const char* object;
+        const char16_t* spoken;
+    };
+    const Case cases[] = {
+        { "hotKey", u"呼び出すショートカット" },
+        { "showInTaskbar", u"タスクバーに表示する" },
+        { "launchAtLogin", u"ログイン時に開く" },
+        { "eventLength", u"新しい予定の長さ" },
+        { "sendInvites", u"ゲストに招待メールを送る（初期値）" },
+        { "hourHeight", u"1時間の高さ" },
+        { "start", u"開始" },
+        { "end", u"終了" },
+        { "includeWeekends", u"土日も含める" },
+        { "countPersonalEventsAsBusy", u"ゲストのいない個人の予定も「予定あり」とする" },
+        { "unavailableTitleMarks", u"予定ありとみなす言葉" },
+        { "ignoredCalendarNames", u"空き判定に使わないカレンダー名" },
+        { "selfAliases", u"自分の別のメールアドレス" },
+        { "nameKeywords", u"会議室とみなすカレンダー名" },
+        { "autoSelectRoom", u"空いている会議室を自動で選ぶ" },
+        { "privacyPolicy", u"プライバシーポリシー" },
+    };
+    for (const Case& c : cases) {
+        auto* widget = view.findChild<QWidget*>(QString::fromLatin1(c.object));
+        ASSERT_TRUE(widget) << c.object;
+        EXPECT_EQ(test::spokenName(QAccessible::queryAccessibleInterface(widget)), QString::fromUtf16(c.spoken))
+            << c.object;
+    }
+    EXPECT_EQ(
+        QAccessible::queryAccessibleInterface(view.findChild<QComboBox*>(u"eventLength"_s))->text(QAccessible::Value),
+        u"1時間");
+
+    // The hour's height tells the points it shows, and keeps to its steps when a client sets it between them.
+    auto* height = view.findChild<QSlider*>(u"hourHeight"_s);
+    QAccessibleValueInterface* value = QAccessible::queryAccessibleInterface(height)->valueInterface();
+    ASSERT_TRUE(value);
+    EXPECT_EQ(value->currentValue().toInt(), 48);
+    EXPECT_EQ(value->minimumValue().toInt(), 32);
+    EXPECT_EQ(value->maximumValue().toInt(), 96);
+    height->setFocus();
+    QTest::keyClick(height, Qt::Key_End);
+    EXPECT_EQ(value->currentValue().toInt(), 96);
+    EXPECT_EQ(view.findChild<QLabel*>(u"hourHeightValue"_s)->text(), u"96pt");
+    value->setCurrentValue(61);
+    EXPECT_EQ(value->currentValue().toInt(), 60);
+    EXPECT_EQ(model->prefs()->hourHeight(), 60.0);
+
+    // The privacy policy is a link, which a client follows.
+    QAccessibleInterface* privacy = QAccessible::queryAccessibleInterface(view.findChild<QWidget*>(u"privacyPolicy"_s));
+    EXPECT_EQ(privacy->role(), QAccessible::Link);
+    ASSERT_TRUE(privacy->actionInterface());
+    privacy->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.front(), AccountSettings::privacyPolicyURL());
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "tests/app/event/EventViewTestSupport.h"
 #include "tests/app/state/AppModelTestSupport.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
@@ -345,6 +346,38 @@ TEST_F(MainViewTest, EachDraftGetsAFreshEditorSheet)
     // Removing the draft closes its sheet.
     model->setDraft(std::nullopt);
     EXPECT_EQ(view->sheet(), nullptr);
+}
+
+// A sheet's window is titled, and named for assistive technology, by the title its content shows.
+TEST_F(MainViewTest, SheetWindowsAreNamedByTheirTitles)
+{
+    show(1300);
+    const auto shownName = [&] {
+        QDialog* sheet = view->sheet();
+        EXPECT_TRUE(sheet);
+        EXPECT_EQ(
+            sheet ? QAccessible::queryAccessibleInterface(sheet)->role() : QAccessible::NoRole, QAccessible::Dialog);
+        return sheet ? QAccessible::queryAccessibleInterface(sheet)->text(QAccessible::Name) : QString();
+    };
+    model->quickNewEvent();
+    EXPECT_EQ(shownName(), u"新しい予定");
+    model->setDraft(std::nullopt);
+    const QList<CalEvent> events = model->derivedWeek().events; // a copy: opening one makes the views read anew
+    for (const CalEvent& event : events) {
+        if (event.calendarId == DemoCalendarService::me && !event.isAllDay()) {
+            model->openEvent(event);
+            break;
+        }
+    }
+    EXPECT_EQ(shownName(), u"予定の編集");
+    model->setDraft(std::nullopt);
+    model->setShowGroupEditor(model->groupFromShown());
+    EXPECT_EQ(shownName(), u"新しいグループ");
+    model->setShowGroupEditor(std::nullopt);
+    model->setShowGroupEditor(model->groups().at(0));
+    EXPECT_EQ(shownName(), u"グループを編集");
+    EXPECT_EQ(view->sheet()->windowTitle(), u"グループを編集");
+    model->setShowGroupEditor(std::nullopt);
 }
 
 TEST_F(MainViewTest, ScopeDialogAsksAndCarriesOutTheChosenScope)

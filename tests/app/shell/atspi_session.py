@@ -195,6 +195,30 @@ class Session:
             print("the window manager ended with %s" % manager.returncode, file=self.log, flush=True)
         raise AssertionError("the window manager ended at each of its starts")
 
+    def start_tray_host(self):
+        """A tray host on the session's display, before the program starts: its icon then has a place."""
+        host = start(["trayer", "--edge", "top", "--align", "right", "--height", "24"], self.x_environment, self.log)
+        self.processes.append(host)
+        wait_for("the tray host", lambda: host.poll() is None and subprocess.run(
+            ["xdotool", "search", "--onlyvisible", "--class", "trayer"], env=self.x_environment,
+            capture_output=True).returncode == 0)
+
+    def click_tray_icon(self):
+        """Clicks the program's icon in the tray host: its one small window on the screen."""
+        def icon():
+            for window in subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.nivlet.pid)],
+                                         env=self.x_environment, capture_output=True, text=True).stdout.split():
+                shell = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], env=self.x_environment,
+                                       capture_output=True, text=True).stdout
+                geometry = dict(line.split("=", 1) for line in shell.split())
+                if geometry and int(geometry["WIDTH"]) <= 64 and int(geometry["HEIGHT"]) <= 64:
+                    return (int(geometry["X"]) + int(geometry["WIDTH"]) // 2,
+                            int(geometry["Y"]) + int(geometry["HEIGHT"]) // 2)
+            return None
+
+        x, y = wait_for("the program's tray icon", icon)
+        self.xdotool("mousemove", str(x), str(y), "click", "1")
+
     # -- the program ----------------------------------------------------------------------------------------------
 
     def start_program(self, *arguments):

@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QScrollArea>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -159,7 +160,7 @@ TEST_F(SidebarAccessible, PartsOfRowsScrolledAwayAreNotShown)
     EXPECT_FALSE(checkBox->state().invisible);
 }
 
-TEST_F(SidebarAccessible, GroupEditorMemberRemoveButtonsAreNamedForTheMember)
+TEST_F(SidebarAccessible, GroupEditorButtonsAndFieldsAreNamed)
 {
     const auto model = startedDemo();
     GroupEditorView editor(*model, model->groups().at(0));
@@ -172,6 +173,47 @@ TEST_F(SidebarAccessible, GroupEditorMemberRemoveButtonsAreNamedForTheMember)
         names.append(button->text(QAccessible::Name));
     }
     EXPECT_EQ(names, QStringList({ u"demoを外す"_qs, u"佐藤 美咲を外す"_qs, u"鈴木 健太を外す"_qs }));
+    // Its fields, which no label names, by their placeholders.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(child(editor, u"name"_qs))->text(QAccessible::Name),
+        u"グループ名（例: デザインチーム）");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(child(editor, u"newMember"_qs))->text(QAccessible::Name),
+        u"メールアドレスで追加");
+}
+
+// The list is one Tab stop, at its current row; every row the arrows reach is focusable all the same, and takes the
+// focus from a client as from the keys. The footer's symbol button and the add field are named.
+TEST_F(SidebarAccessible, EveryRowIsFocusableAndTheFooterButtonIsNamed)
+{
+    const auto model = startedDemo();
+    const auto sidebar = shownSidebar(*model);
+    SidebarView& view = *sidebar;
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    QList<QWidget*> rows;
+    for (QWidget* widget : view.findChildren<QWidget*>()) {
+        if (widget->objectName().startsWith(u"group:") || widget->objectName().startsWith(u"calendar:")) {
+            rows.append(widget);
+        }
+    }
+    ASSERT_GE(rows.size(), 4);
+    for (QWidget* row : rows) {
+        QAccessibleInterface* element = QAccessible::queryAccessibleInterface(row);
+        EXPECT_TRUE(element->state().focusable) << row->objectName().toStdString();
+        ASSERT_TRUE(element->actionInterface());
+        EXPECT_TRUE(element->actionInterface()->actionNames().contains(QAccessibleActionInterface::setFocusAction()))
+            << row->objectName().toStdString();
+    }
+    QWidget* colleague = child(view, u"calendar:"_qs + misaki);
+    ASSERT_EQ(colleague->focusPolicy(), Qt::NoFocus); // not the list's Tab stop
+    QAccessible::queryAccessibleInterface(colleague)->actionInterface()->doAction(
+        QAccessibleActionInterface::setFocusAction());
+    EXPECT_TRUE(colleague->hasFocus());
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(colleague)->state().focused);
+
+    auto* settings = child<QToolButton>(*child(view, u"accountFooter"_qs), u"settings"_qs);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(settings)->text(QAccessible::Name), u"設定");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(child(view, u"addPerson"_qs))->text(QAccessible::Name),
+        u"メールアドレスで追加");
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 #include "app/tray/MenuBarView.h"
 
 #include "app/tray/TodayEvents.h"
+#include "app/ui/ApplicationAccessible.h"
 #include "tests/app/shell/ShellTestSupport.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -237,6 +239,60 @@ TEST_F(MenuBarModel, ReturnOpensTheMainWindowAlsoAfterARebuild)
     QTest::keyClick(view.windowHandle(), Qt::Key_Return);
     EXPECT_EQ(mainWindowOpened, 2);
     EXPECT_EQ(quits, 0);
+}
+
+// The text of every element under `root`, depth first.
+QList<QString> namesUnder(QAccessibleInterface* root)
+{
+    QList<QString> names;
+    for (int index = 0; index < root->childCount(); ++index) {
+        if (QAccessibleInterface* child = root->child(index)) {
+            names.append(child->text(QAccessible::Name));
+            names.append(namesUnder(child));
+        }
+    }
+    return names;
+}
+
+// The popover is a pop-up window of its own, which the application's element lists among its windows while it is
+// shown, so that a client walking down from the application reads its heading and rows. Another window's pop-up (a
+// menu) stays with the window it belongs to.
+TEST_F(MenuBarModel, TheShownPopoverIsAmongTheApplicationsWindows)
+{
+    ApplicationAccessible::install();
+    const auto model = startedModel();
+    MenuBarView view(*model, actions());
+    view.setWindowFlags(Qt::Popup);
+    QAccessibleInterface* application = QAccessible::queryAccessibleInterface(qApp);
+    ASSERT_TRUE(application);
+    const auto windows = [&] {
+        QList<QObject*> found;
+        for (int index = 0; index < application->childCount(); ++index) {
+            found.append(application->child(index)->object());
+        }
+        return found;
+    };
+    EXPECT_FALSE(windows().contains(&view));
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    settle();
+    const QList<QObject*> shown = windows();
+    ASSERT_TRUE(shown.contains(&view));
+    QAccessibleInterface* popover = QAccessible::queryAccessibleInterface(&view);
+    EXPECT_EQ(application->indexOfChild(popover), shown.indexOf(&view));
+    EXPECT_EQ(popover->parent(), application);
+    const QList<QString> names = namesUnder(application->child(int(shown.indexOf(&view))));
+    EXPECT_TRUE(names.contains(u"今日の予定"_qs));
+    EXPECT_TRUE(names.contains(u"Nivlet を開く"_qs));
+
+    QMenu menu(&view);
+    menu.addAction(u"項目"_qs);
+    menu.popup(QPoint(10, 10));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    EXPECT_FALSE(windows().contains(&menu));
+    menu.hide();
+    view.hide();
+    EXPECT_FALSE(windows().contains(&view));
 }
 
 } // namespace
