@@ -3,6 +3,7 @@
 #include "app/event/RecurringScopeDialog.h"
 #include "app/shell/MainWindowParts.h"
 #include "app/state/AppModel.h"
+#include "app/ui/ScreenFit.h"
 
 #include <QAction>
 #include <QDialog>
@@ -227,6 +228,7 @@ QDialog* MainView::openSheet(Sheet& sheet, QWidget* content, std::function<void(
     auto* dialog = new QDialog(window());
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    ScreenFit::keepOnScreen(dialog);
     auto* layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(0, 0, 0, 0);
     if (content->minimumSize() == content->maximumSize()) {

@@ -4,6 +4,7 @@
 #include "app/shell/RootView.h"
 #include "app/shell/StartupChoices.h"
 #include "app/ui/FocusFallback.h"
+#include "app/ui/ScreenFit.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -25,7 +26,7 @@ MainWindow::MainWindow(AppModel* model, const LaunchOptions& options, UpdateCont
     setAttribute(Qt::WA_DeleteOnClose);
     setCentralWidget(m_root);
     m_root->setMinimumSize(minimumContentSize);
-    resize(defaultSize);
+    ScreenFit::keepOnScreen(this, defaultSize);
     // The menu's sidebar item is the main view's own toggle, while there is a main view.
     const auto followContent = [this] {
         if (const MainView* view = m_root->mainView(); view && view->sidebarToggle()) {
