@@ -5,6 +5,7 @@
 #include "app/shell/TaskbarEntry.h"
 #include "app/state/AppModel.h"
 #include "app/tray/TrayIcon.h"
+#include "app/ui/ScreenFit.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -67,6 +68,7 @@ void showSettingsWindow(AppModel& model)
     if (!window) {
         window = new SettingsView(model);
         window->setAttribute(Qt::WA_DeleteOnClose);
+        ScreenFit::keepOnScreen(window);
         placeOnScreen(window);
     }
     if (window->isMinimized()) {

@@ -3,6 +3,7 @@
 #include "app/event/RecurringScopeDialog.h"
 #include "app/shell/MainWindowParts.h"
 #include "app/state/AppModel.h"
+#include "app/ui/ScreenFit.h"
 
 #include <QAction>
 #include <QDialog>
@@ -123,6 +124,31 @@ void MainView::buildSplitView()
             followSidebar();
         }
     });
+    // Dragging the panel shut is the user closing it, once the button is let go: until then the drag may bring it
+    // back.
+    m_splitter->handle(2)->installEventFilter(this);
+}
+
+bool MainView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_splitter && watched == m_splitter->handle(2) && event->type() == QEvent::MouseButtonRelease) {
+        QMetaObject::invokeMethod(this, &MainView::closePanelDraggedShut, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainView::closePanelDraggedShut()
+{
+    QList<int> sizes = m_splitter->sizes();
+    if (!m_model || !m_model->availabilityMode() || m_inspector->isHidden() || sizes.value(2) > 0) {
+        return;
+    }
+    // Closing the panel ends availability mode. It keeps its usual width for the next time it opens, which the
+    // week gives back then.
+    sizes[1] = std::max(0, sizes[1] - inspectorIdeal);
+    sizes[2] = inspectorIdeal;
+    m_splitter->setSizes(sizes);
+    m_model->setAvailabilityMode(false);
 }
 
 QString MainView::sidebarToggleText(bool shown)
@@ -202,6 +228,7 @@ QDialog* MainView::openSheet(Sheet& sheet, QWidget* content, std::function<void(
     auto* dialog = new QDialog(window());
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    ScreenFit::keepOnScreen(dialog);
     auto* layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(0, 0, 0, 0);
     if (content->minimumSize() == content->maximumSize()) {

@@ -52,6 +52,7 @@ public:
     RecurringScopeDialog* scopeDialog() const;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -65,6 +66,7 @@ private:
     void applyColumns();
     void followSidebar();
     void followAvailability(bool announced);
+    void closePanelDraggedShut();
     void followDraft();
     void followGroupEditor();
     void followPalette();

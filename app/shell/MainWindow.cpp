@@ -4,9 +4,11 @@
 #include "app/shell/RootView.h"
 #include "app/shell/StartupChoices.h"
 #include "app/ui/FocusFallback.h"
+#include "app/ui/ScreenFit.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QMenuBar>
 
 #include <utility>
@@ -24,7 +26,7 @@ MainWindow::MainWindow(AppModel* model, const LaunchOptions& options, UpdateCont
     setAttribute(Qt::WA_DeleteOnClose);
     setCentralWidget(m_root);
     m_root->setMinimumSize(minimumContentSize);
-    resize(defaultSize);
+    ScreenFit::keepOnScreen(this, defaultSize);
     // The menu's sidebar item is the main view's own toggle, while there is a main view.
     const auto followContent = [this] {
         if (const MainView* view = m_root->mainView(); view && view->sidebarToggle()) {
@@ -60,12 +62,41 @@ bool MainWindow::holdsFocus() const
     return active && (active == this || sheets().contains(active));
 }
 
+MainWindow::Hidden MainWindow::remember(QWidget* window)
+{
+    Hidden entry { window, window->pos(), window->focusWidget() };
+    if (const auto* field = qobject_cast<const QLineEdit*>(entry.focus.data())) {
+        entry.caret = field->cursorPosition();
+        entry.anchor = entry.caret;
+        if (field->hasSelectedText()) {
+            const int start = field->selectionStart();
+            entry.anchor = entry.caret == start ? start + field->selectionLength() : start;
+        }
+    }
+    return entry;
+}
+
+void MainWindow::restoreFocus(const Hidden& entry)
+{
+    // A dialog shown again hands its focus back as if the user had tabbed into the control, and a text field
+    // then selects all its text, which the next key would replace; a view may also take the focus as it shows.
+    if (!entry.window || !entry.focus || !entry.focus->isVisible() || entry.focus->window() != entry.window) {
+        return;
+    }
+    if (entry.window->focusWidget() != entry.focus) {
+        entry.focus->setFocus(Qt::OtherFocusReason);
+    }
+    if (auto* field = qobject_cast<QLineEdit*>(entry.focus.data())) {
+        field->setSelection(entry.anchor, entry.caret - entry.anchor); // no length: only the caret
+    }
+}
+
 void MainWindow::hideWithSheets()
 {
     m_hidden.clear();
-    m_hidden.append({ this, pos() });
+    m_hidden.append(remember(this));
     for (QWidget* sheet : sheets()) {
-        m_hidden.append({ sheet, sheet->pos() });
+        m_hidden.append(remember(sheet));
     }
     // The sheets first, so that the focus never goes from the hidden window to one of them.
     for (qsizetype index = m_hidden.size() - 1; index >= 0; --index) {
@@ -92,6 +123,9 @@ QWidget* MainWindow::showWithSheets()
         if (entry.window && entry.window != this) {
             entry.window->show();
         }
+    }
+    for (const Hidden& entry : hidden) {
+        restoreFocus(entry);
     }
     // The sheets over the window, even if the user had put the window above them; the one that had the focus in
     // front.

@@ -43,10 +43,18 @@ public:
     QWidget* showWithSheets();
 
 private:
+    // A window hidden with the others, and what the user had in hand there: the control with its focus and, in a
+    // text field, the caret and the other end of the selection (the caret itself when nothing is selected).
     struct Hidden {
         QPointer<QWidget> window;
         QPoint position;
+        QPointer<QWidget> focus;
+        int caret = 0;
+        int anchor = 0;
     };
+
+    static Hidden remember(QWidget* window);
+    static void restoreFocus(const Hidden& entry);
 
     RootView* m_root;
     AppCommands* m_commands;

@@ -276,4 +276,57 @@ QRect XSession::workArea() const
     return { 0, 0, screen->width_in_pixels, screen->height_in_pixels };
 }
 
+QImage XSession::grab(QRect area) const
+{
+    const Reply<xcb_get_image_reply_t> reply(xcb_get_image_reply(m_connection,
+        xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, std::int16_t(area.x()), std::int16_t(area.y()),
+            std::uint16_t(area.width()), std::uint16_t(area.height()), ~0U),
+        nullptr));
+    if (!reply || reply->depth != 24) {
+        return {};
+    }
+    // Four bytes a pixel at depth 24, as the server keeps it and as the image reads it.
+    const qsizetype bytesPerLine = qsizetype(area.width()) * 4;
+    return QImage(xcb_get_image_data(reply.get()), area.width(), area.height(), bytesPerLine, QImage::Format_RGB32)
+        .copy();
+}
+
+QString XSession::clipboardText() const
+{
+    // The owner hands the text to a window of the test's own, in a property of that window.
+    const xcb_window_t requestor = xcb_generate_id(m_connection);
+    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, requestor, m_root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+        XCB_COPY_FROM_PARENT, 0, nullptr);
+    const std::uint32_t property = atom("NIVLET_TEST_PASTE");
+    xcb_convert_selection(m_connection, requestor, atom("CLIPBOARD"), atom("UTF8_STRING"), property, XCB_CURRENT_TIME);
+    xcb_flush(m_connection);
+    QString text;
+    bool done = false;
+    const bool answered = QTest::qWaitFor(
+        [&] {
+            while (const Reply<xcb_generic_event_t> event { xcb_poll_for_event(m_connection) }) {
+                const auto* notify = reinterpret_cast<const xcb_selection_notify_event_t*>(event.get());
+                if ((event->response_type & 0x7f) != XCB_SELECTION_NOTIFY || notify->requestor != requestor) {
+                    continue;
+                }
+                done = true;
+                if (notify->property == XCB_NONE) {
+                    break; // nothing on the clipboard
+                }
+                const Reply<xcb_get_property_reply_t> value(xcb_get_property_reply(m_connection,
+                    xcb_get_property(m_connection, 1, requestor, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 16),
+                    nullptr));
+                if (value) {
+                    text = QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(value.get())),
+                        xcb_get_property_value_length(value.get()));
+                }
+            }
+            return done;
+        },
+        10000);
+    xcb_destroy_window(m_connection, requestor);
+    xcb_flush(m_connection);
+    return answered ? text : QString();
+}
+
 } // namespace nivlet::test

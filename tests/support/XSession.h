@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QList>
 #include <QMargins>
 #include <QPoint>
@@ -63,6 +64,10 @@ public:
     QMargins frameExtents(std::uint32_t window) const;
     // The part of the screen that windows may take.
     QRect workArea() const;
+    // What the screen shows in `area`.
+    QImage grab(QRect area) const;
+    // The text on the clipboard, as its owner hands it to a program that pastes it; empty when there is none.
+    QString clipboardText() const;
 
 private:
     std::uint32_t atom(const char* name) const;

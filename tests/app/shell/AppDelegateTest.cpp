@@ -1,16 +1,23 @@
 #include "app/shell/AppDelegate.h"
 
+#include "app/event/EventEditor.h"
+#include "app/shell/MainView.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/RootView.h"
 #include "app/state/AppModel.h"
 #include "tests/app/state/AppModelTestSupport.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace nivlet {
 namespace {
@@ -270,6 +277,117 @@ TEST_F(AppDelegateWindowTest, AnOpenActionThatShowsTheWindowNeverRunsIntoItself)
     EXPECT_TRUE(delegate.mainWindow()->isVisible());
     EXPECT_TRUE(QTest::qWaitForWindowActive(delegate.mainWindow()));
     EXPECT_EQ(calls, 2);
+}
+
+// The hot key hides the window and its sheet and shows them again: the field the user was typing in carries on
+// with its text, its caret and its selection, as if nothing had happened. A dialog shown again hands its focus
+// back as if the user had tabbed into the field, which selected all its text for the next key to replace; the
+// week took the window's own focus as it was shown.
+TEST_F(AppDelegateWindowTest, HotKeyTwiceGivesBackTheFocusedFieldAsItWas)
+{
+    // Keys go to the window with the focus, and there to its control with the focus, as the user's do.
+    QWidget* const focused = nullptr;
+    const auto press
+        = [focused](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) { QTest::keyClick(focused, key, modifiers); };
+    const auto sheetOf = [](MainWindow& window) {
+        QWidget* sheet = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (sheet = QApplication::activeWindow()) && sheet != &window; }, 5000));
+        return sheet;
+    };
+    const auto editorSheet = [&](MainWindow& window) {
+        QTest::keySequence(&window, QKeySequence(u"Ctrl+N"_s));
+        QWidget* sheet = sheetOf(window);
+        return sheet ? sheet->findChild<EventEditor*>() : nullptr;
+    };
+    const auto clicked = [](QLineEdit* field) {
+        if (field) {
+            QTest::mouseClick(field, Qt::LeftButton);
+        }
+        return field;
+    };
+    // Where the user types, and how the field got the focus: the key that opens its sheet, or a click.
+    struct Field {
+        const char* name;
+        std::function<QLineEdit*(MainWindow&)> open;
+    };
+    const Field fields[] = {
+        { "title",
+            [&](MainWindow& window) {
+                EventEditor* editor = editorSheet(window);
+                return editor ? editor->titleField() : nullptr;
+            } },
+        { "location",
+            [&](MainWindow& window) {
+                EventEditor* editor = editorSheet(window);
+                return editor ? clicked(editor->locationField()) : nullptr;
+            } },
+        { "group name",
+            [&](MainWindow& window) {
+                QTest::mouseClick(window.findChild<QToolButton*>(u"makeGroupFromShown"_s), Qt::LeftButton);
+                QWidget* sheet = sheetOf(window);
+                return sheet ? clicked(sheet->findChild<QLineEdit*>(u"name"_s)) : nullptr;
+            } },
+        { "palette search",
+            [&](MainWindow& window) {
+                QTest::keySequence(&window, QKeySequence(u"Ctrl+K"_s));
+                QWidget* sheet = sheetOf(window);
+                return sheet ? sheet->findChild<QLineEdit*>(u"search"_s) : nullptr;
+            } },
+        { "the window's own field",
+            [&](MainWindow& window) { return clicked(window.findChild<QLineEdit*>(u"addPerson"_s)); } },
+    };
+    // What the user types before the hot key's two presses and after them.
+    struct Typing {
+        const char* name;
+        std::function<void()> before;
+        std::function<void()> after;
+        QString text;
+    };
+    const Typing typings[] = {
+        { "the caret at the end", [&] { QTest::keyClicks(focused, u"Meeting"_s); },
+            [&] { QTest::keyClicks(focused, u" notes"_s); }, u"Meeting notes"_s },
+        // "ing" selected from its end back to its start: the caret is at the start, so Shift+Left reaches further.
+        { "a selection made backwards",
+            [&] {
+                QTest::keyClicks(focused, u"Meeting notes"_s);
+                press(Qt::Key_Home);
+                for (int step = 0; step < 7; ++step) {
+                    press(Qt::Key_Right);
+                }
+                for (int step = 0; step < 3; ++step) {
+                    press(Qt::Key_Left, Qt::ShiftModifier);
+                }
+            },
+            [&] {
+                press(Qt::Key_Left, Qt::ShiftModifier);
+                QTest::keyClicks(focused, u"X"_s);
+            },
+            u"MeeX notes"_s },
+    };
+    for (const Field& field : fields) {
+        for (const Typing& typing : typings) {
+            SCOPED_TRACE(std::string(field.name) + ", " + typing.name);
+            AppDelegate delegate(demo(), environment());
+            await(delegate.model()->start());
+            MainWindow* window = delegate.openMainWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+            QLineEdit* edit = field.open(*window);
+            ASSERT_TRUE(edit);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }, 5000));
+            QWidget* front = edit->window();
+
+            press(Qt::Key_A, Qt::ControlModifier);
+            typing.before();
+            delegate.toggleMainWindow();
+            ASSERT_FALSE(front->isVisible());
+            // The second press comes once the first has taken effect.
+            ASSERT_TRUE(QTest::qWaitFor([] { return !QApplication::activeWindow(); }, 5000));
+            delegate.toggleMainWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(front));
+            typing.after();
+            EXPECT_EQ(edit->text(), typing.text);
+        }
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "app/tray/MenuBarView.h"
 #include "tests/support/XSession.h"
 
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,6 +13,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace nivlet {
 namespace {
@@ -29,6 +31,12 @@ constexpr int setUp = 60000;
 
 class DesktopSession : public ::testing::Test {
 protected:
+    // The size of the screens the faults were seen on; the main window opens 1280 by 820.
+    explicit DesktopSession(QSize screen = QSize(1920, 1080))
+        : session(screen)
+    {
+    }
+
     void SetUp() override
     {
         if (!session.isRunning()) {
@@ -48,10 +56,14 @@ protected:
         }
     }
 
-    // Starts the demo and waits for its main window.
-    void start()
+    // Starts the demo, drawn at `scale` (Qt's own setting, as a user sets it), and waits for its main window.
+    void start(double scale = 1)
     {
-        program.setProcessEnvironment(session.environment(home.path()));
+        QProcessEnvironment environment = session.environment(home.path());
+        if (scale != 1) {
+            environment.insert(u"QT_SCALE_FACTOR"_s, QString::number(scale));
+        }
+        program.setProcessEnvironment(environment);
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program.start(
             QString::fromUtf8(NIVLET_EXECUTABLE), { u"--demo"_s, u"--now"_s, u"2026-12-16T09:00:00+09:00"_s });
@@ -125,8 +137,20 @@ protected:
         return stack.indexOf(window.id) > stack.indexOf(other.id);
     }
 
-    // The size of the screens the faults were seen on; the main window opens 1280 by 820.
-    XSession session { QSize(1920, 1080) };
+    bool keys(const QStringList& presses) const { return session.xdotool(QStringList { u"key"_s } + presses); }
+    bool type(const QString& text) const { return session.xdotool({ u"type"_s, text }); }
+    bool pointerTo(QPoint at) const
+    {
+        return session.xdotool({ u"mousemove"_s, QString::number(at.x()), QString::number(at.y()) });
+    }
+
+    // A sheet of the main window on screen.
+    std::optional<Window> sheetOf(const Window& main) const
+    {
+        return shownWindow([&](const Window& w) { return w.id != main.id && w.geometry.width() > 64; });
+    }
+
+    XSession session;
     QTemporaryDir home;
     QProcess program;
 };
@@ -251,6 +275,92 @@ TEST_F(DesktopSheets, HotKeyTakesTheOpenSheetAlongAndBringsItBackInFront)
     EXPECT_TRUE(waitUntil([&] { return sheet().has_value(); }, soon)) << "the window takes no key";
 }
 
+// The hot key hides the window with its sheet and brings them back: the field the user was typing in carries on with
+// its text, its caret and its selection. What it holds is read as the user would: selected and copied.
+TEST_F(DesktopSheets, HotKeyTwiceLeavesTheFieldAsTheUserHadIt)
+{
+    // The icon comes once the program has set up its hot key.
+    ASSERT_TRUE(session.startTrayHost()) << "trayer is missing: tools/install-packages installs it";
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(waitFor(&DesktopSession::trayIcon, setUp)) << "no tray icon";
+    const Window main = *mainWindow();
+    const auto hotKeyTwice = [&](const Window& sheet) {
+        return session.key(u"ctrl+alt+c"_s)
+            && waitUntil([&] { return !shownWindow(main.id) && !shownWindow(sheet.id); }, soon)
+            && session.key(u"ctrl+alt+c"_s) && waitUntil([&] { return session.activeWindow() == sheet.id; }, soon);
+    };
+    const auto expectCopied = [&](const QString& expected) {
+        QString copied;
+        EXPECT_TRUE(keys({ u"ctrl+a"_s, u"ctrl+c"_s })
+            && waitUntil([&] { return (copied = session.clipboardText()) == expected; }, soon))
+            << "the field holds \"" << copied.toStdString() << "\"";
+    };
+    // The event editor's title, and the palette's search.
+    for (const QString& open : { u"ctrl+n"_s, u"ctrl+k"_s }) {
+        SCOPED_TRACE(open.toStdString());
+        ASSERT_TRUE(session.key(open));
+        std::optional<Window> sheet;
+        ASSERT_TRUE(waitUntil([&] { return (sheet = sheetOf(main)) && session.activeWindow() == sheet->id; }, soon));
+
+        ASSERT_TRUE(type(u"Meeting"_s));
+        ASSERT_TRUE(hotKeyTwice(*sheet));
+        ASSERT_TRUE(type(u" notes"_s));
+        expectCopied(u"Meeting notes"_s);
+
+        // "ing" selected from its end back to its start: the caret is at the start, so Shift+Left reaches further.
+        ASSERT_TRUE(keys({ u"Home"_s, u"Right"_s, u"Right"_s, u"Right"_s, u"Right"_s, u"Right"_s, u"Right"_s,
+            u"Right"_s, u"shift+Left"_s, u"shift+Left"_s, u"shift+Left"_s }));
+        ASSERT_TRUE(hotKeyTwice(*sheet));
+        ASSERT_TRUE(keys({ u"shift+Left"_s }) && type(u"X"_s));
+        expectCopied(u"MeeX notes"_s);
+
+        ASSERT_TRUE(session.key(u"Escape"_s));
+        ASSERT_TRUE(waitUntil([&] { return !sheetOf(main) && session.activeWindow() == main.id; }, soon));
+    }
+}
+
+// The free-time panel dragged shut by its handle is closed, as its button closes it: the window looks as it did before
+// the panel opened (no free bands, no dimmed chips, the button up), and the panel opens again at its width.
+TEST_F(DesktopSession, FreeTimePanelDraggedShutIsClosed)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    const Window main = *mainWindow();
+    ASSERT_TRUE(waitUntil([&] { return !session.frameExtents(main.id).isNull(); }, soon));
+    // The pointer rests on the title bar, where it lights up nothing in the window.
+    const QPoint rest(main.geometry.center().x(), main.geometry.top() - session.frameExtents(main.id).top() / 2);
+    ASSERT_TRUE(pointerTo(rest));
+    // What the window shows once it no longer changes: the same after a while.
+    const auto settledLook = [&] {
+        QImage look = session.grab(main.geometry);
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                QTest::qWait(200);
+                return !look.isNull() && std::exchange(look, session.grab(main.geometry)) == look;
+            },
+            soon))
+            << "the window keeps changing";
+        return look;
+    };
+    const QImage closed = settledLook();
+    ASSERT_TRUE(keys({ u"shift+ctrl+f"_s }));
+    ASSERT_TRUE(waitUntil([&] { return session.grab(main.geometry) != closed; }, soon)) << "the panel did not open";
+    const QImage open = settledLook();
+
+    // Its handle, one point left of the panel's 280, dragged past the window's right edge.
+    const QPoint handle(main.geometry.right() - 280, main.geometry.center().y());
+    ASSERT_TRUE(pointerTo(handle) && session.xdotool({ u"mousedown"_s, u"1"_s }));
+    for (int x = handle.x() + 40; x < main.geometry.right() + 40; x += 40) {
+        ASSERT_TRUE(pointerTo({ x, handle.y() }));
+    }
+    ASSERT_TRUE(session.xdotool({ u"mouseup"_s, u"1"_s }) && pointerTo(rest));
+    EXPECT_TRUE(waitUntil([&] { return session.grab(main.geometry) == closed; }, soon))
+        << "the window does not look as it did with the panel closed";
+
+    ASSERT_TRUE(keys({ u"shift+ctrl+f"_s }));
+    EXPECT_TRUE(waitUntil([&] { return session.grab(main.geometry) == open; }, soon))
+        << "the panel did not open again as it was";
+}
+
 // Another for the settings window.
 class DesktopSettings : public DesktopSession { };
 
@@ -321,6 +431,63 @@ TEST_F(DesktopSheets, PaletteKeepsItsSize)
     EXPECT_EQ(moved->geometry.size(), QSize(520, 380));
     EXPECT_FALSE(session.states(sheet->id).contains(u"_NET_WM_STATE_MAXIMIZED_VERT"));
 }
+
+struct Screen {
+    QSize size;
+    double scale;
+};
+
+// A screen of its own for each size and scale.
+class DesktopScreens : public DesktopSession, public ::testing::WithParamInterface<Screen> {
+protected:
+    DesktopScreens()
+        : DesktopSession(GetParam().size)
+    {
+    }
+};
+
+// The first window fits the screen whole, and so do its sheets and the settings window, on screens smaller than the
+// window's usual size, or made smaller by a scale: nothing lies beyond the screen's edges.
+TEST_P(DesktopScreens, WindowsFitTheScreen)
+{
+    ASSERT_NO_FATAL_FAILURE(start(GetParam().scale));
+    const QRect area = session.workArea();
+    // With the frame the window manager draws around it.
+    const auto fits = [&](const std::optional<Window>& window) {
+        const QMargins frame = window ? session.frameExtents(window->id) : QMargins();
+        return !frame.isNull() && area.contains(window->geometry.marginsAdded(frame));
+    };
+    std::optional<Window> main;
+    EXPECT_TRUE(waitUntil([&] { return fits(main = mainWindow()); }, soon))
+        << "the main window reaches out of the screen: " << (main ? main->geometry.width() : 0) << "x"
+        << (main ? main->geometry.height() : 0);
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(waitUntil([&] { return session.activeWindow() == main->id; }, soon));
+
+    for (const QString& open : { u"ctrl+n"_s, u"ctrl+k"_s }) {
+        SCOPED_TRACE(open.toStdString());
+        ASSERT_TRUE(session.key(open));
+        std::optional<Window> sheet;
+        EXPECT_TRUE(waitUntil([&] { return fits(sheet = sheetOf(*main)); }, soon)) << "the sheet reaches out";
+        ASSERT_TRUE(sheet);
+        ASSERT_TRUE(waitUntil([&] { return session.activeWindow() == sheet->id; }, soon));
+        ASSERT_TRUE(session.key(u"Escape"_s));
+        ASSERT_TRUE(waitUntil([&] { return !sheetOf(*main) && session.activeWindow() == main->id; }, soon));
+    }
+    ASSERT_TRUE(session.key(u"ctrl+comma"_s));
+    EXPECT_TRUE(waitUntil([&] { return fits(settingsWindow()); }, setUp)) << "the settings window reaches out";
+}
+
+INSTANTIATE_TEST_SUITE_P(SmallAndScaled, DesktopScreens,
+    ::testing::Values(
+        Screen { QSize(1280, 720), 1 }, Screen { QSize(1440, 900), 1.5 }, Screen { QSize(2560, 1440), 2 }),
+    [](const ::testing::TestParamInfo<Screen>& shown) {
+        return QStringLiteral("%1x%2Scale%3")
+            .arg(shown.param.size.width())
+            .arg(shown.param.size.height())
+            .arg(shown.param.scale * 100)
+            .toStdString();
+    });
 
 } // namespace
 } // namespace nivlet

@@ -38,6 +38,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace nivlet {
 namespace {
 
@@ -561,6 +563,51 @@ TEST_F(MainWindowSidebarTest, InAWideWindowTheToggleAloneDecides)
     EXPECT_EQ(view->sidebarToggle()->text(), u"サイドバーを表示");
     press(Qt::Key_F9);
     expectColumns(true, false, false);
+}
+
+TEST_F(MainWindowSidebarTest, ThePanelDraggedShutEndsAvailabilityModeAndOpensAgainAtItsWidth)
+{
+    open(1300);
+    auto* split = view->findChild<QSplitter*>(u"mainSplit"_s);
+    ASSERT_TRUE(split);
+    QToolButton* panelButton = view->findChild<MainToolbar*>()->availabilityButton();
+    // The handle at the panel's left edge, dragged through points across the split; the handle moves along.
+    const auto drag = [&](const QList<int>& xs) {
+        QSplitterHandle* handle = split->handle(2);
+        const auto at = [&](int x) { return handle->mapFrom(split, QPoint(x, 100)); };
+        QTest::mousePress(handle, Qt::LeftButton, {}, at(handle->x()));
+        for (const int x : xs) {
+            QTest::mouseMove(handle, at(x));
+        }
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, at(xs.last()));
+        QCoreApplication::processEvents();
+    };
+    // Each way to open the panel again: the toolbar's button, and the menu's shortcut.
+    const std::function<void()> reopen[] = {
+        [&] { QTest::mouseClick(panelButton, Qt::LeftButton); },
+        [&] { togglePanel(); },
+    };
+    for (const auto& open : reopen) {
+        togglePanel();
+        expectColumns(true, true, false);
+        // To the window's right edge, past where the panel would still stand.
+        drag({ split->width() - 200, split->width() + 20 });
+        EXPECT_FALSE(model->availabilityMode());
+        EXPECT_FALSE(panelButton->isChecked());
+        expectColumns(true, false, false);
+
+        open();
+        EXPECT_TRUE(model->availabilityMode());
+        EXPECT_TRUE(panelButton->isChecked());
+        expectColumns(true, true, false);
+        togglePanel();
+    }
+
+    // Dragged shut and back before the button is let go, it stays open.
+    togglePanel();
+    drag({ split->width() + 20, split->width() - 300 });
+    EXPECT_TRUE(model->availabilityMode());
+    expectColumns(true, true, false);
 }
 
 // Saving a change to a recurring event through the calendar API, from the editor's sheet.
