@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QWheelEvent>
 
 #include <utility>
 
@@ -95,6 +96,15 @@ bool DateTimePicker::focusNextPrevChild(bool next)
         return true;
     }
     return QDateTimeEdit::focusNextPrevChild(next);
+}
+
+void DateTimePicker::wheelEvent(QWheelEvent* event)
+{
+    // The toolkit steps the current section, which for a picker that has not been clicked into is the year. The
+    // cursor put where the pointer is makes the section under it the current one.
+    const QPoint inText = lineEdit()->mapFrom(this, event->position().toPoint());
+    lineEdit()->setCursorPosition(lineEdit()->cursorPositionAt(inText));
+    QDateTimeEdit::wheelEvent(event);
 }
 
 } // namespace nivlet

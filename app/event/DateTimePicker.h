@@ -8,7 +8,7 @@ namespace nivlet {
 // weeks begin on Monday. Whatever the editor shows in it, the cursor stays in the section the user put it in;
 // F4 or Alt+Down opens the month. Digits that fill a section move on to the next one, as in every date field of
 // the toolkit; a Tab or a separator typed right after that only confirms the move, so that "15", Tab, "45" types
-// 15:45 and "2026/12/18" types that day.
+// 15:45 and "2026/12/18" types that day. The wheel steps the section under the pointer, focused or not.
 class DateTimePicker : public QDateTimeEdit {
     Q_OBJECT
 
@@ -25,6 +25,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool focusNextPrevChild(bool next) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     bool m_movedOnByDigits = false;

@@ -352,6 +352,43 @@ TEST_F(EventEditorTest, NotchesArrowsAndDigitsChangeTheSectionTheCursorIsIn)
     EXPECT_EQ(editor->copy().start, instantAt("2027-02-03T15:45:00+09:00"));
 }
 
+// A notch over a picker the user never clicked into: the section under the pointer steps, not the first one.
+TEST_F(EventEditorTest, ANotchStepsTheSectionUnderThePointerOfAPickerWithoutTheFocus)
+{
+    struct Case {
+        const char* name;
+        bool end; // the end picker, else the start picker
+        PickerSection section;
+        int notches;
+        const char* start;
+        const char* endTime;
+    };
+    const Case cases[] = {
+        { "start hour", false, hour, 1, "2026-12-19T20:30:00+09:00", "2026-12-19T21:30:00+09:00" },
+        { "start minute", false, minute, -1, "2026-12-19T19:29:00+09:00", "2026-12-19T20:29:00+09:00" },
+        { "start day", false, day, 1, "2026-12-20T19:30:00+09:00", "2026-12-20T20:30:00+09:00" },
+        { "start year", false, year, 1, "2027-12-19T19:30:00+09:00", "2027-12-19T20:30:00+09:00" },
+        { "end hour", true, hour, 1, "2026-12-19T19:30:00+09:00", "2026-12-19T21:30:00+09:00" },
+        { "end minute", true, minute, 2, "2026-12-19T19:30:00+09:00", "2026-12-19T20:32:00+09:00" },
+        { "end month", true, month, -1, "2026-12-19T19:30:00+09:00", "2026-11-19T20:30:00+09:00" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto editor = editorFor(newDraft("2026-12-19T19:30:00+09:00", "2026-12-19T20:30:00+09:00"));
+        ASSERT_TRUE(editor->titleField()->hasFocus());
+        DateTimePicker* picker = c.end ? editor->endPicker() : editor->startPicker();
+        turnWheel(picker, sectionPoint(picker, c.section), c.notches);
+        EXPECT_EQ(editor->copy().start, instantAt(c.start));
+        EXPECT_EQ(editor->copy().end, instantAt(c.endTime));
+    }
+
+    // With the focus in the minutes, a notch over the hour steps the hour.
+    const auto editor = editorFor(newDraft("2026-12-19T19:30:00+09:00", "2026-12-19T20:30:00+09:00"));
+    clickSection(editor->startPicker(), minute);
+    turnWheel(editor->startPicker(), sectionPoint(editor->startPicker(), hour), -1);
+    EXPECT_EQ(editor->copy().start, instantAt("2026-12-19T18:30:00+09:00"));
+}
+
 TEST_F(EventEditorTest, TheDatePopupOpensFromTheKeysInTheProgramsLanguageWithMondayFirst)
 {
     const auto editor = editorFor(newDraft("2026-12-16T13:00:00+09:00", "2026-12-16T14:00:00+09:00"));
