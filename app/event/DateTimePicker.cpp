@@ -1,5 +1,6 @@
 #include "app/event/DateTimePicker.h"
 
+#include "app/ui/ThemeColor.h"
 #include "app/ui/ViewFormatting.h"
 
 #include <QCalendarWidget>
@@ -7,6 +8,7 @@
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QTextCharFormat>
 #include <QWheelEvent>
 
 #include <utility>
@@ -21,6 +23,8 @@ DateTimePicker::DateTimePicker(QWidget* parent)
     // Monday, as every week of the program begins.
     calendarWidget()->setLocale(preferredLocale());
     calendarWidget()->setFirstDayOfWeek(Qt::Monday);
+    calendarWidget()->installEventFilter(this);
+    colorWeekends();
     lineEdit()->installEventFilter(this);
 }
 
@@ -64,6 +68,9 @@ bool DateTimePicker::event(QEvent* event)
 
 bool DateTimePicker::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == calendarWidget() && event->type() == QEvent::PaletteChange) {
+        colorWeekends(); // light or dark
+    }
     // A click into the text chooses a section of its own.
     if (watched == lineEdit() && event->type() == QEvent::MouseButtonPress) {
         m_movedOnByDigits = false;
@@ -96,6 +103,18 @@ bool DateTimePicker::focusNextPrevChild(bool next)
         return true;
     }
     return QDateTimeEdit::focusNextPrevChild(next);
+}
+
+void DateTimePicker::colorWeekends()
+{
+    // The toolkit draws both weekend days red; the week's header has its own colours for them.
+    const QPalette& palette = calendarWidget()->palette();
+    for (const auto& [day, color] :
+        { std::pair { Qt::Saturday, &Theme::saturdayTextColor }, std::pair { Qt::Sunday, &Theme::sundayTextColor } }) {
+        QTextCharFormat format = calendarWidget()->weekdayTextFormat(day);
+        format.setForeground(color().resolve(palette));
+        calendarWidget()->setWeekdayTextFormat(day, format);
+    }
 }
 
 void DateTimePicker::wheelEvent(QWheelEvent* event)

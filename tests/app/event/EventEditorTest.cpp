@@ -4,6 +4,7 @@
 #include "app/event/GuestChip.h"
 #include "app/event/RoomPicker.h"
 #include "app/ui/Appearance.h"
+#include "app/ui/ThemeColor.h"
 #include "core/model/base/Localized.h"
 #include "core/model/colors/ColorArithmetic.h"
 #include "core/model/colors/Palette.h"
@@ -422,6 +423,34 @@ TEST_F(EventEditorTest, TheDatePopupOpensFromTheKeysInTheProgramsLanguageWithMon
     EXPECT_FALSE(QApplication::activePopupWidget());
     EXPECT_EQ(editor->copy().start, instantAt("2026-12-17T13:00:00+09:00"));
     EXPECT_EQ(editor->copy().end, instantAt("2026-12-17T14:00:00+09:00"));
+}
+
+// The month opened with F4 shows Saturday in the week's blue and Sunday in its red, in its header and its days, in
+// light and in dark.
+TEST_F(EventEditorTest, TheDatePopupShowsTheWeekendInTheWeeksColours)
+{
+    const test::AppearanceScope appearances;
+    for (const Appearance appearance : { Appearance::light, Appearance::dark }) {
+        SCOPED_TRACE(appearance == Appearance::dark ? "dark" : "light");
+        appearances.use(appearance);
+        const auto editor = editorFor(newDraft("2026-12-16T13:00:00+09:00", "2026-12-16T14:00:00+09:00"));
+        QTest::keyClick(editor->titleField(), Qt::Key_Tab);
+        QTest::keyClick(editor->startPicker(), Qt::Key_F4);
+        QWidget* popup = QApplication::activePopupWidget();
+        ASSERT_TRUE(popup);
+        const QPalette palette = popup->findChild<QCalendarWidget*>()->palette();
+        const QAbstractItemModel* days = popup->findChild<QTableView*>()->model();
+        // Columns from Monday; row 0 names the days, row 2 is the week of 12 December 2026.
+        const auto color = [&](int row, int column) {
+            return days->index(row, column).data(Qt::ForegroundRole).value<QBrush>().color();
+        };
+        for (const int row : { 0, 2 }) {
+            EXPECT_EQ(color(row, 5), Theme::saturdayTextColor().resolve(palette)) << row;
+            EXPECT_EQ(color(row, 6), Theme::sundayTextColor().resolve(palette)) << row;
+            EXPECT_NE(color(row, 4), Theme::sundayTextColor().resolve(palette)) << row; // Friday as any weekday
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    }
 }
 
 TEST_F(EventEditorTest, AnUncheckedBoxStandsOutInDarkAsMuchAsInLight)
