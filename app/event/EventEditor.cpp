@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTimeZone>
 #include <QVBoxLayout>
 
@@ -126,6 +127,8 @@ EventEditor::EventEditor(AppModel& model, EventDraft draft, QWidget* parent)
 
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(16, 16, 16, 16);
+    // The style's spacing: the sheet's own column, which the bar would take it from, has none.
+    bar->setSpacing(style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing, nullptr, this));
     if (const std::optional<CalEvent> existing = m_draft.existing) {
         m_delete = new QPushButton(localized("削除"), this);
         m_delete->setAutoDefault(false);

@@ -453,6 +453,16 @@ TEST_F(EventEditorTest, TheDatePopupShowsTheWeekendInTheWeeksColours)
     }
 }
 
+// キャンセル and 作成 stand apart by the style's spacing between controls, not edge to edge.
+TEST_F(EventEditorTest, TheButtonsStandApartByTheStylesSpacing)
+{
+    const auto editor = editorFor(newDraft("2026-12-16T13:00:00+09:00", "2026-12-16T14:00:00+09:00"));
+    const QRect cancel = editor->cancelButton()->geometry();
+    const QRect save = editor->saveButton()->geometry();
+    EXPECT_EQ(cancel.top(), save.top());
+    EXPECT_GE(save.left() - cancel.right() - 1, editor->style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing));
+}
+
 TEST_F(EventEditorTest, AnUncheckedBoxStandsOutInDarkAsMuchAsInLight)
 {
     const test::AppearanceScope appearances;
