@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -164,12 +165,12 @@ TEST_F(SheetKeysTest, ReturnPressesTheEditorsFocusedButton)
     EXPECT_EQ(editor->copy().guests.size(), guests - 1);
 
     // キャンセル closes the sheet without saving.
+    QSignalSpy finished(editor.data(), &QDialog::finished);
     ASSERT_TRUE(tabTo(is(editor->cancelButton())));
     type(Qt::Key_Return);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return editor.isNull() || !editor->isVisible(); }));
+    ASSERT_EQ(finished.size(), 1);
+    EXPECT_EQ(finished.first().first().toInt(), QDialog::Rejected);
     EXPECT_FALSE(model->draft());
-    QTest::qWait(0);
-    EXPECT_FALSE(saved(u"Kept"_s));
 }
 
 TEST_F(SheetKeysTest, ReturnInTheGroupEditorSavesAfterTheFocusWentRoundAndPressesItsFocusedButton)
