@@ -1,5 +1,6 @@
 #include "app/event/DateTimePicker.h"
 
+#include "app/ui/ThemeColor.h"
 #include "app/ui/ViewFormatting.h"
 
 #include <QAbstractItemView>
@@ -9,6 +10,8 @@
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QTextCharFormat>
+#include <QWheelEvent>
 
 #include <utility>
 
@@ -37,7 +40,9 @@ QCalendarWidget* DateTimePicker::month()
     m_month->setLocale(preferredLocale());
     m_month->setFirstDayOfWeek(Qt::Monday);
     setCalendarWidget(m_month);
+    m_month->installEventFilter(this);
     m_month->window()->installEventFilter(this);
+    colorWeekends();
     return m_month;
 }
 
@@ -96,6 +101,9 @@ bool DateTimePicker::eventFilter(QObject* watched, QEvent* event)
     if (m_month && watched == m_month->window() && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
         quietMonth(event->type() == QEvent::Hide);
     }
+    if (m_month && watched == m_month && event->type() == QEvent::PaletteChange) {
+        colorWeekends(); // light or dark
+    }
     // A click into the text chooses a section of its own.
     if (watched == lineEdit() && event->type() == QEvent::MouseButtonPress) {
         m_movedOnByDigits = false;
@@ -128,6 +136,27 @@ bool DateTimePicker::focusNextPrevChild(bool next)
         return true;
     }
     return QDateTimeEdit::focusNextPrevChild(next);
+}
+
+void DateTimePicker::colorWeekends()
+{
+    // The toolkit draws both weekend days red; the week's header has its own colours for them.
+    const QPalette& palette = m_month->palette();
+    for (const auto& [day, color] :
+        { std::pair { Qt::Saturday, &Theme::saturdayTextColor }, std::pair { Qt::Sunday, &Theme::sundayTextColor } }) {
+        QTextCharFormat format = m_month->weekdayTextFormat(day);
+        format.setForeground(color().resolve(palette));
+        m_month->setWeekdayTextFormat(day, format);
+    }
+}
+
+void DateTimePicker::wheelEvent(QWheelEvent* event)
+{
+    // The toolkit steps the current section, which for a picker that has not been clicked into is the year. The
+    // cursor put where the pointer is makes the section under it the current one.
+    const QPoint inText = lineEdit()->mapFrom(this, event->position().toPoint());
+    lineEdit()->setCursorPosition(lineEdit()->cursorPositionAt(inText));
+    QDateTimeEdit::wheelEvent(event);
 }
 
 } // namespace nivlet

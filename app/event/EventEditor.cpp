@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTimeZone>
 #include <QVBoxLayout>
 
@@ -128,9 +129,10 @@ EventEditor::EventEditor(AppModel& model, EventDraft draft, QWidget* parent)
 
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(16, 16, 16, 16);
+    // The style's spacing: the sheet's own column, which the bar would take it from, has none.
+    bar->setSpacing(style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing, nullptr, this));
     if (const std::optional<CalEvent> existing = m_draft.existing) {
         m_delete = new QPushButton(localized("削除"), this);
-        m_delete->setAutoDefault(false);
         QPalette red = m_delete->palette();
         red.setColor(QPalette::ButtonText, Theme::destructiveTextColor().resolve(red));
         m_delete->setPalette(red);
@@ -143,7 +145,6 @@ EventEditor::EventEditor(AppModel& model, EventDraft draft, QWidget* parent)
     }
     bar->addStretch(1);
     m_cancel = new QPushButton(localized("キャンセル"), this);
-    m_cancel->setAutoDefault(false);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     bar->addWidget(m_cancel);
     m_save = new ProminentButton(m_draft.isNew() ? localized("作成") : localized("保存"), this);
@@ -320,7 +321,6 @@ QWidget* EventEditor::buildForm()
     calendarLine->addStretch(1);
     m_color
         = new ColorPickerRow(m_draft.colorId, m_model.calendarInfo(m_draft.calendarId).backgroundColor, calendarBox);
-    m_color->setAutoDefault(false);
     connect(m_color, &ColorPickerRow::colorChosen, this,
         [this](const std::optional<QString>& colorId) { m_draft.colorId = colorId; });
     calendarLine->addWidget(m_color);

@@ -116,7 +116,6 @@ void RoomPicker::refresh(const EventDraft& draft)
         chip->setObjectName(
             QStringLiteral("room:") + room.id); // the focus stays with its room when chips are made anew
         chip->setFont(textFont(TextStyle::callout));
-        chip->setAutoDefault(false); // Return in the editor saves, whatever has focus
         chip->setChecked(room.selected);
         chip->setIcon(
             QIcon(symbolPixmap(room.selected ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"),

@@ -225,21 +225,28 @@ QDialog* MainView::sheet() const
 
 QDialog* MainView::openSheet(Sheet& sheet, QWidget* content, std::function<void()> closedByUser)
 {
-    auto* dialog = new QDialog(window());
+    // A dialog is the sheet itself: the toolkit keeps a dialog's default button (Return) and lends it to the button
+    // with the focus only in a dialog that is its own window, not in one held inside another.
+    auto* dialog = qobject_cast<QDialog*>(content);
+    if (dialog) {
+        dialog->setParent(window(), dialog->windowFlags());
+    } else {
+        dialog = new QDialog(window());
+        auto* layout = new QVBoxLayout(dialog);
+        layout->setContentsMargins(0, 0, 0, 0);
+        if (content->minimumSize() == content->maximumSize()) {
+            // A sheet of one size takes exactly that size: it can be neither resized nor maximised.
+            layout->setSizeConstraint(QLayout::SetFixedSize);
+        }
+        content->setParent(dialog);
+        layout->addWidget(content);
+        // The sheet's window is titled, and named for assistive technology, as its content is.
+        dialog->setWindowTitle(content->windowTitle());
+        connect(content, &QWidget::windowTitleChanged, dialog, &QWidget::setWindowTitle);
+    }
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     ScreenFit::keepOnScreen(dialog);
-    auto* layout = new QVBoxLayout(dialog);
-    layout->setContentsMargins(0, 0, 0, 0);
-    if (content->minimumSize() == content->maximumSize()) {
-        // A sheet of one size takes exactly that size: it can be neither resized nor maximised.
-        layout->setSizeConstraint(QLayout::SetFixedSize);
-    }
-    content->setParent(dialog);
-    layout->addWidget(content);
-    // The sheet's window is titled, and named for assistive technology, as its content is.
-    dialog->setWindowTitle(content->windowTitle());
-    connect(content, &QWidget::windowTitleChanged, dialog, &QWidget::setWindowTitle);
     sheet.dialog = dialog;
     // Closing the sheet by any means clears the state's property; a sheet closed because the property was cleared
     // has already left its slot and does nothing.

@@ -15,7 +15,6 @@
 #include "app/week/WeekHeaderBar.h"
 #include "app/week/WeekView.h"
 
-#include <QDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QPointer>
@@ -40,18 +39,6 @@ QWidget* placeholder(const QString& name, QWidget* parent, int minimumHeight = 0
     label->setEnabled(false);
     layout->addWidget(label);
     return frame;
-}
-
-// A dialog shown as the content of the main view's sheet: it closes the sheet when it finishes.
-QWidget* embedded(QDialog* dialog)
-{
-    dialog->setWindowFlags(Qt::Widget);
-    QObject::connect(dialog, &QDialog::finished, dialog, [dialog] {
-        if (QWidget* sheet = dialog->window(); sheet != dialog) {
-            sheet->close();
-        }
-    });
-    return dialog;
 }
 
 SnapshotLayoutFactory& installedSnapshotLayout()
@@ -133,17 +120,17 @@ QWidget* availabilityPanel(AppModel& model, QWidget* parent)
 
 QWidget* eventEditor(AppModel& model, const EventDraft& draft, QWidget* parent)
 {
-    return embedded(new EventEditor(model, draft, parent));
+    return new EventEditor(model, draft, parent);
 }
 
 QWidget* groupEditor(AppModel& model, const CalGroup& group, QWidget* parent)
 {
-    return embedded(new GroupEditorView(model, group, parent));
+    return new GroupEditorView(model, group, parent);
 }
 
 QWidget* commandPalette(AppModel& model, QWidget* parent)
 {
-    return embedded(new CommandPalette(model, parent));
+    return new CommandPalette(model, parent);
 }
 
 void setSnapshotLayout(SnapshotLayoutFactory factory)

@@ -107,7 +107,6 @@ GroupEditorView::GroupEditorView(AppModel& model, CalGroup group, QWidget* paren
     // A pull-down button: its size makes room for the menu's arrow beside the title.
     m_fromList = new QPushButton(localized("一覧から"), this);
     m_fromList->setObjectName(QStringLiteral("fromList"));
-    m_fromList->setAutoDefault(false);
     m_fromList->setMenu(new QMenu(m_fromList));
     addRow->addWidget(m_fromList);
     layout->addLayout(addRow);
@@ -116,7 +115,6 @@ GroupEditorView::GroupEditorView(AppModel& model, CalGroup group, QWidget* paren
     buttons->addStretch(1);
     auto* cancel = new QPushButton(localized("キャンセル"), this);
     cancel->setObjectName(QStringLiteral("cancel"));
-    cancel->setAutoDefault(false);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(cancel);
     m_save = new ProminentButton(localized("保存"), this);

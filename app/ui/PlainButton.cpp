@@ -1,5 +1,6 @@
 #include "app/ui/PlainButton.h"
 
+#include <QKeyEvent>
 #include <QStyleOptionFocusRect>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
@@ -55,6 +56,17 @@ void PlainButton::paintEvent(QPaintEvent* /*event*/)
         focus.initFrom(this);
         painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
     }
+}
+
+void PlainButton::keyPressEvent(QKeyEvent* event)
+{
+    // A tool button leaves Return to the window, where a sheet would take it for its default button.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        click();
+        return;
+    }
+    QToolButton::keyPressEvent(event);
 }
 
 } // namespace nivlet

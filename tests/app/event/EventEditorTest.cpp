@@ -4,6 +4,7 @@
 #include "app/event/GuestChip.h"
 #include "app/event/RoomPicker.h"
 #include "app/ui/Appearance.h"
+#include "app/ui/ThemeColor.h"
 #include "core/model/base/Localized.h"
 #include "core/model/colors/ColorArithmetic.h"
 #include "core/model/colors/Palette.h"
@@ -352,6 +353,43 @@ TEST_F(EventEditorTest, NotchesArrowsAndDigitsChangeTheSectionTheCursorIsIn)
     EXPECT_EQ(editor->copy().start, instantAt("2027-02-03T15:45:00+09:00"));
 }
 
+// A notch over a picker the user never clicked into: the section under the pointer steps, not the first one.
+TEST_F(EventEditorTest, ANotchStepsTheSectionUnderThePointerOfAPickerWithoutTheFocus)
+{
+    struct Case {
+        const char* name;
+        bool end; // the end picker, else the start picker
+        PickerSection section;
+        int notches;
+        const char* start;
+        const char* endTime;
+    };
+    const Case cases[] = {
+        { "start hour", false, hour, 1, "2026-12-19T20:30:00+09:00", "2026-12-19T21:30:00+09:00" },
+        { "start minute", false, minute, -1, "2026-12-19T19:29:00+09:00", "2026-12-19T20:29:00+09:00" },
+        { "start day", false, day, 1, "2026-12-20T19:30:00+09:00", "2026-12-20T20:30:00+09:00" },
+        { "start year", false, year, 1, "2027-12-19T19:30:00+09:00", "2027-12-19T20:30:00+09:00" },
+        { "end hour", true, hour, 1, "2026-12-19T19:30:00+09:00", "2026-12-19T21:30:00+09:00" },
+        { "end minute", true, minute, 2, "2026-12-19T19:30:00+09:00", "2026-12-19T20:32:00+09:00" },
+        { "end month", true, month, -1, "2026-12-19T19:30:00+09:00", "2026-11-19T20:30:00+09:00" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto editor = editorFor(newDraft("2026-12-19T19:30:00+09:00", "2026-12-19T20:30:00+09:00"));
+        ASSERT_TRUE(editor->titleField()->hasFocus());
+        DateTimePicker* picker = c.end ? editor->endPicker() : editor->startPicker();
+        turnWheel(picker, sectionPoint(picker, c.section), c.notches);
+        EXPECT_EQ(editor->copy().start, instantAt(c.start));
+        EXPECT_EQ(editor->copy().end, instantAt(c.endTime));
+    }
+
+    // With the focus in the minutes, a notch over the hour steps the hour.
+    const auto editor = editorFor(newDraft("2026-12-19T19:30:00+09:00", "2026-12-19T20:30:00+09:00"));
+    clickSection(editor->startPicker(), minute);
+    turnWheel(editor->startPicker(), sectionPoint(editor->startPicker(), hour), -1);
+    EXPECT_EQ(editor->copy().start, instantAt("2026-12-19T18:30:00+09:00"));
+}
+
 TEST_F(EventEditorTest, TheDatePopupOpensFromTheKeysInTheProgramsLanguageWithMondayFirst)
 {
     const auto editor = editorFor(newDraft("2026-12-16T13:00:00+09:00", "2026-12-16T14:00:00+09:00"));
@@ -385,6 +423,44 @@ TEST_F(EventEditorTest, TheDatePopupOpensFromTheKeysInTheProgramsLanguageWithMon
     EXPECT_FALSE(QApplication::activePopupWidget());
     EXPECT_EQ(editor->copy().start, instantAt("2026-12-17T13:00:00+09:00"));
     EXPECT_EQ(editor->copy().end, instantAt("2026-12-17T14:00:00+09:00"));
+}
+
+// The month opened with F4 shows Saturday in the week's blue and Sunday in its red, in its header and its days, in
+// light and in dark.
+TEST_F(EventEditorTest, TheDatePopupShowsTheWeekendInTheWeeksColours)
+{
+    const test::AppearanceScope appearances;
+    for (const Appearance appearance : { Appearance::light, Appearance::dark }) {
+        SCOPED_TRACE(appearance == Appearance::dark ? "dark" : "light");
+        appearances.use(appearance);
+        const auto editor = editorFor(newDraft("2026-12-16T13:00:00+09:00", "2026-12-16T14:00:00+09:00"));
+        QTest::keyClick(editor->titleField(), Qt::Key_Tab);
+        QTest::keyClick(editor->startPicker(), Qt::Key_F4);
+        QWidget* popup = QApplication::activePopupWidget();
+        ASSERT_TRUE(popup);
+        const QPalette palette = popup->findChild<QCalendarWidget*>()->palette();
+        const QAbstractItemModel* days = popup->findChild<QTableView*>()->model();
+        // Columns from Monday; row 0 names the days, row 2 is the week of 12 December 2026.
+        const auto color = [&](int row, int column) {
+            return days->index(row, column).data(Qt::ForegroundRole).value<QBrush>().color();
+        };
+        for (const int row : { 0, 2 }) {
+            EXPECT_EQ(color(row, 5), Theme::saturdayTextColor().resolve(palette)) << row;
+            EXPECT_EQ(color(row, 6), Theme::sundayTextColor().resolve(palette)) << row;
+            EXPECT_NE(color(row, 4), Theme::sundayTextColor().resolve(palette)) << row; // Friday as any weekday
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    }
+}
+
+// キャンセル and 作成 stand apart by the style's spacing between controls, not edge to edge.
+TEST_F(EventEditorTest, TheButtonsStandApartByTheStylesSpacing)
+{
+    const auto editor = editorFor(newDraft("2026-12-16T13:00:00+09:00", "2026-12-16T14:00:00+09:00"));
+    const QRect cancel = editor->cancelButton()->geometry();
+    const QRect save = editor->saveButton()->geometry();
+    EXPECT_EQ(cancel.top(), save.top());
+    EXPECT_GE(save.left() - cancel.right() - 1, editor->style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing));
 }
 
 TEST_F(EventEditorTest, AnUncheckedBoxStandsOutInDarkAsMuchAsInLight)

@@ -74,11 +74,10 @@ TEST(SplitColumns, SidebarMakesRoomForThePanelInNarrowWindows)
     }
 }
 
-// The event editor in the sheet on display, if it is the editor's sheet.
+// The event editor on display as the sheet, if it is the editor's sheet.
 EventEditor* shownEditor(const MainView& view)
 {
-    QDialog* sheet = view.sheet();
-    return sheet ? sheet->findChild<EventEditor*>() : nullptr;
+    return qobject_cast<EventEditor*>(view.sheet());
 }
 
 class MainViewTest : public AppModelTest {
