@@ -297,7 +297,7 @@ TEST_F(AppDelegateWindowTest, HotKeyTwiceGivesBackTheFocusedFieldAsItWas)
     const auto editorSheet = [&](MainWindow& window) {
         QTest::keySequence(&window, QKeySequence(u"Ctrl+N"_s));
         QWidget* sheet = sheetOf(window);
-        return sheet ? sheet->findChild<EventEditor*>() : nullptr;
+        return qobject_cast<EventEditor*>(sheet); // the editor is its own sheet
     };
     const auto clicked = [](QLineEdit* field) {
         if (field) {
