@@ -201,6 +201,7 @@ QDialog* MainView::openSheet(Sheet& sheet, QWidget* content, std::function<void(
 {
     auto* dialog = new QDialog(window());
     dialog->setWindowModality(Qt::WindowModal);
+    dialog->setWindowTitle(content->windowTitle()); // the sheet's name for assistive technology
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(0, 0, 0, 0);

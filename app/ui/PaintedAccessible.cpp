@@ -58,6 +58,13 @@ int PaintedAccessible::childCount() const
 QAccessibleInterface* PaintedAccessible::child(int index) const
 {
     noteAsked();
+    if (index < 0) {
+        return nullptr;
+    }
+    if (elementsFirst()) {
+        const QStringList keys = elementKeys();
+        return index < keys.size() ? element(keys.at(index)) : QAccessibleWidget::child(index - int(keys.size()));
+    }
     const int widgets = QAccessibleWidget::childCount();
     if (index < widgets) {
         return QAccessibleWidget::child(index);
@@ -88,9 +95,10 @@ int PaintedAccessible::indexOfChild(const QAccessibleInterface* child) const
             return -1;
         }
         const int at = indexOfKey(painted->key());
-        return at < 0 ? -1 : QAccessibleWidget::childCount() + at;
+        return at < 0 ? -1 : (elementsFirst() ? 0 : QAccessibleWidget::childCount()) + at;
     }
-    return QAccessibleWidget::indexOfChild(child);
+    const int at = QAccessibleWidget::indexOfChild(child);
+    return at >= 0 && elementsFirst() ? static_cast<int>(elementKeys().size()) + at : at;
 }
 
 QAccessibleInterface* PaintedAccessible::childAt(int x, int y) const
@@ -119,6 +127,17 @@ void PaintedAccessible::elementsChanged(const QWidget& widget)
             live->settle();
         }
     });
+}
+
+QStringList PaintedAccessible::distinctKeys(const QStringList& shown)
+{
+    QStringList keys;
+    QHash<QString, int> seen;
+    for (const QString& each : shown) {
+        const int repeat = seen[each]++;
+        keys.append(repeat == 0 ? each : each + u'\x1f' + QString::number(repeat));
+    }
+    return keys;
 }
 
 void PaintedAccessible::settle()

@@ -19,6 +19,7 @@
 #include "tests/app/event/EventViewTestSupport.h"
 #include "tests/app/state/AppModelTestSupport.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
@@ -298,6 +299,7 @@ TEST_F(MainViewTest, SheetsFollowTheState)
     model->setShowPalette(true);
     ASSERT_NE(view->sheet(), nullptr);
     EXPECT_EQ(view->sheet()->objectName(), u"commandPaletteSheet");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(view->sheet())->text(QAccessible::Name), u"移動・検索");
     model->setShowPalette(false);
     EXPECT_EQ(view->sheet(), nullptr);
 
