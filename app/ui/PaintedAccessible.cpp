@@ -84,6 +84,7 @@ QAccessibleInterface* PaintedAccessible::element(const QString& key) const
     }
     QAccessibleInterface* made = makeElement(key);
     m_elements.insert(key, QAccessible::registerAccessibleInterface(made));
+    m_elementNames.insert(key, made->text(QAccessible::Name));
     return made;
 }
 
@@ -151,7 +152,18 @@ void PaintedAccessible::settle()
             ++it;
         } else {
             QAccessible::deleteAccessibleInterface(*it);
+            m_elementNames.remove(it.key());
             it = m_elements.erase(it);
+        }
+    }
+    // An element a client holds that now shows something else under its key (a check box now unchecked, an event
+    // renamed) tells its new name.
+    for (auto it = m_elements.cbegin(); it != m_elements.cend(); ++it) {
+        QAccessibleInterface* held = QAccessible::accessibleInterface(*it);
+        if (const QString name = held->text(QAccessible::Name); name != m_elementNames.value(it.key())) {
+            m_elementNames.insert(it.key(), name);
+            QAccessibleEvent renamed(held, QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&renamed);
         }
     }
     if (!QAccessible::isActive()) {

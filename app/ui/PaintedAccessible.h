@@ -56,6 +56,7 @@ private:
 
     const QWidget* m_widget; // kept: while the widget is destroyed, its pointer is gone from the base
     mutable QHash<QString, QAccessible::Id> m_elements; // the elements handed out, by key
+    mutable QHash<QString, QString> m_elementNames; // their names, as a client last could read them
     mutable bool m_asked = false;
     bool m_settling = false;
     mutable QSet<QString> m_announcedKeys; // the elements a client has seen or been told of

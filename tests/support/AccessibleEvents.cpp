@@ -73,6 +73,7 @@ void AccessibleEvents::record(QAccessibleEvent* event)
         = event->type() == QAccessible::ObjectDestroyed ? nullptr : event->accessibleInterface();
     if (element && element->isValid()) {
         told.object = objectOf(element);
+        told.part = element->object() == nullptr;
         told.role = element->role();
         told.name = element->text(QAccessible::Name);
         told.description = element->text(QAccessible::Description);

@@ -13,6 +13,7 @@ namespace nivlet::test {
 struct ToldEvent {
     QAccessible::Event type = QAccessible::InvalidEvent;
     QPointer<QObject> object; // the widget the element is or belongs to
+    bool part = false; // the element is a part `object` paints, not the widget itself
     QAccessible::Role role = QAccessible::NoRole;
     QString name;
     QString description;
