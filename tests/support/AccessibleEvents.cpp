@@ -2,6 +2,7 @@
 
 #include <QAccessibleBridge>
 #include <QAccessibleBridgePlugin>
+#include <QStringList>
 #include <QtPlugin>
 
 namespace nivlet::test {
@@ -85,6 +86,15 @@ void AccessibleEvents::record(QAccessibleEvent* event)
         told.changedStates = static_cast<QAccessibleStateChangeEvent*>(event)->changedStates();
     }
     m_events.append(told);
+}
+
+std::string namesOf(const QList<ToldEvent>& events)
+{
+    QStringList names;
+    for (const ToldEvent& event : events) {
+        names.append(event.name);
+    }
+    return names.join(u" / ").toStdString();
 }
 
 QList<ToldEvent> AccessibleEvents::about(const QObject* object, QAccessible::Event type) const

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <string>
 
 namespace nivlet::test {
 
@@ -20,6 +21,9 @@ struct ToldEvent {
     QAccessible::State state;
     QAccessible::State changedStates; // for a state change: which states changed
 };
+
+// The names the events told, in order, as one text ("a / b"), which a failed check prints readably.
+std::string namesOf(const QList<ToldEvent>& events);
 
 // Records the accessibility events the program sends while it lives, as the platform's bridge to assistive technology
 // receives them. Qt hands every event to the bridges it finds among its plugins; this one is linked into the tests.

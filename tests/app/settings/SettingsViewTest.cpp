@@ -255,21 +255,13 @@ TEST_F(SettingsViewTest, TheChosenTabIsToldToAssistiveTechnology)
     QTest::keyClick(bar, Qt::Key_Right);
     QTest::keyClick(bar, Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_EQ(view.tab(), u"rooms");
-    const auto namesTold = [&](const QObject* object) {
-        QStringList out;
-        for (const test::ToldEvent& event : told.about(object, QAccessible::NameChanged)) {
-            out.append(event.name);
-        }
-        return out.join(u", ").toStdString();
-    };
-    EXPECT_EQ(namesTold(bar), "空き時間, 会議室");
-    EXPECT_EQ(namesTold(&view), "空き時間, 会議室");
-    QStringList letGo;
-    for (const test::ToldEvent& event : told.about(bar, QAccessible::SelectionRemove)) {
+    EXPECT_EQ(test::namesOf(told.about(bar, QAccessible::NameChanged)), "空き時間 / 会議室");
+    EXPECT_EQ(test::namesOf(told.about(&view, QAccessible::NameChanged)), "空き時間 / 会議室");
+    const QList<test::ToldEvent> letGo = told.about(bar, QAccessible::SelectionRemove);
+    EXPECT_EQ(test::namesOf(letGo), "一般 / 空き時間");
+    for (const test::ToldEvent& event : letGo) {
         EXPECT_FALSE(event.state.selected) << event.name.toStdString();
-        letGo.append(event.name);
     }
-    EXPECT_EQ(letGo.join(u", ").toStdString(), "一般, 空き時間");
     EXPECT_TRUE(tab(2)->state().selected && tab(2)->state().focused);
     EXPECT_FALSE(tab(0)->state().selected || tab(1)->state().selected);
 }

@@ -148,13 +148,8 @@ TEST_F(SidebarAccessible, RowsAndTheirPartsTellTheirChanges)
     ASSERT_EQ(checkBox->text(QAccessible::Name), u"表示中");
     test::AccessibleEvents told;
     const auto namesTold = [&](const QObject* row, bool ofPart) {
-        QStringList names;
-        for (const test::ToldEvent& event : told.about(row, QAccessible::NameChanged)) {
-            if (event.part == ofPart) {
-                names.append(event.name);
-            }
-        }
-        return names.join(u" / ").toStdString();
+        return test::namesOf(told.matching(QAccessible::NameChanged,
+            [&](const test::ToldEvent& event) { return event.object == row && event.part == ofPart; }));
     };
 
     design->setFocus(Qt::TabFocusReason);

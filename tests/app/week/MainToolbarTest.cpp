@@ -150,13 +150,7 @@ TEST_F(MainToolbarTest, ClientsAreToldOfEachChange)
     waitForLoad(*model);
     const auto toolbar = toolbarOver(*model);
     AccessibleEvents told;
-    const auto namesTold = [&](const QObject* object) {
-        QStringList names;
-        for (const ToldEvent& event : told.about(object, QAccessible::NameChanged)) {
-            names.append(event.name);
-        }
-        return names.join(u" / ").toStdString();
-    };
+    const auto namesTold = [&](const QObject* object) { return namesOf(told.about(object, QAccessible::NameChanged)); };
 
     model->shiftWeek(2);
     EXPECT_EQ(namesTold(toolbar->titleLabel()), "2026年12月〜2027年1月");
