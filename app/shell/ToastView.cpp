@@ -39,6 +39,9 @@ void ToastView::follow()
     // it is told that it shows.
     const bool replacedInPlace = isVisible() && !text.isEmpty() && text != m_text;
     m_text = text;
+    if (m_text.isEmpty()) {
+        hide(); // before its name empties: a client never hears a shown message say nothing
+    }
     setAccessibleName(m_text);
     setVisible(!m_text.isEmpty());
     if (parentWidget()) {

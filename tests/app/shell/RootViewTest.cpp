@@ -107,6 +107,9 @@ TEST_F(RootViewTest, EachToastIsAnnouncedWithItsOwnWordsAsItAppears)
         QList<QString>({ u"予定を作成しました"_s, u"予定を削除しました"_s, u"メールアドレスを入力してください"_s }));
     clock->advance(3.6);
     EXPECT_EQ(told.about(toast, QAccessible::ObjectHide).size(), 1);
+    for (const ToldEvent& renamed : told.about(toast, QAccessible::NameChanged)) {
+        EXPECT_TRUE(renamed.state.invisible || !renamed.name.isEmpty()) << "a shown message told it says nothing";
+    }
 }
 
 TEST_F(RootViewTest, InstallsTheOpenActionAndAnswersTheNotice)
