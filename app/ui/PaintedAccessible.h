@@ -12,11 +12,11 @@
 
 namespace nivlet {
 
-// A painted widget for assistive technology: after the widget's child widgets (or before them) come the elements it
-// paints, in reading order, each named by a key for what it shows, so that an element a client holds follows what it
-// shows and never silently becomes another. An element is made when a client first asks for it and let go once the
-// change that took its key away has settled: the widget reports each change through `elementsChanged`, and a client is
-// then told of the new elements and of a new name. Nothing is worked out until a client asks, so a session without one
+// A painted widget for assistive technology: after the widget's child widgets come the elements it paints, in
+// reading order, each named by a key for what it shows, so that an element a client holds follows what it shows
+// and never silently becomes another. An element is made when a client first asks for it and let go once the change
+// that took its key away has settled: the widget reports each change through `elementsChanged`, and a client is then
+// told of the new elements and of new names. Nothing is worked out until a client asks, so a session without one
 // pays nothing.
 class PaintedAccessible : public QAccessibleWidget {
 public:
