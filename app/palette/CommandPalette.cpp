@@ -2,7 +2,9 @@
 
 #include "app/palette/PaletteSearch.h"
 #include "app/state/AppModel.h"
+#include "app/ui/CustomAccessible.h"
 #include "app/ui/Divider.h"
+#include "app/ui/PaintedAccessible.h"
 #include "app/ui/SheetEdge.h"
 #include "app/ui/SymbolIcon.h"
 #include "app/ui/TextStyle.h"
@@ -17,12 +19,14 @@
 #include <QPainter>
 #include <QScrollArea>
 
+#include <utility>
+
 namespace nivlet {
 
-namespace {
-
-// The rows, drawn in one widget: icon, title, and the subtitle at the right; the highlighted row tinted.
-class PaletteList : public QWidget {
+// The rows, drawn in one widget: icon, title, and the subtitle at the right; the highlighted row tinted. Assistive
+// technology reads a list of items, each named by its title and described by its subtitle, the highlighted one
+// selected.
+class PaletteList : public QWidget, public CustomAccessible {
 public:
     PaletteList(CommandPalette& palette, QWidget* parent)
         : QWidget(parent)
@@ -32,6 +36,42 @@ public:
     }
 
     void updateHeight() { setFixedHeight(int(m_palette.rows().size()) * CommandPalette::rowHeight); }
+
+    // After the rows or the highlight changed: clients are told of the new rows, and of the highlight once it is on
+    // another row. The keyboard's focus stays in the search field meanwhile.
+    void follow()
+    {
+        PaintedAccessible::elementsChanged(*this);
+        const QStringList keys = rowKeys();
+        const int selection = m_palette.selection();
+        const QString selected = selection >= 0 && selection < keys.size() ? keys.at(selection) : QString();
+        if (selected == m_toldSelection) {
+            return;
+        }
+        const QString before = std::exchange(m_toldSelection, selected);
+        if (!before.isEmpty()) {
+            tellSelection(before);
+        }
+        if (!selected.isEmpty()) {
+            tellSelection(selected);
+        }
+    }
+
+    QAccessible::Role accessibleRole() const override { return QAccessible::List; }
+    QList<Part> accessibleParts() const override
+    {
+        const auto& rows = m_palette.rows();
+        const QStringList keys = rowKeys();
+        QList<Part> parts;
+        for (int i = 0; i < rows.size(); ++i) {
+            Part part { keys.at(i), QAccessible::ListItem, rows.at(i).title, rowRect(i),
+                [this, i] { m_palette.clickRow(i); }, rows.at(i).subtitle };
+            part.state.selectable = true;
+            part.state.selected = i == m_palette.selection();
+            parts.append(part);
+        }
+        return parts;
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -43,7 +83,7 @@ protected:
         const QColor secondary = Foreground::secondary(palette());
         const auto& rows = m_palette.rows();
         for (int i = 0; i < rows.size(); ++i) {
-            const QRect row(0, i * CommandPalette::rowHeight, width(), CommandPalette::rowHeight);
+            const QRect row = rowRect(i);
             if (i == m_palette.selection()) {
                 p.fillRect(row, Foreground::accent(palette(), 0.18));
             }
@@ -75,16 +115,31 @@ protected:
     }
 
 private:
-    CommandPalette& m_palette;
-};
+    QRect rowRect(int index) const
+    {
+        return { 0, index * CommandPalette::rowHeight, width(), CommandPalette::rowHeight };
+    }
 
-} // namespace
+    // A row's key is its id; nothing stops a calendar from being listed twice.
+    QStringList rowKeys() const
+    {
+        QStringList ids;
+        for (const PaletteItem& row : m_palette.rows()) {
+            ids.append(row.id);
+        }
+        return PaintedAccessible::distinctKeys(ids);
+    }
+
+    CommandPalette& m_palette;
+    QString m_toldSelection; // the row clients were last told is highlighted
+};
 
 CommandPalette::CommandPalette(AppModel& model, QWidget* parent)
     : QDialog(parent)
     , m_model(model)
 {
     setFixedSize(sheetWidth, sheetHeight);
+    setWindowTitle(localized("移動・検索")); // the sheet that holds it takes its title
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(SheetEdge::width, SheetEdge::width, SheetEdge::width, SheetEdge::width);
     layout->setSpacing(0);
@@ -118,8 +173,7 @@ CommandPalette::CommandPalette(AppModel& model, QWidget* parent)
     m_scroll->setFocusPolicy(Qt::NoFocus); // the search field keeps the keys: its arrows move the highlight
     // The rows take the viewport's width, also when the scroll bar comes or goes: the whole row takes clicks.
     m_scroll->setWidgetResizable(true);
-    auto* list = new PaletteList(*this, m_scroll);
-    m_list = list;
+    m_list = new PaletteList(*this, m_scroll);
     m_scroll->setWidget(m_list);
     layout->addWidget(m_scroll, 1);
 
@@ -136,8 +190,7 @@ void CommandPalette::refresh()
 {
     // A change of the state rebuilds the rows but keeps the highlight where it was.
     m_rows = PaletteSearch::filtered(PaletteSearch::items(m_model), m_search->text());
-    static_cast<PaletteList*>(m_list)->updateHeight();
-    m_list->update();
+    m_list->updateHeight();
     setSelection(m_selection);
 }
 
@@ -149,6 +202,7 @@ void CommandPalette::setSelection(int selection)
         m_scroll->ensureVisible(0, m_selection * rowHeight + rowHeight / 2, 0, rowHeight / 2);
     }
     m_list->update();
+    m_list->follow();
 }
 
 void CommandPalette::runSelected()

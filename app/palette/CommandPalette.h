@@ -11,6 +11,7 @@ class QScrollArea;
 namespace nivlet {
 
 class AppModel;
+class PaletteList;
 
 // The search sheet over the main window: finds groups, people and three week actions by typing, moves the
 // highlight with the arrow keys and runs the highlighted row with Return; Escape closes it. Closing it by any way
@@ -45,7 +46,7 @@ private:
     AppModel& m_model;
     QLineEdit* m_search = nullptr;
     QScrollArea* m_scroll = nullptr;
-    QWidget* m_list = nullptr;
+    PaletteList* m_list = nullptr;
     QList<PaletteItem> m_rows;
     int m_selection = 0;
 };

@@ -4,14 +4,20 @@
 #include "app/settings/GeneralSettings.h"
 #include "app/settings/RoomSettings.h"
 #include "app/state/AppModel.h"
+#include "app/ui/CustomAccessible.h"
+#include "app/ui/PaintedAccessible.h"
 #include "app/ui/SymbolIcon.h"
 #include "core/model/base/Localized.h"
 
+#include <QAccessible>
 #include <QEvent>
+#include <QPointer>
 #include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace nivlet {
 
@@ -30,6 +36,72 @@ const Tab tabList[] = {
     { "account", "アカウント", "person.crop.circle" },
 };
 
+// The tabs for assistive technology: a page tab list of page tabs, the shown one selected, and the list named after
+// it as Qt names a tab bar. A client is told when another tab is chosen: the tab bar tells of the chosen one itself,
+// and this of the one let go and of the list's new name.
+class SettingsTabBar : public QTabBar, public CustomAccessible {
+public:
+    explicit SettingsTabBar(QWidget* parent)
+        : QTabBar(parent)
+    {
+        connect(this, &QTabBar::currentChanged, this, [this](int index) {
+            nameAfterCurrent();
+            const int before = std::exchange(m_current, index);
+            if (before >= 0 && before < count()) {
+                tellSelection(keys().at(before));
+            }
+        });
+    }
+
+    // Also once the tabs have their texts.
+    void nameAfterCurrent() { setAccessibleName(tabText(currentIndex())); }
+
+    QAccessible::Role accessibleRole() const override { return QAccessible::PageTabList; }
+    QList<Part> accessibleParts() const override
+    {
+        const QStringList tabKeys = keys();
+        const QPointer<QTabWidget> tabs = qobject_cast<QTabWidget*>(parentWidget());
+        QList<Part> parts;
+        for (int index = 0; index < count(); ++index) {
+            Part part { tabKeys.at(index), QAccessible::PageTab, tabText(index), tabRect(index), [tabs, index] {
+                           if (tabs) {
+                               tabs->setCurrentIndex(index);
+                           }
+                       } };
+            part.state.selectable = true;
+            part.state.selected = index == currentIndex();
+            part.state.focusable = true;
+            part.state.focused = part.state.selected && hasFocus();
+            parts.append(part);
+        }
+        return parts;
+    }
+    // The tab bar's own events count the tabs first.
+    bool accessiblePartsFirst() const override { return true; }
+
+private:
+    QStringList keys() const
+    {
+        QStringList texts;
+        for (int index = 0; index < count(); ++index) {
+            texts.append(tabText(index));
+        }
+        return PaintedAccessible::distinctKeys(texts);
+    }
+
+    int m_current = -1; // the tab clients were last told is chosen
+};
+
+// A tab widget over the tab bar above.
+class SettingsTabs : public QTabWidget {
+public:
+    explicit SettingsTabs(QWidget* parent)
+        : QTabWidget(parent)
+    {
+        setTabBar(new SettingsTabBar(this));
+    }
+};
+
 } // namespace
 
 QList<QString> SettingsView::tabTags()
@@ -44,7 +116,7 @@ QList<QString> SettingsView::tabTags()
 SettingsView::SettingsView(
     AppModel& model, const QString& tab, LoginItem loginItem, AccountSettings::OpenURL openURL, QWidget* parent)
     : QWidget(parent)
-    , m_tabs(new QTabWidget(this))
+    , m_tabs(new SettingsTabs(this))
 {
     setFixedWidth(520);
     auto* layout = new QVBoxLayout(this);
@@ -61,6 +133,7 @@ SettingsView::SettingsView(
         m_tabs->setTabText(index, localized(tabList[index].label));
         m_tabs->widget(index)->setObjectName(QString::fromLatin1(tabList[index].tag));
     }
+    static_cast<SettingsTabBar*>(m_tabs->tabBar())->nameAfterCurrent();
     tintIcons();
     setTab(tab);
     showTitle();
@@ -140,8 +213,11 @@ void SettingsView::fitHeight()
 
 void SettingsView::showTitle()
 {
-    // The window is titled after the tab it shows.
+    // The window is titled after the tab it shows. Its name for assistive technology is the title, whose change Qt
+    // tells no client of.
     setWindowTitle(m_tabs->tabText(m_tabs->currentIndex()));
+    QAccessibleEvent renamed(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&renamed);
 }
 
 void SettingsView::tintIcons()

@@ -34,13 +34,24 @@ void ToastView::placeIn(const QSize& area)
 
 void ToastView::follow()
 {
-    m_text = m_model && m_model->toast() ? *m_model->toast() : QString();
+    const QString text = m_model && m_model->toast() ? *m_model->toast() : QString();
+    // A message that replaces another in place is announced as one that appears: a client speaks a notification when
+    // it is told that it shows.
+    const bool replacedInPlace = isVisible() && !text.isEmpty() && text != m_text;
+    m_text = text;
+    if (m_text.isEmpty()) {
+        hide(); // before its name empties: a client never hears a shown message say nothing
+    }
     setAccessibleName(m_text);
     setVisible(!m_text.isEmpty());
     if (parentWidget()) {
         placeIn(parentWidget()->size());
     }
     update();
+    if (replacedInPlace) {
+        QAccessibleEvent shown(this, QAccessible::ObjectShow);
+        QAccessible::updateAccessibility(&shown);
+    }
 }
 
 void ToastView::paintEvent(QPaintEvent*)

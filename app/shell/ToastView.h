@@ -25,8 +25,8 @@ public:
     // Centres the capsule on the bottom edge of a rectangle of that size, 18 points above it.
     void placeIn(const QSize& area);
 
-    // Read as a static text.
-    QAccessible::Role accessibleRole() const override { return QAccessible::StaticText; }
+    // A notification: assistive technology speaks its text each time it shows, though it never takes the focus.
+    QAccessible::Role accessibleRole() const override { return QAccessible::Notification; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -115,6 +115,17 @@ protected:
         }
     }
 
+    // Qt tells clients of each name it is given, the same one again too: only a change is news to them.
+    void rename(const QString& name, const QString& description = {})
+    {
+        if (name != accessibleName()) {
+            setAccessibleName(name);
+        }
+        if (description != accessibleDescription()) {
+            setAccessibleDescription(description);
+        }
+    }
+
     // After the row took new content in place.
     void tellChecked()
     {
@@ -250,7 +261,7 @@ private:
     void take(SidebarGroupRow row)
     {
         m_row = std::move(row);
-        setAccessibleName(Sidebar::groupAccessibleName(m_row.group, m_row.active));
+        rename(Sidebar::groupAccessibleName(m_row.group, m_row.active));
         const QFontMetrics name(nameFont());
         const QFontMetrics count(textFont(TextStyle::caption2));
         setFixedHeight(2 + std::max(22, name.height() + 1 + count.height()) + 2 + 4);
@@ -394,8 +405,7 @@ private:
     void take(SidebarCalendarRow row)
     {
         m_row = std::move(row);
-        setAccessibleName(m_row.name);
-        setAccessibleDescription(m_row.shown ? localized("表示中") : localized("非表示"));
+        rename(m_row.name, m_row.shown ? localized("表示中") : localized("非表示"));
         const QFontMetrics name(textFont(TextStyle::body));
         const QFontMetrics note(textFont(TextStyle::caption2));
         setFixedHeight(4 + std::max(16, name.height() + (m_row.busyOnly ? note.height() : 0)) + 4);

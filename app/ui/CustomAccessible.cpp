@@ -37,7 +37,17 @@ public:
     QString text(QAccessible::Text kind) const override
     {
         const std::optional<CustomAccessible::Part> found = part();
-        return found && kind == QAccessible::Name ? found->name : QString();
+        if (!found) {
+            return {};
+        }
+        switch (kind) {
+        case QAccessible::Name:
+            return found->name;
+        case QAccessible::Description:
+            return found->description;
+        default:
+            return {};
+        }
     }
     QRect rect() const override
     {
@@ -52,7 +62,14 @@ public:
     QAccessible::State state() const override
     {
         const std::optional<CustomAccessible::Part> found = part();
-        return drawnState(found ? std::optional(found->rect) : std::nullopt);
+        QAccessible::State state = drawnState(found ? std::optional(found->rect) : std::nullopt);
+        if (found) {
+            state.selectable = found->state.selectable;
+            state.selected = found->state.selected;
+            state.focusable = found->state.focusable;
+            state.focused = found->state.focused;
+        }
+        return state;
     }
 
     QStringList actionNames() const override
@@ -148,6 +165,8 @@ protected:
         return new PartAccessible(widget(), key);
     }
 
+    bool elementsFirst() const override { return m_custom->accessiblePartsFirst(); }
+
 private:
     CustomAccessible* m_custom;
 };
@@ -166,6 +185,18 @@ CustomAccessible::CustomAccessible()
 {
     static const bool installed = (QAccessible::installFactory(makeAccessible), true);
     Q_UNUSED(installed);
+}
+
+void CustomAccessible::tellSelection(const QString& key)
+{
+    auto* widget = dynamic_cast<QWidget*>(this);
+    auto* painted = dynamic_cast<PaintedAccessible*>(QAccessible::queryAccessibleInterface(widget));
+    if (QAccessibleInterface* element = painted ? painted->element(key) : nullptr) {
+        // The platform's bridge reads whether it is selected from its state.
+        QAccessibleEvent event(
+            element, element->state().selected ? QAccessible::SelectionAdd : QAccessible::SelectionRemove);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 } // namespace nivlet

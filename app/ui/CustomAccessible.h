@@ -24,6 +24,10 @@ public:
         QString name;
         QRect rect; // in the widget's coordinates
         std::function<void()> press; // none: the part takes no action
+        QString description; // what else it shows, read after the name
+        // Its own states beside those of where it is drawn: selectable and selected (a list's or a tab list's
+        // choice), focused.
+        QAccessible::State state;
     };
 
     CustomAccessible(const CustomAccessible&) = delete;
@@ -37,9 +41,15 @@ public:
     // takes the focus when a client asks, whatever its focus policy.
     virtual void addAccessibleStates(QAccessible::State& /*state*/) const { }
     virtual QList<Part> accessibleParts() const { return {}; }
+    // Whether the parts come before the child widgets.
+    virtual bool accessiblePartsFirst() const { return false; }
 
 protected:
     CustomAccessible(); // makes Qt ask these answers, once per process
+
+    // Tells clients that the part with the key was chosen or let go, as its state now says; nothing when the widget
+    // paints no such part.
+    void tellSelection(const QString& key);
 };
 
 } // namespace nivlet

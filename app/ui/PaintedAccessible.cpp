@@ -58,6 +58,13 @@ int PaintedAccessible::childCount() const
 QAccessibleInterface* PaintedAccessible::child(int index) const
 {
     noteAsked();
+    if (index < 0) {
+        return nullptr;
+    }
+    if (elementsFirst()) {
+        const QStringList keys = elementKeys();
+        return index < keys.size() ? element(keys.at(index)) : QAccessibleWidget::child(index - int(keys.size()));
+    }
     const int widgets = QAccessibleWidget::childCount();
     if (index < widgets) {
         return QAccessibleWidget::child(index);
@@ -77,6 +84,7 @@ QAccessibleInterface* PaintedAccessible::element(const QString& key) const
     }
     QAccessibleInterface* made = makeElement(key);
     m_elements.insert(key, QAccessible::registerAccessibleInterface(made));
+    m_elementNames.insert(key, made->text(QAccessible::Name));
     return made;
 }
 
@@ -88,9 +96,10 @@ int PaintedAccessible::indexOfChild(const QAccessibleInterface* child) const
             return -1;
         }
         const int at = indexOfKey(painted->key());
-        return at < 0 ? -1 : QAccessibleWidget::childCount() + at;
+        return at < 0 ? -1 : (elementsFirst() ? 0 : QAccessibleWidget::childCount()) + at;
     }
-    return QAccessibleWidget::indexOfChild(child);
+    const int at = QAccessibleWidget::indexOfChild(child);
+    return at >= 0 && elementsFirst() ? static_cast<int>(elementKeys().size()) + at : at;
 }
 
 QAccessibleInterface* PaintedAccessible::childAt(int x, int y) const
@@ -121,6 +130,17 @@ void PaintedAccessible::elementsChanged(const QWidget& widget)
     });
 }
 
+QStringList PaintedAccessible::distinctKeys(const QStringList& shown)
+{
+    QStringList keys;
+    QHash<QString, int> seen;
+    for (const QString& each : shown) {
+        const int repeat = seen[each]++;
+        keys.append(repeat == 0 ? each : each + u'\x1f' + QString::number(repeat));
+    }
+    return keys;
+}
+
 void PaintedAccessible::settle()
 {
     m_settling = false;
@@ -132,7 +152,18 @@ void PaintedAccessible::settle()
             ++it;
         } else {
             QAccessible::deleteAccessibleInterface(*it);
+            m_elementNames.remove(it.key());
             it = m_elements.erase(it);
+        }
+    }
+    // An element a client holds that now shows something else under its key (a check box now unchecked, an event
+    // renamed) tells its new name.
+    for (auto it = m_elements.cbegin(); it != m_elements.cend(); ++it) {
+        QAccessibleInterface* held = QAccessible::accessibleInterface(*it);
+        if (const QString name = held->text(QAccessible::Name); name != m_elementNames.value(it.key())) {
+            m_elementNames.insert(it.key(), name);
+            QAccessibleEvent renamed(held, QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&renamed);
         }
     }
     if (!QAccessible::isActive()) {

@@ -16,7 +16,7 @@ namespace nivlet {
 // reading order, each named by a key for what it shows, so that an element a client holds follows what it shows
 // and never silently becomes another. An element is made when a client first asks for it and let go once the change
 // that took its key away has settled: the widget reports each change through `elementsChanged`, and a client is then
-// told of the new elements and of a new name. Nothing is worked out until a client asks, so a session without one
+// told of the new elements and of new names. Nothing is worked out until a client asks, so a session without one
 // pays nothing.
 class PaintedAccessible : public QAccessibleWidget {
 public:
@@ -35,6 +35,8 @@ public:
 
     // The widget's hook: what it paints may have changed.
     static void elementsChanged(const QWidget& widget);
+    // Keys for elements named by what they show where that may repeat: a repeat is told apart by its count.
+    static QStringList distinctKeys(const QStringList& shown);
 
 protected:
     // The keys of what the widget paints now, in reading order; no key twice.
@@ -44,6 +46,9 @@ protected:
     virtual PaintedElementAccessible* makeElement(const QString& key) const = 0;
     // Drops whatever was worked out from what the widget painted before a change.
     virtual void forget() { }
+    // Whether the painted elements come before the child widgets (a tab bar's tabs before its scroll buttons, where
+    // the widget's own events count them so).
+    virtual bool elementsFirst() const { return false; }
 
 private:
     void noteAsked() const;
@@ -51,6 +56,7 @@ private:
 
     const QWidget* m_widget; // kept: while the widget is destroyed, its pointer is gone from the base
     mutable QHash<QString, QAccessible::Id> m_elements; // the elements handed out, by key
+    mutable QHash<QString, QString> m_elementNames; // their names, as a client last could read them
     mutable bool m_asked = false;
     bool m_settling = false;
     mutable QSet<QString> m_announcedKeys; // the elements a client has seen or been told of

@@ -2,7 +2,9 @@
 
 #include "app/palette/PaletteSearch.h"
 #include "tests/app/shell/ShellTestSupport.h"
+#include "tests/support/AccessibleEvents.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -171,6 +173,52 @@ TEST_F(Palette, ClicksAndEscape)
         EXPECT_EQ(model->loadGeneration(), generation);
         EXPECT_EQ(model->weekStart(), test::demoMonday());
     }
+}
+
+// The rows as assistive technology reads them: a list of items named by their titles and described by their
+// subtitles, the highlighted one selected. The focus stays in the search field, so the client is told where the
+// highlight goes: each arrow lets one row go and selects another, and typing selects the first row of the new list.
+TEST_F(Palette, RowsAreItemsAndTheClientIsToldWhereTheHighlightGoes)
+{
+    const auto model = startedDemo();
+    CommandPalette palette(*model);
+    palette.show();
+    auto* search = child<QLineEdit>(palette, u"search"_qs);
+    QWidget* rows = child(palette, u"paletteRows"_qs);
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(rows);
+    ASSERT_TRUE(search && list);
+    EXPECT_EQ(list->role(), QAccessible::List);
+    ASSERT_EQ(list->childCount(), 9);
+    QAccessibleInterface* first = list->child(0);
+    EXPECT_EQ(first->role(), QAccessible::ListItem);
+    EXPECT_EQ(first->text(QAccessible::Name), u"デザインチーム");
+    EXPECT_EQ(first->text(QAccessible::Description), u"グループの空き時間を見る");
+    EXPECT_TRUE(first->state().selectable && first->state().selected);
+    EXPECT_EQ(list->child(2)->text(QAccessible::Description), u"misaki.sato@example.com");
+    EXPECT_FALSE(list->child(2)->state().selected);
+    EXPECT_EQ(list->child(2)->rect(),
+        QRect(rows->mapToGlobal(QPoint(0, 2 * CommandPalette::rowHeight)),
+            QSize(rows->width(), CommandPalette::rowHeight)));
+
+    test::AccessibleEvents told;
+    QTest::keyClick(search, Qt::Key_Down);
+    QTest::keyClick(search, Qt::Key_Down);
+    QTest::keyClick(search, Qt::Key_Up);
+    QTest::keyClicks(search, u"kenta"_qs);
+    QStringList selections; // "+" a row selected, "-" a row let go
+    for (const test::ToldEvent& event : told.all()) {
+        if (event.object == rows
+            && (event.type == QAccessible::SelectionAdd || event.type == QAccessible::SelectionRemove)) {
+            EXPECT_EQ(event.state.selected, event.type == QAccessible::SelectionAdd) << event.name.toStdString();
+            selections.append((event.state.selected ? u"+"_qs : u"-"_qs) + event.name);
+        }
+    }
+    // "k" keeps 佐藤 美咲 (misaki) first, "ke" 鈴木 健太; the row that went is not told of, since it is gone.
+    EXPECT_EQ(selections.join(u", ").toStdString(),
+        "-デザインチーム, +プロジェクトX, -プロジェクトX, +佐藤 美咲, -佐藤 美咲, +プロジェクトX, +佐藤 美咲, +鈴木 "
+        "健太");
+    EXPECT_EQ(list->childCount(), 1);
+    EXPECT_TRUE(list->child(0)->state().selected);
 }
 
 // More rows than the sheet shows: a scroll bar at first, none once filtered. Every row is as wide as the list's

@@ -3,6 +3,7 @@
 #include "app/ui/Appearance.h"
 #include "core/model/colors/ColorArithmetic.h"
 #include "tests/app/settings/SettingsTestSupport.h"
+#include "tests/support/AccessibleEvents.h"
 #include "tests/support/AppearanceScope.h"
 #include "tests/support/SpokenName.h"
 
@@ -227,6 +228,45 @@ TEST_F(SettingsViewTest, TheSelectedTabStandsOutInDarkAsInLight)
     }
     EXPECT_GT(standsOut[Appearance::light], 1.1);
     EXPECT_GE(standsOut[Appearance::dark], standsOut[Appearance::light]);
+}
+
+// The tabs as assistive technology reads them: page tabs named by their labels, the shown one selected, in a list
+// named after it (as Qt names a tab bar). A tab chosen by the keys is told: the list's and the window's new names,
+// and the tab that was let go.
+TEST_F(SettingsViewTest, TheChosenTabIsToldToAssistiveTechnology)
+{
+    SettingsView view(*model, u"general"_s, loginItem());
+    view.show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    QTabBar* bar = view.tabs()->tabBar();
+    bar->setFocus(Qt::TabFocusReason);
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(bar);
+    EXPECT_EQ(list->role(), QAccessible::PageTabList);
+    EXPECT_EQ(list->text(QAccessible::Name), u"一般");
+    const auto tab = [&](int index) { return list->child(index); }; // the tabs come first, as the bar counts them
+    QList<QString> names;
+    for (int index = 0; index < 4; ++index) {
+        EXPECT_EQ(tab(index)->role(), QAccessible::PageTab);
+        names.append(tab(index)->text(QAccessible::Name));
+    }
+    EXPECT_EQ(names, (QList<QString> { u"一般"_s, u"空き時間"_s, u"会議室"_s, u"アカウント"_s }));
+    EXPECT_TRUE(tab(0)->state().selected && tab(0)->state().focused);
+    EXPECT_EQ(tab(1)->rect(), QRect(bar->mapToGlobal(bar->tabRect(1).topLeft()), bar->tabRect(1).size()));
+
+    test::AccessibleEvents told;
+    QTest::keyClick(bar, Qt::Key_Right);
+    QTest::keyClick(bar, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(view.tab(), u"rooms");
+    EXPECT_EQ(test::namesOf(told.about(bar, QAccessible::NameChanged)), "空き時間 / 会議室");
+    EXPECT_EQ(test::namesOf(told.about(&view, QAccessible::NameChanged)), "空き時間 / 会議室");
+    const QList<test::ToldEvent> letGo = told.about(bar, QAccessible::SelectionRemove);
+    EXPECT_EQ(test::namesOf(letGo), "一般 / 空き時間");
+    for (const test::ToldEvent& event : letGo) {
+        EXPECT_FALSE(event.state.selected) << event.name.toStdString();
+    }
+    EXPECT_TRUE(tab(2)->state().selected && tab(2)->state().focused);
+    EXPECT_FALSE(tab(0)->state().selected || tab(1)->state().selected);
 }
 
 // The window's keys come before the focused control's: a picker takes Ctrl+PageDown for PageDown and Escape for

@@ -300,6 +300,7 @@ TEST_F(MainViewTest, SheetsFollowTheState)
     model->setShowPalette(true);
     ASSERT_NE(view->sheet(), nullptr);
     EXPECT_EQ(view->sheet()->objectName(), u"commandPaletteSheet");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(view->sheet())->text(QAccessible::Name), u"移動・検索");
     model->setShowPalette(false);
     EXPECT_EQ(view->sheet(), nullptr);
 

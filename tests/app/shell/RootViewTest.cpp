@@ -6,6 +6,7 @@
 #include "app/shell/ToastView.h"
 #include "app/state/AppModel.h"
 #include "tests/app/state/AppModelTestSupport.h"
+#include "tests/support/AccessibleEvents.h"
 
 #include <QAccessible>
 #include <QLineEdit>
@@ -64,7 +65,7 @@ TEST_F(RootViewTest, ToastOverEveryPhaseAndAClickClearsIt)
     ASSERT_TRUE(toast->isVisible());
     EXPECT_EQ(toast->accessibleName(), u"予定を作成しました");
     QAccessibleInterface* text = QAccessible::queryAccessibleInterface(toast);
-    EXPECT_EQ(text->role(), QAccessible::StaticText);
+    EXPECT_EQ(text->role(), QAccessible::Notification);
     EXPECT_EQ(text->text(QAccessible::Name), u"予定を作成しました");
     // Centred on the bottom edge, 18 points above it.
     EXPECT_EQ(toast->geometry().bottom() + 1, root.height() - ToastView::bottomMargin);
@@ -83,6 +84,32 @@ TEST_F(RootViewTest, ToastOverEveryPhaseAndAClickClearsIt)
     EXPECT_TRUE(toast->isVisible());
     clock->advance(3.6);
     EXPECT_FALSE(toast->isVisible());
+}
+
+TEST_F(RootViewTest, EachToastIsAnnouncedWithItsOwnWordsAsItAppears)
+{
+    AccessibleEvents told;
+    ToastView* toast = root.toastView();
+    await(model->start());
+    model->showToast(u"予定を作成しました"_s);
+    // Replaced in place while it shows, then a refused address typed into the sidebar.
+    model->showToast(u"予定を削除しました"_s);
+    auto* address = root.findChild<QLineEdit*>(u"addPerson"_s);
+    ASSERT_NE(address, nullptr);
+    QTest::keyClick(address, Qt::Key_Return);
+
+    QList<QString> announced;
+    for (const ToldEvent& shown : told.about(toast, QAccessible::ObjectShow)) {
+        EXPECT_EQ(shown.role, QAccessible::Notification) << shown.name.toStdString();
+        announced.append(shown.name);
+    }
+    EXPECT_EQ(announced,
+        QList<QString>({ u"予定を作成しました"_s, u"予定を削除しました"_s, u"メールアドレスを入力してください"_s }));
+    clock->advance(3.6);
+    EXPECT_EQ(told.about(toast, QAccessible::ObjectHide).size(), 1);
+    for (const ToldEvent& renamed : told.about(toast, QAccessible::NameChanged)) {
+        EXPECT_TRUE(renamed.state.invisible || !renamed.name.isEmpty()) << "a shown message told it says nothing";
+    }
 }
 
 TEST_F(RootViewTest, InstallsTheOpenActionAndAnswersTheNotice)

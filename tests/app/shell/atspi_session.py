@@ -301,6 +301,11 @@ class Session:
         pyatspi = self.pyatspi
         return quietly(lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name.startswith(prefix))
 
+    def listen(self, *event_types):
+        """A listener for `event_types` as a screen reader keeps one: call it before the program starts, so that it
+        hears everything from the start. Returns its `Heard`."""
+        return Heard(self, event_types)
+
     # -- a run ----------------------------------------------------------------------------------------------------
 
     def fail(self, failure):
@@ -309,6 +314,50 @@ class Session:
         self.log.seek(0)
         sys.stderr.write(self.log.read()[-20000:])
         return 1
+
+
+class Heard:
+    """What a listener was told, each event with what its source said when it arrived: its role, name and
+    description, read then as a screen reader reads them to speak."""
+
+    class Event:
+        def __init__(self, event, role, name, description):
+            self.type = event.type
+            self.detail1 = event.detail1
+            self.source = event.source
+            self.role = role
+            self.name = name
+            self.description = description
+
+        def __repr__(self):
+            return "%s %s %r (%r) %s" % (self.type, self.role, self.name, self.description, self.detail1)
+
+    def __init__(self, session, event_types):
+        self.session = session
+        self.events = []
+        session.pyatspi.Registry.registerEventListener(self._heard, *event_types)
+
+    def _heard(self, event):
+        try:
+            source = event.source
+            self.events.append(Heard.Event(event, source.getRole(), source.name, source.description))
+        except Exception:  # gone before it could be read: nothing a reader could say
+            pass
+
+    def clear(self):
+        self.session.pump()
+        self.events.clear()
+
+    def wait(self, what, event_type, predicate=lambda event: True):
+        """The first event heard since the last `clear` of a type starting with `event_type` that matches
+        `predicate`; fails, with what was heard, when none comes."""
+        def found():
+            self.session.pump()
+            return next((e for e in self.events if e.type.startswith(event_type) and predicate(e)), None)
+        try:
+            return wait_for(what, found)
+        except AssertionError as failure:
+            raise AssertionError("%s; heard:\n  %s" % (failure, "\n  ".join(map(repr, self.events[-40:]))))
 
 
 def run(walk, window_manager=False):

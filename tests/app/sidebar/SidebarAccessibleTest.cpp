@@ -2,8 +2,11 @@
 #include "app/sidebar/GroupEditorView.h"
 #include "app/sidebar/SidebarView.h"
 #include "tests/app/shell/ShellTestSupport.h"
+#include "tests/support/AccessibleEvents.h"
 
 #include <QAccessible>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
@@ -129,6 +132,60 @@ TEST_F(SidebarAccessible, CalendarRowsCarryTheirCheckBoxNoteAndWarning)
         QList<AccessibleChild>(
             { { QAccessible::Button, model->visibleCalendarIds().contains(holidays) ? u"表示中"_qs : u"非表示"_qs } }));
     waitForLoad(*model);
+}
+
+// What a client holds is told its changes, and only those: a group row shown by the keys, then given two more
+// members in the group editor, tells each new name and its check, while the other rows stay quiet; a calendar's check
+// box, which a client found under its row, tells its new name when the calendar is hidden.
+TEST_F(SidebarAccessible, RowsAndTheirPartsTellTheirChanges)
+{
+    const auto model = startedDemo();
+    const auto sidebar = shownSidebar(*model);
+    SidebarView& view = *sidebar;
+    QWidget* design = child(view, u"group:demo-design"_qs);
+    QWidget* misakiRow = child(view, u"calendar:"_qs + misaki);
+    ASSERT_TRUE(design && misakiRow);
+    QAccessibleInterface* checkBox = QAccessible::queryAccessibleInterface(misakiRow)->child(0);
+    ASSERT_EQ(checkBox->text(QAccessible::Name), u"表示中");
+    test::AccessibleEvents told;
+    const auto namesTold = [&](const QObject* row, bool ofPart) {
+        return test::namesOf(told.matching(QAccessible::NameChanged,
+            [&](const test::ToldEvent& event) { return event.object == row && event.part == ofPart; }));
+    };
+
+    design->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(design, Qt::Key_Space);
+    settle();
+    EXPECT_EQ(namesTold(design, false), "デザインチーム、3人、表示中");
+    const QList<test::ToldEvent> checks = told.about(design, QAccessible::StateChanged);
+    ASSERT_EQ(checks.size(), 1);
+    EXPECT_TRUE(checks.at(0).changedStates.checked && checks.at(0).state.checked);
+
+    model->setShowGroupEditor(model->groups().at(0));
+    GroupEditorView editor(*model, model->groups().at(0));
+    editor.show();
+    auto* field = child<QLineEdit>(editor, u"newMember"_qs);
+    ASSERT_NE(field, nullptr);
+    for (const QString& address : { u"sora@example.com"_qs, u"ren@example.com"_qs }) {
+        QTest::keyClicks(field, address);
+        QTest::keyClick(field, Qt::Key_Return);
+        settle();
+    }
+    QTest::mouseClick(child<QPushButton>(editor, u"save"_qs), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(namesTold(design, false), "デザインチーム、3人、表示中 / デザインチーム、5人、表示中");
+    // A row whose name stayed is quiet: a client hears no noise from the rows that did not change.
+    EXPECT_EQ(namesTold(child(view, u"group:demo-all"_qs), false), "");
+
+    // The group shows other people: 佐藤 美咲 is hidden with it gone. Her check box is told after the change settles.
+    told.clear();
+    model->toggleGroup(u"demo-design"_qs, false);
+    model->togglePerson(misaki);
+    settle();
+    QTest::qWait(0);
+    waitForLoad(*model);
+    EXPECT_EQ(checkBox->text(QAccessible::Name), u"非表示");
+    EXPECT_EQ(namesTold(misakiRow, true), "非表示");
 }
 
 TEST_F(SidebarAccessible, PartsOfRowsScrolledAwayAreNotShown)

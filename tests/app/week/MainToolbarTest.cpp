@@ -2,7 +2,9 @@
 
 #include "app/ui/BusyIndicator.h"
 #include "tests/app/state/AppModelTestSupport.h"
+#include "tests/support/AccessibleEvents.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -137,4 +139,29 @@ TEST_F(MainToolbarTest, NewEventAndTheAvailabilityToggle)
     model->setAvailabilityMode(false); // from elsewhere (the menu, closing the panel)
     EXPECT_FALSE(toolbar->availabilityButton()->isChecked());
     EXPECT_EQ(changes.count(), 2);
+}
+
+// Each change a client may be reading is told as it happens: the week's title, the count of the invitations to accept
+// and the availability toggle.
+TEST_F(MainToolbarTest, ClientsAreToldOfEachChange)
+{
+    const auto model = demoModel(demoNow());
+    await(model->start());
+    waitForLoad(*model);
+    const auto toolbar = toolbarOver(*model);
+    AccessibleEvents told;
+    const auto namesTold = [&](const QObject* object) { return namesOf(told.about(object, QAccessible::NameChanged)); };
+
+    model->shiftWeek(2);
+    EXPECT_EQ(namesTold(toolbar->titleLabel()), "2026年12月〜2027年1月");
+    waitForLoad(*model);
+    EXPECT_EQ(namesTold(toolbar->acceptAllButton()), "0件を承諾");
+    model->shiftWeek(-2);
+    waitForLoad(*model);
+    EXPECT_EQ(namesTold(toolbar->acceptAllButton()), "0件を承諾 / 2件を承諾");
+
+    model->setAvailabilityMode(true);
+    const QList<ToldEvent> checks = told.about(toolbar->availabilityButton(), QAccessible::StateChanged);
+    ASSERT_EQ(checks.size(), 1);
+    EXPECT_TRUE(checks.at(0).changedStates.checked && checks.at(0).state.checked);
 }
