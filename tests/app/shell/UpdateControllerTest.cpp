@@ -28,10 +28,10 @@ namespace {
 using namespace nivlet::test;
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
-using Answer = FakeCalendarServer::Answer;
+using FeedAnswer = FakeCalendarServer::Answer;
 
-const QString unreadable = u"アップデートを確認できませんでした"_s;
-const QString upToDate = u"最新のバージョンです"_s;
+const QString updateCheckFailed = u"アップデートを確認できませんでした"_s;
+const QString updateUpToDate = u"最新のバージョンです"_s;
 
 QString newerThan(const QString& version)
 {
@@ -83,12 +83,12 @@ TEST_F(UpdateControllerTest, TellsWhetherTheFeedOffersANewerVersion)
         // What else the feed names is not opened, nor run.
         { R"({"version": ")" + newer.toUtf8() + R"(", "url": "file:///bin/sh"})",
             u"新しいバージョン %1 があります"_s.arg(newer) },
-        { R"({"version": ")" + current.toUtf8() + R"("})", upToDate },
-        { R"({"version": ")" + current.toUtf8() + R"(.0"})", upToDate },
-        { R"({"version": "0"})", upToDate },
+        { R"({"version": ")" + current.toUtf8() + R"("})", updateUpToDate },
+        { R"({"version": ")" + current.toUtf8() + R"(.0"})", updateUpToDate },
+        { R"({"version": "0"})", updateUpToDate },
     };
     for (const Case& c : cases) {
-        server.enqueue(Answer::raw(200, c.body, "application/json"), u"feed.json"_s);
+        server.enqueue(FeedAnswer::raw(200, c.body, "application/json"), u"feed.json"_s);
         EXPECT_EQ(check(feed()), c.toast) << c.body.constData();
     }
     EXPECT_TRUE(opener.openedAddress().isEmpty());
@@ -99,31 +99,31 @@ TEST_F(UpdateControllerTest, TellsWhetherTheFeedOffersANewerVersion)
 TEST_F(UpdateControllerTest, AnythingButAFeedFailsTheCheck)
 {
     const QByteArray newer = R"({"version": ")" + newerThan(current).toUtf8() + R"("})";
-    Answer redirect = Answer::raw(302, {});
+    FeedAnswer redirect = FeedAnswer::raw(302, {});
     redirect.headers.append(qMakePair(QByteArray("Location"), QByteArray("/nivlet/other.json")));
-    Answer cutOff = Answer::raw(200, newer, "application/json");
+    FeedAnswer cutOff = FeedAnswer::raw(200, newer, "application/json");
     cutOff.cutOff = true;
     struct Case {
         const char* what;
-        Answer answer;
+        FeedAnswer answer;
     };
     const Case cases[] = {
-        { "no JSON", Answer::raw(200, "<html>update</html>") },
-        { "a list", Answer::raw(200, "[]", "application/json") },
-        { "no version", Answer::raw(200, "{}", "application/json") },
-        { "a number", Answer::raw(200, R"({"version": 2})", "application/json") },
-        { "an empty version", Answer::raw(200, R"({"version": ""})", "application/json") },
-        { "more than a version", Answer::raw(200, R"({"version": "99.0 <b>now</b>"})", "application/json") },
-        { "an error", Answer::raw(404, newer, "application/json") },
+        { "no JSON", FeedAnswer::raw(200, "<html>update</html>") },
+        { "a list", FeedAnswer::raw(200, "[]", "application/json") },
+        { "no version", FeedAnswer::raw(200, "{}", "application/json") },
+        { "a number", FeedAnswer::raw(200, R"({"version": 2})", "application/json") },
+        { "an empty version", FeedAnswer::raw(200, R"({"version": ""})", "application/json") },
+        { "more than a version", FeedAnswer::raw(200, R"({"version": "99.0 <b>now</b>"})", "application/json") },
+        { "an error", FeedAnswer::raw(404, newer, "application/json") },
         { "a redirect, not followed", redirect },
         { "a cut-off answer", cutOff },
-        { "a feed past its bound", Answer::padded(newer, UpdateController::largestFeed + 1, false) },
-        { "a feed past its bound, unannounced", Answer::padded(newer, 4 * UpdateController::largestFeed, true) },
+        { "a feed past its bound", FeedAnswer::padded(newer, UpdateController::largestFeed + 1, false) },
+        { "a feed past its bound, unannounced", FeedAnswer::padded(newer, 4 * UpdateController::largestFeed, true) },
     };
-    server.enqueue(Answer::raw(200, newer, "application/json"), u"other.json"_s);
+    server.enqueue(FeedAnswer::raw(200, newer, "application/json"), u"other.json"_s);
     for (const Case& c : cases) {
         server.enqueue(c.answer, u"feed.json"_s);
-        EXPECT_EQ(check(feed()), unreadable) << c.what;
+        EXPECT_EQ(check(feed()), updateCheckFailed) << c.what;
     }
 }
 
@@ -133,10 +133,10 @@ TEST_F(UpdateControllerTest, AFeedThatIsDownOrSilentFailsTheCheck)
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
     const QUrl nobody(u"http://127.0.0.1:%1/feed.json"_s.arg(closed.serverPort()));
     closed.close();
-    EXPECT_EQ(check(nobody), unreadable);
+    EXPECT_EQ(check(nobody), updateCheckFailed);
 
     SilentServer silent(SilentServer::After::holdOpen);
-    EXPECT_EQ(check(silent.origin().resolved(QUrl(u"/feed.json"_s)), 300ms), unreadable);
+    EXPECT_EQ(check(silent.origin().resolved(QUrl(u"/feed.json"_s)), 300ms), updateCheckFailed);
     EXPECT_EQ(silent.requests().size(), 1);
 }
 
@@ -197,14 +197,14 @@ TEST_F(UpdateCheckInTheProgram, OnlyOrdinaryRunsCheckAndTheMenuItemAsksTheFeed)
     QAction* applicationMenu = bar->actions().value(0);
     ASSERT_TRUE(applicationMenu && applicationMenu->menu());
     ASSERT_TRUE(applicationMenu->menu()->actions().contains(item));
-    server.enqueue(Answer::raw(200, R"({"version": "0"})", "application/json"), u"feed.json"_s);
+    server.enqueue(FeedAnswer::raw(200, R"({"version": "0"})", "application/json"), u"feed.json"_s);
     const std::optional<QString> toast = nextToast(*delegate.model(), [&] {
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(applicationMenu).center());
         QMenu* menu = applicationMenu->menu();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
     });
-    EXPECT_EQ(toast, upToDate);
+    EXPECT_EQ(toast, updateUpToDate);
     EXPECT_EQ(server.requests().size(), 1);
 }
 
