@@ -10,7 +10,6 @@
 
 #include <QApplication>
 
-#include <csignal>
 #include <cstdio>
 #include <optional>
 
@@ -35,12 +34,6 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral("0.1"));
     QApplication::setDesktopFileName(QStringLiteral("nivlet"));
     nivlet::useInterfaceFont(app);
-
-    // The tests start a copy inside this one's quit: asked to by the environment, the copy stops itself as its quit
-    // begins, before it lets go of its place, and goes on when the test continues it.
-    if (qEnvironmentVariableIsSet("NIVLET_TEST_STOP_AT_QUIT")) {
-        QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { ::raise(SIGSTOP); });
-    }
 
     // A second interactive start shows the window of the copy that runs, and ends.
     std::optional<nivlet::SingleInstance> instance;

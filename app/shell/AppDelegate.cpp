@@ -87,7 +87,7 @@ UpdateController* AppDelegate::updater()
 {
     if (!m_updaterDecided) {
         m_updaterDecided = true;
-        const QString feed = UpdateController::buildFeedURL();
+        const QString feed = m_environment.updateFeed.value_or(UpdateController::buildFeedURL());
         if (StartupChoices::wantsUpdater(m_options, feed)) {
             m_updater = new UpdateController(QUrl(feed), model(), this);
         }

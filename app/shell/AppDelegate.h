@@ -47,6 +47,7 @@ public:
         std::optional<QString> dataFolder;
         std::shared_ptr<Clock> clock;
         LaunchHooks hooks;
+        std::optional<QString> updateFeed; // absent: the feed the build names, if any
     };
 
     explicit AppDelegate(LaunchOptions options);

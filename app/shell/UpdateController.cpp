@@ -1,17 +1,16 @@
 #include "app/shell/UpdateController.h"
 
+#include "app/settings/AccountSettings.h"
 #include "app/state/AppModel.h"
+#include "core/model/base/Localized.h"
+#include "core/service/HTTPExchange.h"
+#include "core/service/NetworkError.h"
 
-#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QVersionNumber>
-
-#include <QCoroNetworkReply>
-
-#include <memory>
 
 #ifndef NIVLET_UPDATE_FEED_URL
 #define NIVLET_UPDATE_FEED_URL ""
@@ -21,12 +20,19 @@ namespace nivlet {
 
 namespace {
 
-constexpr int feedTimeoutMilliseconds = 15000;
-constexpr qint64 largestFeed = qint64(64) * 1024;
-
 QString unreadable()
 {
-    return QStringLiteral("アップデートを確認できませんでした");
+    return localized("アップデートを確認できませんでした");
+}
+
+// The version the feed offers: its whole "version" text, digits and dots alone; none for anything else.
+QVersionNumber offeredVersion(const QByteArray& feedBody)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(feedBody);
+    const QString text = document.object().value(QStringLiteral("version")).toString();
+    qsizetype end = 0;
+    const QVersionNumber version = QVersionNumber::fromString(text, &end);
+    return document.isObject() && end == text.size() ? version : QVersionNumber();
 }
 
 } // namespace
@@ -46,16 +52,15 @@ UpdateController::UpdateController(QUrl feed, AppModel* model, QObject* parent)
 
 QString UpdateController::verdict(const QByteArray& feedBody, const QString& currentVersion)
 {
-    const QJsonDocument document = QJsonDocument::fromJson(feedBody);
-    const QString offered = document.object().value(QStringLiteral("version")).toString();
-    const QVersionNumber latest = QVersionNumber::fromString(offered);
-    if (!document.isObject() || latest.isNull()) {
+    const QVersionNumber latest = offeredVersion(feedBody);
+    if (latest.isNull()) {
         return unreadable();
     }
-    if (latest > QVersionNumber::fromString(currentVersion)) {
-        return QStringLiteral("新しいバージョン %1 があります").arg(latest.toString());
+    // 1.2 and 1.2.0 are one version.
+    if (latest.normalized() > QVersionNumber::fromString(currentVersion).normalized()) {
+        return localized("新しいバージョン %1 があります").arg(latest.toString());
     }
-    return QStringLiteral("最新のバージョンです");
+    return localized("最新のバージョンです");
 }
 
 void UpdateController::checkForUpdates()
@@ -67,15 +72,19 @@ QCoro::Task<> UpdateController::runCheck()
 {
     QPointer<UpdateController> self(this);
     QNetworkRequest request(m_feed);
-    request.setTransferTimeout(feedTimeoutMilliseconds);
-    std::unique_ptr<QNetworkReply> reply(m_network->get(request));
-    co_await reply.get();
-    if (!self || !self->m_model) {
-        co_return;
+    request.setTransferTimeout(static_cast<int>(m_timeLimit.count()));
+    QString toast;
+    try {
+        // Sent once, following no redirect, and ended past the largest feed.
+        const HTTPExchange::Answer answer
+            = co_await HTTPExchange::send(m_network, request, QByteArrayLiteral("GET"), {}, largestFeed);
+        toast = answer.status == 200 ? verdict(answer.body, AccountSettings::version()) : unreadable();
+    } catch (const NetworkError&) {
+        toast = unreadable();
     }
-    const bool failed = reply->error() != QNetworkReply::NoError;
-    const QByteArray body = failed ? QByteArray() : reply->read(largestFeed);
-    self->m_model->showToast(failed ? unreadable() : verdict(body, QCoreApplication::applicationVersion()));
+    if (self && self->m_model) {
+        self->m_model->showToast(toast);
+    }
 }
 
 } // namespace nivlet

@@ -14,8 +14,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -235,6 +239,56 @@ bool isStopped(qint64 pid)
     return nameEnd >= 0 && line.mid(nameEnd + 2, 1) == "T";
 }
 
+// The lock a running copy takes on the folder of its socket before it lets go of its place, held from outside: a
+// copy that quits meanwhile waits for it inside its quit, still listening.
+class FolderLockHold {
+public:
+    explicit FolderLockHold(const QString& folder)
+        : m_fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        if (m_fd >= 0 && ::flock(m_fd, LOCK_EX) != 0) {
+            release();
+        }
+    }
+    FolderLockHold(const FolderLockHold&) = delete;
+    FolderLockHold& operator=(const FolderLockHold&) = delete;
+    ~FolderLockHold() { release(); }
+
+    bool isHeld() const { return m_fd >= 0; }
+    void release()
+    {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+
+private:
+    int m_fd = -1;
+};
+
+// Whether the process waits for the lock on the folder: the kernel lists each waiter with "->" before its lock,
+// and names the file by its device and inode.
+bool waitsForLock(qint64 pid, const QString& folder)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(folder).constData(), &status) != 0) {
+        return false;
+    }
+    QFile table(u"/proc/locks"_s);
+    if (!table.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    // A file of the kernel's has no size: read to its end, not by atEnd().
+    const QList<QByteArray> lines = table.readAll().split('\n');
+    return std::any_of(lines.begin(), lines.end(), [&](const QByteArray& line) {
+        // "1: -> FLOCK  ADVISORY  WRITE 1234 00:2a:5678 0 EOF"
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        return fields.size() >= 7 && fields[1] == "->" && fields[5] == QByteArray::number(pid)
+            && fields[6].split(':').value(2) == QByteArray::number(status.st_ino);
+    });
+}
+
 TEST(Executable, AStartWhileTheRunningCopyQuitsTakesItsPlace)
 {
     nivlet::test::XSession session;
@@ -244,14 +298,10 @@ TEST(Executable, AStartWhileTheRunningCopyQuitsTakesItsPlace)
     ASSERT_TRUE(session.startWindowManager()) << "openbox is missing: tools/install-packages installs it";
     QTemporaryDir home;
     const QProcessEnvironment environment = session.environment(home.path());
-    const QString runtime = home.filePath(u"run"_s);
-    const QString socket = nivlet::SingleInstance::socketPath(runtime, u"demo"_s);
-    // The first copy stops itself as its quit begins, until the test lets it go on.
-    QProcessEnvironment stopping = environment;
-    stopping.insert(u"NIVLET_TEST_STOP_AT_QUIT"_s, u"1"_s);
-    Copy first(stopping, demoNow);
+    const QString folder = home.filePath(u"run/Nivlet"_s);
+    const QString socket = nivlet::SingleInstance::socketPath(home.filePath(u"run"_s), u"demo"_s);
+    Copy first(environment, demoNow);
     const qint64 pid = first.process().processId();
-    const auto goOn = qScopeGuard([pid] { ::kill(static_cast<pid_t>(pid), SIGCONT); });
     ASSERT_TRUE(waitUntilAnswering(socket, first));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -260,13 +310,21 @@ TEST(Executable, AStartWhileTheRunningCopyQuitsTakesItsPlace)
                 [&](const auto& window) { return window.viewable && window.id == session.activeWindow(); });
         },
         90000));
+
+    // The copy is held inside its quit, before it lets go of its place: it waits for the folder's lock, and is
+    // stopped there, so that the lock is free for a later start while the copy still listens.
+    FolderLockHold lock(folder);
+    ASSERT_TRUE(lock.isHeld());
+    const auto goOn = qScopeGuard([pid] { ::kill(static_cast<pid_t>(pid), SIGCONT); });
     ASSERT_TRUE(session.key(u"ctrl+q"_s));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return isStopped(pid); }, 90000)) << "the copy did not quit";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return waitsForLock(pid, folder); }, 90000)) << "the copy did not quit";
+    ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGSTOP), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return isStopped(pid); }, 90000));
+    lock.release();
 
     // A start reaches it now, and waits for an answer that never comes.
     Copy second(environment, demoNow);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !second.isRunning() || nivlet::test::someoneWaitsIn(runtime + u"/Nivlet"_s); }, 90000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !second.isRunning() || nivlet::test::someoneWaitsIn(folder); }, 90000));
     ASSERT_TRUE(second.isRunning()) << "the later start ended before it reached the quitting copy";
 
     // The quit goes on without waiting for the later start, which takes the place once it is free.

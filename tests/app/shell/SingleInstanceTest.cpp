@@ -202,11 +202,13 @@ TEST_F(SingleInstanceTest, AnotherUserIsNotAnswered)
         if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
             ::_exit(4);
         }
-        if (::write(fd, "show\n", 5) != 5) {
-            ::_exit(5);
+        // Not answered, however that shows: the copy may hang up before the request is written, as it reads, or
+        // after it. Only an answer fails.
+        if (::send(fd, "show\n", 5, MSG_NOSIGNAL) != 5) {
+            ::_exit(0);
         }
         char answer[8];
-        ::_exit(::read(fd, answer, sizeof answer) > 0 ? 1 : 0); // the connection closes unanswered
+        ::_exit(::read(fd, answer, sizeof answer) > 0 ? 1 : 0);
     }
     ASSERT_GT(child, 0);
     int status = 0;
