@@ -19,6 +19,7 @@
 #include "tests/app/event/EventViewTestSupport.h"
 #include "tests/app/state/AppModelTestSupport.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
@@ -34,6 +35,7 @@
 #include <QSplitter>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -215,6 +217,50 @@ TEST_F(MainViewTest, ArrowKeysScrollToTheSelectedChipAndItsPopoverPointsAtIt)
     prefs.setHourHeight(48);
     EXPECT_NE(week->selectedChipOnScreen(), chip);
     EXPECT_EQ(popover()->anchor(), week->selectedChipOnScreen());
+}
+
+// The arrows in the open popover step on from event to event, the popover following in its one window: the keys
+// never leave it, so no window manager can take a step for another window taking the focus (and close it). It is
+// titled by its event, and Escape hands the keys back to the grid.
+TEST_F(MainViewTest, ArrowsInThePopoverStepOnWithThePopoverFollowingInOneWindow)
+{
+    show(1280);
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    WeekGrid* grid = view->findChild<WeekView*>()->grid();
+    grid->setFocus();
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Down); // the invitation 1on1, first from now
+    QPointer<EventPopover> popover;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (popover = view->findChild<EventPopover*>()) && popover->hasFocus(); }));
+    QWindow* window = popover->windowHandle();
+    QList<QWindow*> focusWindows;
+    const QMetaObject::Connection watch = QObject::connect(
+        qApp, &QGuiApplication::focusWindowChanged, qApp, [&](QWindow* focus) { focusWindows.append(focus); });
+
+    QStringList titles { popover->windowTitle() };
+    for (const bool down : { true, true, true, true, true, false, false }) {
+        const std::optional<QString> before = model->selectedEventKey();
+        QTest::keyClick(QGuiApplication::focusWindow(), down ? Qt::Key_Down : Qt::Key_Up);
+        ASSERT_TRUE(popover) << "the popover closed on step " << titles.size();
+        ASSERT_NE(model->selectedEventKey(), before);
+        EXPECT_EQ(popover->eventKey(), model->selectedEventKey());
+        const QString title = popover->detail()->titleLabel()->text();
+        EXPECT_EQ(popover->windowTitle(), title);
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(popover)->text(QAccessible::Name), title);
+        EXPECT_EQ(popover->anchor(), view->findChild<WeekView*>()->selectedChipOnScreen());
+        EXPECT_TRUE(popover->hasFocus());
+        titles.append(title);
+    }
+    QObject::disconnect(watch);
+    EXPECT_EQ(titles,
+        QStringList({ u"1on1"_s, u"ランチ"_s, u"撮影立ち会い"_s, u"企画会議"_s, u"企画会議（延長枠）"_s, u"全社会議"_s,
+            u"企画会議（延長枠）"_s, u"企画会議"_s }));
+    EXPECT_EQ(popover->windowHandle(), window);
+    EXPECT_TRUE(focusWindows.isEmpty()) << focusWindows.size();
+
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popover.isNull(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grid->hasFocus(); }));
 }
 
 TEST_F(MainViewTest, MenuKeysOpenTheEventsMenuAtItsChipAndItIsDrivenByKeys)
