@@ -263,6 +263,62 @@ TEST_F(MainViewTest, ArrowsInThePopoverStepOnWithThePopoverFollowingInOneWindow)
     EXPECT_TRUE(QTest::qWaitFor([&] { return grid->hasFocus(); }));
 }
 
+// The trip, an all-day event, by keys alone: Shift+Tab from the grid to the all-day row, Return opens its popover
+// below the chip and the Menu key its menu, with the first item ready; ↓ in its popover steps on to the timed events
+// as in the grid, the popover following, and Escape then hands the keys to the grid.
+TEST_F(MainViewTest, TheAllDayChipIsSelectedAndOpenedByKeys)
+{
+    show(1280);
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    WeekGrid* grid = view->findChild<WeekView*>()->grid();
+    auto* row = view->findChild<AllDayRow*>();
+    grid->setFocus();
+    const auto type = [](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+    };
+    for (int i = 0; i < 20 && !row->hasFocus(); ++i) {
+        type(Qt::Key_Backtab, Qt::ShiftModifier);
+    }
+    ASSERT_TRUE(row->hasFocus());
+    const QString trip = DemoCalendarService::me + CalEvent::keySeparator + u"m13"_s;
+
+    type(Qt::Key_Return);
+    QPointer<EventPopover> popover;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (popover = view->findChild<EventPopover*>()) && popover->hasFocus(); }));
+    EXPECT_EQ(popover->eventKey(), trip);
+    EXPECT_EQ(popover->windowTitle(), u"出張（大阪）"_s);
+    const QRect chip = *row->chipRect(trip);
+    EXPECT_EQ(popover->anchor(), QRect(row->mapToGlobal(chip.topLeft()), chip.size()));
+    EXPECT_GT(popover->geometry().top(), popover->anchor().bottom()); // below the chip
+
+    type(Qt::Key_Menu);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return openMenu() && openMenu()->isVisible(); }));
+    ASSERT_TRUE(openMenu()->activeAction());
+    EXPECT_EQ(openMenu()->activeAction()->text(), localized("編集…"));
+    QTest::keyClick(openMenu(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !openMenu() && popover && popover->hasFocus(); }));
+
+    type(Qt::Key_Down); // on to the first timed event from now
+    ASSERT_TRUE(popover);
+    EXPECT_EQ(popover->windowTitle(), u"1on1"_s);
+    EXPECT_EQ(popover->anchor(), view->findChild<WeekView*>()->selectedChipOnScreen());
+    type(Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popover.isNull(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grid->hasFocus(); }));
+
+    // The Menu key on the row itself: the chip's menu; Return takes its first item, 編集….
+    for (int i = 0; i < 20 && !row->hasFocus(); ++i) {
+        type(Qt::Key_Backtab, Qt::ShiftModifier);
+    }
+    ASSERT_TRUE(row->hasFocus());
+    type(Qt::Key_Menu);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return openMenu() && openMenu()->isVisible(); }));
+    QTest::keyClick(openMenu(), Qt::Key_Return);
+    ASSERT_TRUE(model->draft());
+    EXPECT_EQ(model->draft()->existing->key(), trip);
+}
+
 TEST_F(MainViewTest, MenuKeysOpenTheEventsMenuAtItsChipAndItIsDrivenByKeys)
 {
     show(1280);
@@ -286,6 +342,8 @@ TEST_F(MainViewTest, MenuKeysOpenTheEventsMenuAtItsChipAndItIsDrivenByKeys)
         type(c.key, c.modifiers);
         ASSERT_TRUE(QTest::qWaitFor([&] { return openMenu() && openMenu()->isVisible(); })) << c.key;
         EXPECT_TRUE(openMenu()->geometry().contains(popover->anchor().center())) << c.key;
+        ASSERT_TRUE(openMenu()->activeAction()) << c.key; // ready from the first item, as a sidebar row's menu
+        EXPECT_EQ(openMenu()->activeAction()->text(), localized("参加する")) << c.key;
         ASSERT_TRUE(downToMenuItem(localized("色"))) << c.key;
         type(Qt::Key_Right); // into the colours
         const EventColor& colour = Palette::eventColors()[c.colour];
@@ -294,6 +352,16 @@ TEST_F(MainViewTest, MenuKeysOpenTheEventsMenuAtItsChipAndItIsDrivenByKeys)
         EXPECT_EQ(model->eventForKey(key)->colorId, colour.id) << c.key;
         EXPECT_FALSE(openMenu());
     }
+    // Menu, ↓, ↓, Return: the third item, as on a sidebar row.
+    EventPopover* popover = view->findChild<EventPopover*>();
+    ASSERT_TRUE(popover);
+    const QString key = popover->eventKey();
+    type(Qt::Key_Menu);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return openMenu() && openMenu()->isVisible(); }));
+    for (const Qt::Key step : { Qt::Key_Down, Qt::Key_Down, Qt::Key_Return }) {
+        QTest::keyClick(openMenu(), step);
+    }
+    EXPECT_EQ(model->eventForKey(key)->selfAttendee()->responseStatus, rawValue(ResponseStatus::tentative));
 }
 
 TEST_F(MainViewTest, EscapeInAPopoverThatWasMadeAnewGivesTheKeysBackToTheGrid)
