@@ -277,10 +277,13 @@ TEST_F(MainViewTest, TheAllDayChipIsSelectedAndOpenedByKeys)
     const auto type = [](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
     };
-    for (int i = 0; i < 20 && !row->hasFocus(); ++i) {
-        type(Qt::Key_Backtab, Qt::ShiftModifier);
-    }
-    ASSERT_TRUE(row->hasFocus());
+    const auto backToRow = [&] {
+        for (int i = 0; i < 20 && !row->hasFocus(); ++i) {
+            type(Qt::Key_Backtab, Qt::ShiftModifier);
+        }
+        return row->hasFocus();
+    };
+    ASSERT_TRUE(backToRow());
     const QString trip = DemoCalendarService::me + CalEvent::keySeparator + u"m13"_s;
 
     type(Qt::Key_Return);
@@ -308,10 +311,7 @@ TEST_F(MainViewTest, TheAllDayChipIsSelectedAndOpenedByKeys)
     EXPECT_TRUE(QTest::qWaitFor([&] { return grid->hasFocus(); }));
 
     // The Menu key on the row itself: the chip's menu; Return takes its first item, 編集….
-    for (int i = 0; i < 20 && !row->hasFocus(); ++i) {
-        type(Qt::Key_Backtab, Qt::ShiftModifier);
-    }
-    ASSERT_TRUE(row->hasFocus());
+    ASSERT_TRUE(backToRow());
     type(Qt::Key_Menu);
     ASSERT_TRUE(QTest::qWaitFor([&] { return openMenu() && openMenu()->isVisible(); }));
     QTest::keyClick(openMenu(), Qt::Key_Return);
