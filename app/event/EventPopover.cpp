@@ -157,6 +157,8 @@ void EventPopover::setDetail(const CalEvent& event)
     } else {
         layout()->addWidget(detail);
     }
+    // Shown at once, not with the layout's next round, so that the popover takes its size before it is placed.
+    detail->show();
     m_detail = detail;
 }
 

@@ -248,6 +248,11 @@ TEST_F(MainViewTest, ArrowsInThePopoverStepOnWithThePopoverFollowingInOneWindow)
         EXPECT_EQ(popover->windowTitle(), title);
         EXPECT_EQ(QAccessible::queryAccessibleInterface(popover)->text(QAccessible::Name), title);
         EXPECT_EQ(popover->anchor(), view->findChild<WeekView*>()->selectedChipOnScreen());
+        // Placed for the size of its new content: placing it again leaves it where it is.
+        QCoreApplication::sendPostedEvents();
+        const QRect placed = popover->geometry();
+        popover->follow(popover->anchor());
+        EXPECT_EQ(popover->geometry(), placed) << titles.size();
         EXPECT_TRUE(popover->hasFocus());
         titles.append(title);
     }
@@ -306,6 +311,12 @@ TEST_F(MainViewTest, TheAllDayChipIsSelectedAndOpenedByKeys)
     ASSERT_TRUE(popover);
     EXPECT_EQ(popover->windowTitle(), u"1on1"_s);
     EXPECT_EQ(popover->anchor(), view->findChild<WeekView*>()->selectedChipOnScreen());
+    QCoreApplication::sendPostedEvents();
+    const QRect placed = popover->geometry(); // beside the chip now, for its new size
+    popover->follow(popover->anchor());
+    EXPECT_EQ(popover->geometry(), placed);
+    EXPECT_TRUE(popover->geometry().left() > popover->anchor().right()
+        || popover->geometry().right() < popover->anchor().left());
     type(Qt::Key_Escape);
     ASSERT_TRUE(QTest::qWaitFor([&] { return popover.isNull(); }));
     EXPECT_TRUE(QTest::qWaitFor([&] { return grid->hasFocus(); }));
