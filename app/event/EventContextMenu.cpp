@@ -3,6 +3,7 @@
 #include "app/event/EventAccess.h"
 #include "app/event/RSVPBar.h"
 #include "app/state/AppModel.h"
+#include "app/ui/MenuKeys.h"
 #include "app/ui/ViewFormatting.h"
 #include "core/model/base/Localized.h"
 #include "core/model/colors/Palette.h"
@@ -82,7 +83,7 @@ void populate(QMenu& menu, AppModel& model, const CalEvent& event)
     }
 }
 
-QMenu* open(AppModel& model, const CalEvent& event, QPoint globalPos, QWidget* parent)
+QMenu* open(AppModel& model, const CalEvent& event, QPoint globalPos, QWidget* parent, bool fromKeys)
 {
     auto* menu = new QMenu(parent);
     menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -90,6 +91,9 @@ QMenu* open(AppModel& model, const CalEvent& event, QPoint globalPos, QWidget* p
     if (menu->isEmpty()) {
         delete menu;
         return nullptr;
+    }
+    if (fromKeys) {
+        MenuKeys::readyFirstItem(*menu);
     }
     menu->popup(globalPos);
     return menu;

@@ -46,8 +46,8 @@ QList<ColorEntry> colorEntries(bool japanese);
 // Fills `menu` with the items, each wired to its call.
 void populate(QMenu& menu, AppModel& model, const CalEvent& event);
 // Shows the menu at the point, without waiting for a choice; it runs the chosen item and deletes itself once it
-// closes. Nothing shows (null) when there is no item.
-QMenu* open(AppModel& model, const CalEvent& event, QPoint globalPos, QWidget* parent);
+// closes. Opened from the keys, its first item is ready. Nothing shows (null) when there is no item.
+QMenu* open(AppModel& model, const CalEvent& event, QPoint globalPos, QWidget* parent, bool fromKeys);
 
 } // namespace EventContextMenu
 

@@ -1,11 +1,13 @@
 #include "app/event/EventPopover.h"
 
 #include "app/event/EventContextMenu.h"
+#include "app/event/EventDetail.h"
 #include "app/event/EventDetailView.h"
 #include "app/state/AppModel.h"
 #include "app/ui/SheetEdge.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -22,6 +24,22 @@ namespace {
 
 constexpr int gap = 6; // between the chip and the popover
 
+// The popover open over the window of `opener`, if any.
+EventPopover* openOver(const QWidget* opener)
+{
+    if (!opener) {
+        return nullptr;
+    }
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* popover = qobject_cast<EventPopover*>(window);
+        if (popover && popover->isVisible() && popover->parentWidget()
+            && popover->parentWidget()->window() == opener->window()) {
+            return popover;
+        }
+    }
+    return nullptr;
+}
+
 QRect availableArea(QRect anchor, const QWidget* parent)
 {
     QScreen* screen = QGuiApplication::screenAt(anchor.center());
@@ -34,9 +52,13 @@ QRect availableArea(QRect anchor, const QWidget* parent)
 } // namespace
 
 EventPopover* EventPopover::present(
-    AppModel& model, const CalEvent& event, QRect anchorGlobal, QWidget* parent, Edge edge)
+    AppModel& model, const CalEvent& event, QRect anchorGlobal, QWidget* opener, Edge edge)
 {
-    auto* popover = new EventPopover(model, event, parent);
+    if (EventPopover* open = openOver(opener)) {
+        open->turnTo(event, anchorGlobal, opener, edge);
+        return open;
+    }
+    auto* popover = new EventPopover(model, event, opener);
     popover->m_edge = edge;
     popover->adjustSize();
     popover->follow(anchorGlobal);
@@ -44,6 +66,25 @@ EventPopover* EventPopover::present(
     popover->activateWindow();
     popover->setFocus();
     return popover;
+}
+
+void EventPopover::turnTo(const CalEvent& event, QRect anchorGlobal, QWidget* opener, Edge edge)
+{
+    m_key = event.key();
+    m_opener = opener;
+    m_edge = edge;
+    setWindowTitle(EventDetail::title(event));
+    // The keys go to the popover itself, as when it opened, before the old content goes; where they are there
+    // already, a client is told of them again, under the new title.
+    if (hasFocus()) {
+        QAccessibleEvent focus(this, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    } else {
+        setFocus();
+    }
+    setDetail(event);
+    adjustSize();
+    follow(anchorGlobal);
 }
 
 void EventPopover::follow(QRect anchorGlobal)
@@ -79,7 +120,7 @@ EventPopover::EventPopover(AppModel& model, const CalEvent& event, QWidget* pare
     : QFrame(parent, Qt::Tool | Qt::FramelessWindowHint)
     , m_model(model)
     , m_key(event.key())
-    , m_detail(new EventDetailView(model, event, this))
+    , m_opener(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     // It holds the focus when it opens, for its keys; Tab goes round its buttons only.
@@ -87,8 +128,7 @@ EventPopover::EventPopover(AppModel& model, const CalEvent& event, QWidget* pare
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(SheetEdge::width, SheetEdge::width, SheetEdge::width, SheetEdge::width);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->addWidget(m_detail);
-    connect(m_detail, &EventDetailView::finished, this, &QWidget::close);
+    setDetail(event);
     connect(&model, &AppModel::selectedEventKeyChanged, this, [this] {
         if (m_model.selectedEventKey() != m_key) {
             close();
@@ -105,9 +145,27 @@ EventPopover::~EventPopover()
     qApp->removeEventFilter(this);
 }
 
+void EventPopover::setDetail(const CalEvent& event)
+{
+    setWindowTitle(EventDetail::title(event));
+    auto* detail = new EventDetailView(m_model, event, this);
+    connect(detail, &EventDetailView::finished, this, &QWidget::close);
+    if (m_detail) {
+        delete layout()->replaceWidget(m_detail, detail);
+        m_detail->hide();
+        m_detail->deleteLater(); // a button of it may be the one whose click led here
+    } else {
+        layout()->addWidget(detail);
+    }
+    // Shown at once, not with the layout's next round, so that the popover takes its size before it is placed.
+    detail->show();
+    m_detail = detail;
+}
+
 void EventPopover::followWeek()
 {
     if (const auto fresh = m_model.eventForKey(m_key)) {
+        setWindowTitle(EventDetail::title(*fresh));
         m_detail->setEvent(*fresh);
     } else {
         close(); // the event has left the week
@@ -152,7 +210,7 @@ void EventPopover::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Escape:
         // The keys go back to where the popover came from, not to the control the main window would pick for
         // itself on its activation (a rebuild of the popover's content can leave it remembering another).
-        if (QWidget* opener = parentWidget(); opener && opener->isVisible()) {
+        if (QWidget* opener = m_opener; opener && opener->isVisible()) {
             opener->setFocus(Qt::PopupFocusReason);
             opener->activateWindow();
         }
@@ -177,7 +235,7 @@ void EventPopover::contextMenuEvent(QContextMenuEvent* event)
 
 void EventPopover::openContextMenu()
 {
-    EventContextMenu::open(m_model, m_detail->event(), m_anchor.center(), this);
+    EventContextMenu::open(m_model, m_detail->event(), m_anchor.center(), this, true);
 }
 
 void EventPopover::showEvent(QShowEvent* event)

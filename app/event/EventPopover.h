@@ -4,6 +4,7 @@
 
 #include <QFrame>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
 
@@ -14,8 +15,9 @@ namespace nivlet {
 class AppModel;
 class EventDetailView;
 
-// The event's detail in a window of its own beside its chip. It lives while its event is selected: a change of
-// selection closes it, a dismissal clears the selection when it still names this event, and a new copy of the event
+// The event's detail in a window of its own beside its chip, titled by the event. It lives while its event is
+// selected: a change of selection closes it, unless the new event's chip asks for it (the arrow keys step on, the
+// popover following); a dismissal clears the selection when it still names this event, and a new copy of the event
 // in the week is shown as it arrives.
 //
 // It takes the keyboard without grabbing it: a tool window of the main window, whose menu commands keep working
@@ -28,9 +30,12 @@ public:
     // Where the popover opens: beside the chip's trailing side (timed chips) or below it (all-day chips).
     enum class Edge { trailing, bottom };
 
-    // Opens a popover for the event beside `anchorGlobal`; it deletes itself when closed.
+    // Opens a popover for the event beside `anchorGlobal`; it deletes itself when closed. The popover already open
+    // over the opener's window moves on to the event instead, keeping the keys: a new window would get them from the
+    // window manager only after the old one had handed them back to the main window, which the new one would take
+    // for another window taking the focus. Escape hands the keys back to `opener`.
     static EventPopover* present(
-        AppModel& model, const CalEvent& event, QRect anchorGlobal, QWidget* parent, Edge edge = Edge::trailing);
+        AppModel& model, const CalEvent& event, QRect anchorGlobal, QWidget* opener, Edge edge = Edge::trailing);
 
     // The popover's top-left corner: beside (or below) the anchor, on the other side when there is no room, and
     // kept inside the available area.
@@ -54,15 +59,19 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Shows the event, at its chip, as if opened for it.
+    void turnTo(const CalEvent& event, QRect anchorGlobal, QWidget* opener, Edge edge);
+    void setDetail(const CalEvent& event);
     void followWeek();
     void focusMoved(QWindow* window);
     void openContextMenu();
 
     AppModel& m_model;
     QString m_key;
-    EventDetailView* m_detail;
+    EventDetailView* m_detail = nullptr;
     QRect m_anchor;
     Edge m_edge = Edge::trailing;
+    QPointer<QWidget> m_opener;
     bool m_hadFocus = false;
 };
 

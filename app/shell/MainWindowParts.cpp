@@ -74,7 +74,9 @@ QWidget* weekHeader(AppModel& model, QWidget* parent)
             model, event, QRect(row->mapToGlobal(chip.topLeft()), chip.size()), row, EventPopover::Edge::bottom);
     });
     QObject::connect(row, &AllDayRow::contextMenuRequested, row,
-        [&model, row](const CalEvent& event, const QPoint& at) { EventContextMenu::open(model, event, at, row); });
+        [&model, row](const CalEvent& event, const QPoint& at, bool fromKeys) {
+            EventContextMenu::open(model, event, at, row, fromKeys);
+        });
     return header;
 }
 
@@ -100,7 +102,9 @@ QWidget* weekGrid(AppModel& model, QWidget* parent)
         }
     });
     QObject::connect(grid, &WeekGrid::contextMenuRequested, grid,
-        [&model, grid](const CalEvent& event, const QPoint& at) { EventContextMenu::open(model, event, at, grid); });
+        [&model, grid](const CalEvent& event, const QPoint& at, bool fromKeys) {
+            EventContextMenu::open(model, event, at, grid, fromKeys);
+        });
     return view;
 }
 

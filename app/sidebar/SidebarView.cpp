@@ -6,6 +6,7 @@
 #include "app/ui/ControlRebuild.h"
 #include "app/ui/CustomAccessible.h"
 #include "app/ui/FocusRing.h"
+#include "app/ui/MenuKeys.h"
 #include "app/ui/PaintedAccessible.h"
 #include "app/ui/Placeholder.h"
 #include "app/ui/PlainButton.h"
@@ -69,8 +70,8 @@ void showMenu(QWidget* owner, const QList<SidebarMenuEntry>& entries, const QPoi
         action->setProperty("destructive", entry.destructive);
         actions.append({ action, entry.run });
     }
-    if (fromKeys && !actions.isEmpty()) {
-        menu.setActiveAction(actions.first().first); // the keys go on from the first item
+    if (fromKeys) {
+        MenuKeys::readyFirstItem(menu);
     }
     // Act after the menu has closed, so a rebuild it causes never runs inside the row's own event.
     QAction* chosen = menu.exec(at);

@@ -105,10 +105,14 @@ QString clockLabel(Instant date, const GregorianCalendar& calendar)
     return QStringLiteral("%1:%2").arg(c.hour).arg(c.minute, 2, 10, QChar(u'0'));
 }
 
+QChar rangeSeparator()
+{
+    return prefersJapanese() ? u'〜' : u'–';
+}
+
 QString timeRangeLabel(Instant start, Instant end, const GregorianCalendar& calendar)
 {
-    const QChar separator = prefersJapanese() ? u'〜' : u'–';
-    return clockLabel(start, calendar) + separator + clockLabel(end, calendar);
+    return clockLabel(start, calendar) + rangeSeparator() + clockLabel(end, calendar);
 }
 
 QString durationLabel(double seconds)

@@ -21,6 +21,8 @@ QLocale preferredLocale();
 QString formattedDate(Instant date, const QString& dateTemplate, const GregorianCalendar& calendar);
 // "9:05", "0:00", "14:30": the hour without a leading zero.
 QString clockLabel(Instant date, const GregorianCalendar& calendar);
+// What joins the two ends of a range: "〜" for a Japanese-speaking user, "–" otherwise.
+QChar rangeSeparator();
 // "9:00〜10:30" for a Japanese-speaking user, "9:00–10:30" otherwise.
 QString timeRangeLabel(Instant start, Instant end, const GregorianCalendar& calendar);
 // Whole minutes, whole hours, or hours and minutes: "30分", "1時間", "1時間30分". Seconds are dropped.

@@ -2,6 +2,7 @@
 
 #include "app/state/AppModel.h"
 #include "app/ui/Appearance.h"
+#include "app/ui/FocusRing.h"
 #include "app/ui/SymbolIcon.h"
 #include "app/ui/ThemeColor.h"
 #include "app/week/AllDayRowAccessible.h"
@@ -11,11 +12,14 @@
 #include "core/model/base/Localized.h"
 
 #include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace nivlet {
@@ -157,6 +161,12 @@ double AllDayRow::columnWidth() const
 void AllDayRow::refresh()
 {
     setFixedHeight(wantedHeight());
+    // A Tab stop only while there is a chip to reach; clicks select chips without taking the focus.
+    const bool reachable = !visibleChips().isEmpty();
+    setFocusPolicy(reachable ? Qt::TabFocus : Qt::NoFocus);
+    if (!reachable && hasFocus()) {
+        focusNextChild();
+    }
     update();
     PaintedAccessible::elementsChanged(*this);
 }
@@ -242,6 +252,33 @@ void AllDayRow::selectChip(const Chip& chip)
     }
 }
 
+std::optional<AllDayRow::Chip> AllDayRow::currentChip() const
+{
+    const QList<Chip> chips = visibleChips();
+    for (const std::optional<QString>& key : { m_current, m_model ? m_model->selectedEventKey() : std::nullopt }) {
+        for (const Chip& chip : chips) {
+            if (key == chip.segment.eventKey) {
+                return chip;
+            }
+        }
+    }
+    return chips.isEmpty() ? std::nullopt : std::optional(chips.first());
+}
+
+void AllDayRow::setCurrent(const Chip& chip)
+{
+    m_current = chip.segment.eventKey;
+    update();
+    AllDayRowAccessible::currentChanged(*this);
+}
+
+void AllDayRow::requestCurrentChipMenu()
+{
+    if (const std::optional<Chip> chip = currentChip()) {
+        Q_EMIT contextMenuRequested(chip->event, mapToGlobal(chip->rect.center().toPoint()), true);
+    }
+}
+
 void AllDayRow::popoverDismissed(const QString& eventKey)
 {
     if (m_model && m_model->selectedEventKey() == eventKey) {
@@ -302,12 +339,95 @@ void AllDayRow::mouseDoubleClickEvent(QMouseEvent* event)
 
 void AllDayRow::contextMenuEvent(QContextMenuEvent* event)
 {
+    // The window system's menu key names no point: the menu of the chip the keys are on.
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        if (hasFocus() && currentChip()) {
+            requestCurrentChipMenu();
+            event->accept();
+        } else {
+            event->ignore();
+        }
+        return;
+    }
     if (const std::optional<Chip> chip = chipAt(event->pos())) {
-        Q_EMIT contextMenuRequested(chip->event, event->globalPos());
+        Q_EMIT contextMenuRequested(chip->event, event->globalPos(), false);
         event->accept();
         return;
     }
     event->ignore();
+}
+
+void AllDayRow::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const QList<Chip> chips = visibleChips();
+    const std::optional<Chip> current = currentChip();
+    if (!m_model || !current || (modifiers != Qt::NoModifier && modifiers != Qt::ShiftModifier)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    qsizetype at = 0;
+    while (at < chips.size() && chips.at(at).segment.eventKey != current->segment.eventKey) {
+        ++at;
+    }
+    const bool plain = modifiers == Qt::NoModifier;
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        if (plain) {
+            const qsizetype last = chips.size() - 1;
+            const qsizetype to = event->key() == Qt::Key_Home ? 0
+                : event->key() == Qt::Key_End                 ? last
+                : event->key() == Qt::Key_Left                ? std::max<qsizetype>(0, at - 1)
+                                                              : std::min(last, at + 1);
+            setCurrent(chips.at(to));
+            return;
+        }
+        break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (plain) {
+            // As a click: the chip's event selected, and its popover (again, when it was selected already).
+            if (m_model->selectedEventKey() == current->segment.eventKey) {
+                announceSelection();
+            } else {
+                selectChip(*current);
+            }
+            return;
+        }
+        break;
+    case Qt::Key_Menu:
+    case Qt::Key_F10:
+        if (event->key() == Qt::Key_Menu ? plain : modifiers == Qt::ShiftModifier) {
+            requestCurrentChipMenu();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void AllDayRow::focusInEvent(QFocusEvent* event)
+{
+    // Back from a chip's popover, the keys are on that chip.
+    if (m_model && m_model->selectedEventKey() && chipRect(*m_model->selectedEventKey())) {
+        m_current = m_model->selectedEventKey();
+    }
+    update();
+    QWidget::focusInEvent(event);
+    // After the row itself is told of the focus.
+    QMetaObject::invokeMethod(this, [this] { AllDayRowAccessible::currentChanged(*this); }, Qt::QueuedConnection);
+}
+
+void AllDayRow::focusOutEvent(QFocusEvent* event)
+{
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 void AllDayRow::resizeEvent(QResizeEvent* event)
@@ -345,6 +465,11 @@ void AllDayRow::paintEvent(QPaintEvent*)
 
     for (const Chip& chip : visibleChips()) {
         paintChip(painter, chip.rect, AllDayRowLayout::chipLook(*m_model, chip.event, chip.segment, colors));
+    }
+    if (const std::optional<Chip> chip = hasFocus() ? currentChip() : std::nullopt) {
+        FocusRing::paint(painter,
+            chip->rect.adjusted(-FocusRing::width, -FocusRing::width, FocusRing::width, FocusRing::width),
+            chipCornerRadius + FocusRing::width, colors);
     }
 
     if (const QRectF button = moreButtonRect(); !button.isEmpty()) {

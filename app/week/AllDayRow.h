@@ -20,6 +20,10 @@ class AppModel;
 //
 // A click selects a chip's event; the event popover and the context menu belong to the event views, which this
 // row reaches through `popoverRequested` and `contextMenuRequested`.
+//
+// The keys reach the chips too: Tab stops at the row while it shows any, ← and → (Home, End) move among them, Space
+// or Return selects the one they are on (its popover opens) and the Menu key or Shift+F10 opens its menu. The grid's
+// ↑ and ↓ keep stepping through the timed events only.
 class AllDayRow : public QWidget {
     Q_OBJECT
 
@@ -49,6 +53,9 @@ public:
     std::optional<Chip> chipAt(const QPointF& point) const;
     // What a click on a chip does: its event becomes the selection.
     void selectChip(const Chip& chip);
+    // The chip the keys are on while the row has the focus: the one they last moved to, else the selected one, else
+    // the first.
+    std::optional<Chip> currentChip() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -56,7 +63,9 @@ public:
 Q_SIGNALS:
     // The selection names an event with a visible chip here: show its popover with the arrow on the chip's bottom.
     void popoverRequested(const CalEvent& event, const QRect& chip);
-    void contextMenuRequested(const CalEvent& event, const QPoint& globalPosition);
+    // A secondary click on a chip, at a point on the screen; or (`fromKeys`) the menu key or Shift+F10 on the
+    // current chip.
+    void contextMenuRequested(const CalEvent& event, const QPoint& globalPosition, bool fromKeys);
     void expandedChanged(bool expanded);
 
 protected:
@@ -64,6 +73,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -73,10 +85,13 @@ private:
     double columnWidth() const;
     void refresh();
     void announceSelection();
+    void setCurrent(const Chip& chip);
+    void requestCurrentChipMenu();
 
     QPointer<AppModel> m_model;
     bool m_expanded = false;
     std::optional<int> m_gridWidth;
+    std::optional<QString> m_current; // the event key of the chip the keys moved to
 };
 
 } // namespace nivlet

@@ -32,7 +32,13 @@ public:
     QAccessible::State state() const override
     {
         const std::optional<AllDayRow::Chip> found = chip();
-        return drawnState(found ? std::optional(found->rect.toAlignedRect()) : std::nullopt);
+        QAccessible::State state = drawnState(found ? std::optional(found->rect.toAlignedRect()) : std::nullopt);
+        state.focusable = true;
+        if (const std::optional<AllDayRow::Chip> current
+            = found && m_row->hasFocus() ? m_row->currentChip() : std::nullopt) {
+            state.focused = current->segment.eventKey == key();
+        }
+        return state;
     }
 
     QStringList actionNames() const override { return { pressAction() }; }
@@ -93,6 +99,26 @@ std::optional<QString> AllDayRowAccessible::keyAt(QPointF local) const
 PaintedElementAccessible* AllDayRowAccessible::makeElement(const QString& key) const
 {
     return new ChipAccessible(row(), key);
+}
+
+QAccessibleInterface* AllDayRowAccessible::focusChild() const
+{
+    if (const std::optional<AllDayRow::Chip> current = row()->hasFocus() ? row()->currentChip() : std::nullopt) {
+        return element(current->segment.eventKey);
+    }
+    return PaintedAccessible::focusChild();
+}
+
+void AllDayRowAccessible::currentChanged(AllDayRow& row)
+{
+    if (!QAccessible::isActive() || !row.hasFocus()) {
+        return;
+    }
+    auto* self = dynamic_cast<AllDayRowAccessible*>(QAccessible::queryAccessibleInterface(&row));
+    if (QAccessibleInterface* chip = self ? self->focusChild() : nullptr; chip && chip != self) {
+        QAccessibleEvent focus(chip, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
 }
 
 void installAllDayRowAccessibility()

@@ -7,10 +7,17 @@ namespace nivlet {
 class AllDayRow;
 
 // The all-day row for assistive technology: the painted chips become its children, each a button named by its
-// event's key and labelled "終日 " and the event's summary, whose press selects the event as a click does.
+// event's key and labelled "終日 " and the event's summary, whose press selects the event as a click does. While the
+// row has the keyboard's focus, the chip the keys are on is the focused element.
 class AllDayRowAccessible : public PaintedAccessible {
 public:
     explicit AllDayRowAccessible(AllDayRow* row);
+
+    QAccessibleInterface* focusChild() const override;
+
+    // The row's hook: the keys moved to another chip, or came to the row. A client is told the chip's element took
+    // the focus.
+    static void currentChanged(AllDayRow& row);
 
 protected:
     QStringList elementKeys() const override;

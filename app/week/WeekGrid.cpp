@@ -532,7 +532,7 @@ void WeekGrid::contextMenuEvent(QContextMenuEvent* event)
         event->ignore();
         return;
     }
-    Q_EMIT contextMenuRequested(*chip->event, event->globalPos());
+    Q_EMIT contextMenuRequested(*chip->event, event->globalPos(), false);
     // The menu takes the pointer's moves while it is open; it may be left anywhere, read where once the menu is gone
     // (queued: the grid may be on its way out then).
     if (QWidget* menu = QApplication::activePopupWidget()) {
@@ -552,7 +552,7 @@ bool WeekGrid::requestSelectedChipMenu()
             if (shown.isEmpty()) {
                 shown = chip.placement.frame;
             }
-            Q_EMIT contextMenuRequested(*chip.event, mapToGlobal(shown.center().toPoint()));
+            Q_EMIT contextMenuRequested(*chip.event, mapToGlobal(shown.center().toPoint()), true);
             return true;
         }
     }

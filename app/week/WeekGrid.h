@@ -51,8 +51,9 @@ public:
 Q_SIGNALS:
     // The selected chip moved, appeared or went away, or a drag began or ended: re-read popoverAnchor().
     void popoverAnchorChanged();
-    // A secondary click on a chip, at a point on the screen; or the menu key or Shift+F10 on the selected chip.
-    void contextMenuRequested(const nivlet::CalEvent& event, const QPoint& globalPosition);
+    // A secondary click on a chip, at a point on the screen; or (`fromKeys`) the menu key or Shift+F10 on the
+    // selected chip.
+    void contextMenuRequested(const nivlet::CalEvent& event, const QPoint& globalPosition, bool fromKeys);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

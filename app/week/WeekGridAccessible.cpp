@@ -6,6 +6,7 @@
 #include "app/week/WeekGrid.h"
 #include "app/week/WeekGridLabels.h"
 
+#include <QApplication>
 #include <QPointer>
 
 #include <algorithm>
@@ -32,6 +33,18 @@ QString bandKey(const FreeBand& band)
 QString chipKey(const TimedChip& chip)
 {
     return QStringLiteral("chip:") + chip.segment.id();
+}
+
+// Whether the keys step through the week: the grid has them, or the window opened over the grid's window for the
+// selection (the event's popover, whose arrow keys step on) does.
+bool keysInWeek(const QWidget& grid)
+{
+    if (grid.hasFocus()) {
+        return true;
+    }
+    const QWidget* active = QApplication::activeWindow();
+    return active && active->windowType() == Qt::Tool && active->parentWidget()
+        && active->parentWidget()->window() == grid.window();
 }
 
 // The children's keys in their order.
@@ -233,26 +246,34 @@ PaintedElementAccessible* WeekGridAccessible::makeElement(const QString& key) co
     return new ElementAccessible(grid(), key);
 }
 
-QAccessibleInterface* WeekGridAccessible::focusChild() const
+QAccessibleInterface* WeekGridAccessible::selectedChip() const
 {
     const std::optional<QString>& selected = grid()->model().selectedEventKey();
-    if (grid()->hasFocus() && selected) {
+    if (selected) {
         for (const TimedChip& chip : layout().chips) {
             if (chip.segment.eventKey == *selected) {
                 return element(chipKey(chip));
             }
         }
     }
+    return nullptr;
+}
+
+QAccessibleInterface* WeekGridAccessible::focusChild() const
+{
+    if (QAccessibleInterface* chip = grid()->hasFocus() ? selectedChip() : nullptr) {
+        return chip;
+    }
     return QAccessibleWidget::focusChild();
 }
 
 void WeekGridAccessible::selectionChanged(WeekGrid& grid)
 {
-    if (!QAccessible::isActive() || !grid.hasFocus()) {
+    if (!QAccessible::isActive() || !keysInWeek(grid)) {
         return;
     }
     auto* self = dynamic_cast<WeekGridAccessible*>(QAccessible::queryAccessibleInterface(&grid));
-    if (QAccessibleInterface* chip = self ? self->focusChild() : nullptr; chip && chip != self) {
+    if (QAccessibleInterface* chip = self ? self->selectedChip() : nullptr) {
         QAccessibleEvent focus(chip, QAccessible::Focus);
         QAccessible::updateAccessibility(&focus);
     }

@@ -38,9 +38,12 @@ public:
 
     WeekGrid* grid() const;
     const Layout& layout() const;
+    // The element of the selected event's chip; none when no chip of the grid is selected.
+    QAccessibleInterface* selectedChip() const;
 
-    // The grid's hook: the selection moved. While the grid has the keyboard focus, the selected chip's element
-    // takes the accessibility focus.
+    // The grid's hook: the selection moved. While the keys step through the week (the grid or the event's popover
+    // over it has them), a client is told the selected chip's element took the focus, as a step is heard; the
+    // popover then tells of itself.
     static void selectionChanged(WeekGrid& grid);
 
 protected:

@@ -3,14 +3,23 @@
 #include "app/state/AppModel.h"
 #include "app/ui/CalendarDisplayName.h"
 #include "app/ui/ViewFormatting.h"
-#include "app/week/ToolbarLabels.h"
 #include "core/model/base/Localized.h"
 
 namespace nivlet::WeekGridLabels {
 
 QString grid(const AppModel& model)
 {
-    return ToolbarLabels::weekTitle(model.week(), model.weekStart(), prefersJapanese());
+    const GregorianCalendar& calendar = model.week().calendar;
+    const Instant first = model.weekStart();
+    const Instant last = model.week().addDays(first, 6);
+    // The year once, where the language puts it ("2026年12月14日〜12月20日", "Dec 14–Dec 20, 2026"), unless the
+    // week spans two.
+    const bool oneYear = calendar.components(first).year == calendar.components(last).year;
+    const bool japanese = prefersJapanese();
+    const QString withYear = QStringLiteral("yMMMd");
+    const QString withoutYear = QStringLiteral("MMMd");
+    return formattedDate(first, japanese || !oneYear ? withYear : withoutYear, calendar) + rangeSeparator()
+        + formattedDate(last, japanese && oneYear ? withoutYear : withYear, calendar);
 }
 
 QString chip(const AppModel& model, const CalEvent& event)

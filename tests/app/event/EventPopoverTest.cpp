@@ -297,7 +297,7 @@ TEST_F(EventPopoverTest, KeysStepDeleteAndEdit)
         QTest::keyClick(popover, Qt::Key_Down);
         EXPECT_NE(model->selectedEventKey(), first.key());
         EXPECT_TRUE(model->selectedEventKey().has_value());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return popover.isNull(); })); // the next chip opens its own
+        EXPECT_TRUE(QTest::qWaitFor([&] { return popover.isNull(); })); // no chip here asks for it to follow
     }
     {
         const auto popover = open(first);

@@ -202,17 +202,14 @@ TEST_F(AppCommandsTest, ShortcutsWorkWhileTheEventPopoverHasTheKeys)
         ASSERT_TRUE(QTest::qWaitFor([&] { return popover.isNull(); })) << c.name;
     }
 
-    // The popover's own keys still work: Down steps to the next event, whose popover takes over.
-    const QPointer<EventPopover> first = openPopover();
-    ASSERT_TRUE(first);
-    const QString firstKey = first->eventKey();
+    // The popover's own keys still work: Down steps to the next event, the popover following it.
+    const QPointer<EventPopover> popover = openPopover();
+    ASSERT_TRUE(popover);
+    const QString firstKey = popover->eventKey();
     type(Qt::Key_Down);
-    EventPopover* next = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        next = window->findChild<EventPopover*>();
-        return first.isNull() && next && next->isActiveWindow();
-    }));
-    EXPECT_NE(next->eventKey(), firstKey);
+    ASSERT_TRUE(popover && popover->isActiveWindow());
+    EXPECT_NE(popover->eventKey(), firstKey);
+    EXPECT_EQ(popover->eventKey(), model->selectedEventKey());
     type(Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window->findChild<EventPopover*>(); }));
     EXPECT_FALSE(model->selectedEventKey());

@@ -35,6 +35,7 @@
 #include <QSplitter>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -219,6 +220,117 @@ TEST_F(MainViewTest, ArrowKeysScrollToTheSelectedChipAndItsPopoverPointsAtIt)
     EXPECT_EQ(popover()->anchor(), week->selectedChipOnScreen());
 }
 
+// The arrows in the open popover step on from event to event, the popover following in its one window: the keys
+// never leave it, so no window manager can take a step for another window taking the focus (and close it). It is
+// titled by its event, and Escape hands the keys back to the grid.
+TEST_F(MainViewTest, ArrowsInThePopoverStepOnWithThePopoverFollowingInOneWindow)
+{
+    show(1280);
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    WeekGrid* grid = view->findChild<WeekView*>()->grid();
+    grid->setFocus();
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Down); // the invitation 1on1, first from now
+    QPointer<EventPopover> popover;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (popover = view->findChild<EventPopover*>()) && popover->hasFocus(); }));
+    QWindow* window = popover->windowHandle();
+    QList<QWindow*> focusWindows;
+    const QMetaObject::Connection watch = QObject::connect(
+        qApp, &QGuiApplication::focusWindowChanged, qApp, [&](QWindow* focus) { focusWindows.append(focus); });
+
+    QStringList titles { popover->windowTitle() };
+    for (const bool down : { true, true, true, true, true, false, false }) {
+        const std::optional<QString> before = model->selectedEventKey();
+        QTest::keyClick(QGuiApplication::focusWindow(), down ? Qt::Key_Down : Qt::Key_Up);
+        ASSERT_TRUE(popover) << "the popover closed on step " << titles.size();
+        ASSERT_NE(model->selectedEventKey(), before);
+        EXPECT_EQ(popover->eventKey(), model->selectedEventKey());
+        const QString title = popover->detail()->titleLabel()->text();
+        EXPECT_EQ(popover->windowTitle(), title);
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(popover)->text(QAccessible::Name), title);
+        EXPECT_EQ(popover->anchor(), view->findChild<WeekView*>()->selectedChipOnScreen());
+        // Placed for the size of its new content: placing it again leaves it where it is.
+        QCoreApplication::sendPostedEvents();
+        const QRect placed = popover->geometry();
+        popover->follow(popover->anchor());
+        EXPECT_EQ(popover->geometry(), placed) << titles.size();
+        EXPECT_TRUE(popover->hasFocus());
+        titles.append(title);
+    }
+    QObject::disconnect(watch);
+    EXPECT_EQ(titles,
+        QStringList({ u"1on1"_s, u"ランチ"_s, u"撮影立ち会い"_s, u"企画会議"_s, u"企画会議（延長枠）"_s, u"全社会議"_s,
+            u"企画会議（延長枠）"_s, u"企画会議"_s }));
+    EXPECT_EQ(popover->windowHandle(), window);
+    EXPECT_TRUE(focusWindows.isEmpty()) << focusWindows.size();
+
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popover.isNull(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grid->hasFocus(); }));
+}
+
+// The trip, an all-day event, by keys alone: Shift+Tab from the grid to the all-day row, Return opens its popover
+// below the chip and the Menu key its menu, with the first item ready; ↓ in its popover steps on to the timed events
+// as in the grid, the popover following, and Escape then hands the keys to the grid.
+TEST_F(MainViewTest, TheAllDayChipIsSelectedAndOpenedByKeys)
+{
+    show(1280);
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    WeekGrid* grid = view->findChild<WeekView*>()->grid();
+    auto* row = view->findChild<AllDayRow*>();
+    grid->setFocus();
+    const auto type = [](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+    };
+    const auto backToRow = [&] {
+        for (int i = 0; i < 20 && !row->hasFocus(); ++i) {
+            type(Qt::Key_Backtab, Qt::ShiftModifier);
+        }
+        return row->hasFocus();
+    };
+    ASSERT_TRUE(backToRow());
+    const QString trip = DemoCalendarService::me + CalEvent::keySeparator + u"m13"_s;
+
+    type(Qt::Key_Return);
+    QPointer<EventPopover> popover;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (popover = view->findChild<EventPopover*>()) && popover->hasFocus(); }));
+    EXPECT_EQ(popover->eventKey(), trip);
+    EXPECT_EQ(popover->windowTitle(), u"出張（大阪）"_s);
+    const QRect chip = *row->chipRect(trip);
+    EXPECT_EQ(popover->anchor(), QRect(row->mapToGlobal(chip.topLeft()), chip.size()));
+    EXPECT_GT(popover->geometry().top(), popover->anchor().bottom()); // below the chip
+
+    type(Qt::Key_Menu);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return openMenu() && openMenu()->isVisible(); }));
+    ASSERT_TRUE(openMenu()->activeAction());
+    EXPECT_EQ(openMenu()->activeAction()->text(), localized("編集…"));
+    QTest::keyClick(openMenu(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !openMenu() && popover && popover->hasFocus(); }));
+
+    type(Qt::Key_Down); // on to the first timed event from now
+    ASSERT_TRUE(popover);
+    EXPECT_EQ(popover->windowTitle(), u"1on1"_s);
+    EXPECT_EQ(popover->anchor(), view->findChild<WeekView*>()->selectedChipOnScreen());
+    QCoreApplication::sendPostedEvents();
+    const QRect placed = popover->geometry(); // beside the chip now, for its new size
+    popover->follow(popover->anchor());
+    EXPECT_EQ(popover->geometry(), placed);
+    EXPECT_TRUE(popover->geometry().left() > popover->anchor().right()
+        || popover->geometry().right() < popover->anchor().left());
+    type(Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popover.isNull(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grid->hasFocus(); }));
+
+    // The Menu key on the row itself: the chip's menu; Return takes its first item, 編集….
+    ASSERT_TRUE(backToRow());
+    type(Qt::Key_Menu);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return openMenu() && openMenu()->isVisible(); }));
+    QTest::keyClick(openMenu(), Qt::Key_Return);
+    ASSERT_TRUE(model->draft());
+    EXPECT_EQ(model->draft()->existing->key(), trip);
+}
+
 TEST_F(MainViewTest, MenuKeysOpenTheEventsMenuAtItsChipAndItIsDrivenByKeys)
 {
     show(1280);
@@ -242,6 +354,8 @@ TEST_F(MainViewTest, MenuKeysOpenTheEventsMenuAtItsChipAndItIsDrivenByKeys)
         type(c.key, c.modifiers);
         ASSERT_TRUE(QTest::qWaitFor([&] { return openMenu() && openMenu()->isVisible(); })) << c.key;
         EXPECT_TRUE(openMenu()->geometry().contains(popover->anchor().center())) << c.key;
+        ASSERT_TRUE(openMenu()->activeAction()) << c.key; // ready from the first item, as a sidebar row's menu
+        EXPECT_EQ(openMenu()->activeAction()->text(), localized("参加する")) << c.key;
         ASSERT_TRUE(downToMenuItem(localized("色"))) << c.key;
         type(Qt::Key_Right); // into the colours
         const EventColor& colour = nivlet::Palette::eventColors()[c.colour];
@@ -250,6 +364,16 @@ TEST_F(MainViewTest, MenuKeysOpenTheEventsMenuAtItsChipAndItIsDrivenByKeys)
         EXPECT_EQ(model->eventForKey(key)->colorId, colour.id) << c.key;
         EXPECT_FALSE(openMenu());
     }
+    // Menu, ↓, ↓, Return: the third item, as on a sidebar row.
+    EventPopover* popover = view->findChild<EventPopover*>();
+    ASSERT_TRUE(popover);
+    const QString key = popover->eventKey();
+    type(Qt::Key_Menu);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return openMenu() && openMenu()->isVisible(); }));
+    for (const Qt::Key step : { Qt::Key_Down, Qt::Key_Down, Qt::Key_Return }) {
+        QTest::keyClick(openMenu(), step);
+    }
+    EXPECT_EQ(model->eventForKey(key)->selfAttendee()->responseStatus, rawValue(ResponseStatus::tentative));
 }
 
 TEST_F(MainViewTest, EscapeInAPopoverThatWasMadeAnewGivesTheKeysBackToTheGrid)

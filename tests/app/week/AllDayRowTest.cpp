@@ -5,9 +5,11 @@
 #include "tests/app/week/WeekViewTestSupport.h"
 
 #include <QAccessible>
+#include <QPushButton>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +19,7 @@ namespace nivlet {
 namespace {
 
 namespace Layout = AllDayRowLayout;
+using namespace Qt::Literals::StringLiterals;
 
 TEST(AllDayRowLayout, LanesAndHeights)
 {
@@ -298,6 +301,83 @@ TEST_F(AllDayRowTest, SecondaryClickAsksForTheContextMenu)
     QContextMenuEvent onEmpty(QContextMenuEvent::Mouse, QPoint(100, 10), row->mapToGlobal(QPoint(100, 10)));
     QApplication::sendEvent(row.get(), &onEmpty);
     EXPECT_EQ(menu.size(), 1);
+}
+
+// Tab reaches the chips, the arrows move among them, Space and Return select one (its popover opens) and the menu
+// keys ask for its menu; the keys are told to a client on the chip they are on. The timed events' ↑ and ↓ are not
+// the row's.
+TEST_F(AllDayRowTest, KeysReachTheChipsAndSelectAndOpenThem)
+{
+    stackTuesday(1);
+    QWidget window;
+    auto* before = new QPushButton(u"before"_s, &window);
+    auto* row = new AllDayRow(*model, &window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(before);
+    layout->addWidget(row);
+    window.resize(756, 120);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    before->setFocus();
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_TRUE(row->hasFocus());
+
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(row);
+    const auto focusedChip = [&]() -> QString {
+        QAccessibleInterface* chip = access->focusChild();
+        return chip && chip != access && chip->state().focused ? chip->text(QAccessible::Name) : QString();
+    };
+    QSignalSpy popover(row, &AllDayRow::popoverRequested);
+    QSignalSpy menu(row, &AllDayRow::contextMenuRequested);
+    const struct {
+        Qt::Key key;
+        const char16_t* focused;
+    } moves[] = {
+        { Qt::Key_Right, u"終日 出張（大阪）" },
+        { Qt::Key_Right, u"終日 出張（大阪）" }, // the last stays
+        { Qt::Key_Left, u"終日 積み0" },
+        { Qt::Key_End, u"終日 出張（大阪）" },
+        { Qt::Key_Home, u"終日 積み0" },
+        { Qt::Key_Down, u"終日 積み0" }, // the grid's, not the row's
+        { Qt::Key_Up, u"終日 積み0" },
+    };
+    EXPECT_EQ(focusedChip(), u"終日 積み0");
+    for (const auto& move : moves) {
+        QTest::keyClick(row, move.key);
+        EXPECT_EQ(focusedChip(), QString::fromUtf16(move.focused)) << move.key;
+    }
+    EXPECT_EQ(model->selectedEventKey(), std::nullopt);
+    EXPECT_TRUE(popover.isEmpty());
+
+    QTest::keyClick(row, Qt::Key_Space);
+    EXPECT_EQ(model->selectedEventKey(), key("stack0"));
+    ASSERT_EQ(popover.size(), 1);
+    EXPECT_EQ(popover.at(0).at(1).toRect(), *row->chipRect(key("stack0")));
+    QTest::keyClick(row, Qt::Key_Right);
+    QTest::keyClick(row, Qt::Key_Return);
+    EXPECT_EQ(model->selectedEventKey(), key("m13"));
+    ASSERT_EQ(popover.size(), 2);
+    EXPECT_EQ(popover.at(1).at(0).value<CalEvent>().id, u"m13");
+
+    QTest::keyClick(row, Qt::Key_Menu);
+    QTest::keyClick(row, Qt::Key_F10, Qt::ShiftModifier);
+    QTest::keyClick(row, Qt::Key_F10); // F10 alone is not the menu's
+    ASSERT_EQ(menu.size(), 2);
+    for (const auto& request : menu) {
+        EXPECT_EQ(request.at(0).value<CalEvent>().id, u"m13");
+        EXPECT_TRUE(QRect(row->mapToGlobal(row->chipRect(key("m13"))->topLeft()), row->chipRect(key("m13"))->size())
+                .contains(request.at(1).toPoint()));
+        EXPECT_TRUE(request.at(2).toBool()); // from the keys
+    }
+
+    // A week without all-day events leaves nothing to reach: no Tab stop, and the focus moves on.
+    model->shiftWeek(1);
+    EXPECT_FALSE(row->focusPolicy() & Qt::TabFocus);
+    EXPECT_FALSE(row->hasFocus());
+    model->shiftWeek(-1);
+    waitForLoad(*model);
+    EXPECT_TRUE(row->focusPolicy() & Qt::TabFocus);
 }
 
 TEST_F(AllDayRowTest, DoubleClickOnADayMakesAnAllDayDraft)

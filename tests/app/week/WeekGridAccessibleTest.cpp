@@ -91,7 +91,7 @@ protected:
 
 TEST_F(WeekGridAccessibleTest, TimedChipsAreButtonsThatOpenTheirDetails)
 {
-    EXPECT_EQ(access->text(QAccessible::Name), u"2026年12月");
+    EXPECT_EQ(access->text(QAccessible::Name), u"2026年12月14日〜12月20日");
     // The background, the now line over Wednesday and the empty time are no elements: only the two chips are.
     ASSERT_EQ(names(),
         QStringList({ u"朝会、12月16日水曜日 10:00〜11:00、me"_qs, u"レビュー、12月17日木曜日 14:00〜15:00、bob"_qs }));
@@ -119,6 +119,24 @@ TEST_F(WeekGridAccessibleTest, TimedChipsAreButtonsThatOpenTheirDetails)
 
     access->child(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(model->selectedEventKey(), review.key());
+}
+
+// The grid is named by its week's days, so that a client hears a step to another week of the same month.
+TEST_F(WeekGridAccessibleTest, TheGridsNameSaysWhichWeekItShows)
+{
+    const struct {
+        int weeks;
+        const char16_t* name;
+    } steps[] = {
+        { 0, u"2026年12月14日〜12月20日" },
+        { 1, u"2026年12月21日〜12月27日" },
+        { 1, u"2026年12月28日〜2027年1月3日" }, // over the year's end, both years
+        { -3, u"2026年12月7日〜12月13日" },
+    };
+    for (const auto& step : steps) {
+        model->shiftWeek(step.weeks);
+        EXPECT_EQ(access->text(QAccessible::Name), QString::fromUtf16(step.name));
+    }
 }
 
 TEST_F(WeekGridAccessibleTest, ChipLabels)
@@ -252,7 +270,7 @@ TEST_F(WeekGridAccessibleTest, ElementsFollowEditsGeometryScrollAndWeek)
     model->shiftWeek(3);
     EXPECT_FALSE(chip->isValid());
     EXPECT_EQ(access->childCount(), grid->chips().size());
-    EXPECT_EQ(access->text(QAccessible::Name), u"2027年1月");
+    EXPECT_EQ(access->text(QAccessible::Name), u"2027年1月4日〜1月10日");
     EXPECT_TRUE(QTest::qWaitFor([&] { return QAccessible::accessibleInterface(id) == nullptr; }, 2000));
 }
 

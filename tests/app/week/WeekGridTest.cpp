@@ -146,6 +146,7 @@ TEST_F(WeekGridTest, SecondaryClickOnAChipAsksForItsContextMenu)
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests.at(0).at(0).value<CalEvent>(), review);
     EXPECT_EQ(requests.at(0).at(1).toPoint(), grid->mapToGlobal(at(3, 14, 30)));
+    EXPECT_FALSE(requests.at(0).at(2).toBool()); // from the pointer
     EXPECT_FALSE(model->selectedEventKey());
 
     EXPECT_FALSE(ask(at(0, 3, 0))); // empty time
@@ -174,6 +175,7 @@ TEST_F(WeekGridTest, MenuKeyAndShiftF10AskForTheSelectedChipsMenuAtTheChip)
     for (const auto& request : requests) {
         EXPECT_EQ(request.at(0).value<CalEvent>(), standup);
         EXPECT_TRUE(onScreen.contains(request.at(1).toPoint())) << request.at(1).toPoint().y();
+        EXPECT_TRUE(request.at(2).toBool()); // from the keys
     }
 }
 
@@ -310,7 +312,7 @@ TEST_F(WeekGridTest, TheResizeHandleFollowsThePointerPastMenusAndChangesOfWeek)
     QObject::connect(
         grid.get(), &WeekGrid::contextMenuRequested, grid.get(), [&](const CalEvent& event, const QPoint& where) {
             grid->installEventFilter(&grab);
-            EventContextMenu::open(*model, event, where, grid.get());
+            EventContextMenu::open(*model, event, where, grid.get(), false);
         });
     // The pointer left off the chip, or back on it, when the menu closes.
     for (const auto& [left, shown] : { std::pair { elsewhere, false }, std::pair { onChip, true } }) {
