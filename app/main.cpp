@@ -2,6 +2,7 @@
 #include "app/demo/script/DemoScript.h"
 #include "app/demo/snapshot/SnapshotHostViews.h"
 #include "app/demo/snapshot/SnapshotRenderer.h"
+#include "app/settings/AccountSettings.h"
 #include "app/shell/AppDelegate.h"
 #include "app/shell/LaunchOptions.h"
 #include "app/shell/SingleInstance.h"
@@ -31,7 +32,7 @@ int main(int argc, char** argv)
     nivlet::LaunchOptions::recordArguments(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Nivlet"));
-    QApplication::setApplicationVersion(QStringLiteral("0.1"));
+    QApplication::setApplicationVersion(nivlet::AccountSettings::version()); // the project's, as the settings show it
     QApplication::setDesktopFileName(QStringLiteral("nivlet"));
     nivlet::useInterfaceFont(app);
 
