@@ -4,6 +4,7 @@
 #include "app/shell/MainView.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/RootView.h"
+#include "app/tray/MenuBarView.h"
 #include "core/service/demo/DemoCalendarService.h"
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/support/SpokenName.h"
@@ -140,6 +141,17 @@ TEST_F(AccessibleNames, EachSettingsTabNamesEveryControl)
         ASSERT_TRUE(settings.setTab(tab));
         expectNamed(settings, tab.toUtf8().constData(), settings.tabs()->tabText(settings.tabs()->currentIndex()));
     }
+}
+
+TEST_F(AccessibleNames, TheTrayPopoverNamesItselfAndEveryControl)
+{
+    const auto model = startedDemo(test::demoNow());
+    MenuBarView popover(*model, {});
+    popover.setWindowFlags(Qt::Popup);
+    expectNamed(popover, "signed in", u"Nivlet"_s);
+    popover.hide();
+    model->setPhase(AppModel::Phase::signedOut);
+    expectNamed(popover, "signed out", u"Nivlet"_s);
 }
 
 } // namespace
