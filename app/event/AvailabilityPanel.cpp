@@ -235,7 +235,13 @@ void AvailabilityPanel::rebuildSlots(const QList<Interval>& slots)
         heading->setProperty("dayHeading", true);
         const bool isToday = calendar.isSameDay(day.day, m_model->now());
         heading->setProperty("today", isToday);
-        heading->setForegroundRole(isToday ? QPalette::Highlight : QPalette::PlaceholderText);
+        if (isToday) {
+            QPalette accent = heading->palette();
+            accent.setColor(QPalette::WindowText, Foreground::accentText(accent));
+            heading->setPalette(accent);
+        } else {
+            heading->setForegroundRole(QPalette::PlaceholderText);
+        }
         section->addWidget(heading);
         for (const auto& slot : day.slots) {
             section->addWidget(new SlotButton(*m_model, slot, list));
