@@ -169,7 +169,19 @@ QList<QLabel*> AvailabilityPanel::dayHeadings() const
 
 void AvailabilityPanel::scheduleRefresh()
 {
+    if (!isVisible()) {
+        m_behind = true;
+        return;
+    }
     m_refresh.start();
+}
+
+void AvailabilityPanel::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_behind) {
+        refresh();
+    }
 }
 
 void AvailabilityPanel::refreshLength()
@@ -181,6 +193,7 @@ void AvailabilityPanel::refreshLength()
 void AvailabilityPanel::refresh()
 {
     m_refresh.stop();
+    m_behind = false;
     if (!m_model) {
         return;
     }
