@@ -85,7 +85,7 @@ void AttendeeList::build()
         m_more->setCursor(Qt::PointingHandCursor);
         m_more->setFocusPolicy(Qt::TabFocus);
         m_more->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 0; text-align: left; }")
-                .arg(Foreground::accent(palette()).name()));
+                .arg(Foreground::accentText(palette()).name()));
         connect(m_more, &QPushButton::clicked, this, [this] {
             m_expanded = true;
             build();

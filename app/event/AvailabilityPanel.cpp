@@ -169,7 +169,19 @@ QList<QLabel*> AvailabilityPanel::dayHeadings() const
 
 void AvailabilityPanel::scheduleRefresh()
 {
+    if (!isVisible()) {
+        m_behind = true;
+        return;
+    }
     m_refresh.start();
+}
+
+void AvailabilityPanel::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_behind) {
+        refresh();
+    }
 }
 
 void AvailabilityPanel::refreshLength()
@@ -181,6 +193,7 @@ void AvailabilityPanel::refreshLength()
 void AvailabilityPanel::refresh()
 {
     m_refresh.stop();
+    m_behind = false;
     if (!m_model) {
         return;
     }
@@ -235,7 +248,13 @@ void AvailabilityPanel::rebuildSlots(const QList<Interval>& slots)
         heading->setProperty("dayHeading", true);
         const bool isToday = calendar.isSameDay(day.day, m_model->now());
         heading->setProperty("today", isToday);
-        heading->setForegroundRole(isToday ? QPalette::Highlight : QPalette::PlaceholderText);
+        if (isToday) {
+            QPalette accent = heading->palette();
+            accent.setColor(QPalette::WindowText, Foreground::accentText(accent));
+            heading->setPalette(accent);
+        } else {
+            heading->setForegroundRole(QPalette::PlaceholderText);
+        }
         section->addWidget(heading);
         for (const auto& slot : day.slots) {
             section->addWidget(new SlotButton(*m_model, slot, list));

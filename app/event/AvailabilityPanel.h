@@ -26,7 +26,8 @@ class SlotButton;
 
 // The free-time panel beside the week in availability mode: the times in the rest of the shown week when everyone
 // shown is free, by day, each a click away from a new event; whose calendars they come from; the shortest length
-// worth listing; and the working hours that bound them. It computes nothing itself.
+// worth listing; and the working hours that bound them. It computes nothing itself. Hidden (outside availability mode),
+// it does nothing, so that assistive technology hears nothing of it, and catches up when it is shown.
 class AvailabilityPanel : public QWidget {
     Q_OBJECT
 
@@ -42,6 +43,9 @@ public:
     // The rows and day headings of the slot list as now shown.
     QList<SlotButton*> slotButtons() const;
     QList<QLabel*> dayHeadings() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void scheduleRefresh();
@@ -67,6 +71,7 @@ private:
     // What the slot list was last built from, so that an unchanged list keeps its rows (and their hover).
     std::optional<QList<Interval>> m_shownSlots;
     Instant m_shownToday;
+    bool m_behind = false; // the state changed while the panel was hidden
 };
 
 } // namespace nivlet

@@ -212,7 +212,7 @@ void ColorPickerRow::toggle()
     // In line with the circles.
     reset->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; border: none; padding: 0 0 0 %2px; text-align: left; }")
-            .arg(Foreground::accent(palette()).name())
+            .arg(Foreground::accentText(palette()).name())
             .arg(ringRoom));
     reset->installEventFilter(this);
     connect(reset, &QPushButton::clicked, this, [this] { choose(std::nullopt); });

@@ -168,7 +168,7 @@ void EventDetailView::build()
 
     const GregorianCalendar& calendar = m_model.week().calendar;
     const QColor secondary = Foreground::secondary(palette());
-    const QColor accent = Foreground::accent(palette());
+    const QColor accent = Foreground::accentText(palette());
     const EventDetail::Sections sections = EventDetail::sections(m_model, m_event);
     const int textWidth = contentWidth - 32;
 

@@ -6,6 +6,7 @@
 #include "app/ui/LineLimitedLabel.h"
 #include "app/ui/SymbolIcon.h"
 #include "app/ui/TextStyle.h"
+#include "app/ui/ThemeColor.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -15,8 +16,6 @@
 namespace nivlet {
 
 namespace {
-
-const QColor orange(255, 149, 0);
 
 // Long lists of names end after a few whole lines, in "…", rather than pushing the slots down.
 LineLimitedLabel* captionLabel(QWidget* parent, int maximumLines)
@@ -97,10 +96,11 @@ void PeopleSummary::refreshColors()
     const QColor faint = Foreground::faint(palette());
     setInk(m_count, faint);
     setInk(m_names, faint);
-    setInk(m_unreadableText, orange);
+    const QColor warning = Theme::warningTextColor().resolve(palette());
+    setInk(m_unreadableText, warning);
     const int size = QFontMetrics(m_unreadableText->font()).height() - 2;
     m_unreadableIcon->setPixmap(
-        symbolPixmap(QStringLiteral("exclamationmark.triangle"), orange, size, devicePixelRatioF()));
+        symbolPixmap(QStringLiteral("exclamationmark.triangle"), warning, size, devicePixelRatioF()));
 }
 
 } // namespace nivlet

@@ -87,19 +87,10 @@ void RSVPBar::highlight()
 {
     const Attendee* self = m_event.selfAttendee();
     const std::optional<QString> current = self ? self->responseStatus : std::nullopt;
-    const QColor accent = Foreground::accent(palette());
     for (int i = 0; i < 3; ++i) {
         const bool selected = current == rawValue(answers[i]);
         m_buttons[i]->setChecked(selected);
-        m_buttons[i]->setStyleSheet(selected
-                ? QStringLiteral("QPushButton { color: %1; background: rgba(%2, %3, %4, 0.15); border: 1px solid %1;"
-                                 " border-radius: 6px; padding: 3px %5px; }")
-                      .arg(accent.name())
-                      .arg(accent.red())
-                      .arg(accent.green())
-                      .arg(accent.blue())
-                      .arg(sidePadding)
-                : QString());
+        m_buttons[i]->setStyleSheet(selected ? SelectableButton::chosenLook(palette(), sidePadding) : QString());
     }
 }
 

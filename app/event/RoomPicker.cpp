@@ -7,6 +7,7 @@
 #include "app/ui/SelectableButton.h"
 #include "app/ui/SymbolIcon.h"
 #include "app/ui/TextStyle.h"
+#include "app/ui/ThemeColor.h"
 #include "core/model/base/Localized.h"
 
 #include <QHBoxLayout>
@@ -16,12 +17,6 @@
 #include <QVBoxLayout>
 
 namespace nivlet {
-
-namespace {
-
-const QColor warningOrange(255, 149, 0);
-
-} // namespace
 
 RoomPicker::Content RoomPicker::content(const AppModel& model, const EventDraft& draft)
 {
@@ -75,14 +70,15 @@ RoomPicker::RoomPicker(const AppModel& model, QWidget* parent)
     warningLine->setContentsMargins(0, 0, 0, 0);
     warningLine->setSpacing(4);
     auto* symbol = new QLabel(m_warningRow);
-    symbol->setPixmap(symbolPixmap(QStringLiteral("exclamationmark.triangle"), warningOrange, 11, devicePixelRatioF()));
+    const QColor warning = Theme::warningTextColor().resolve(palette());
+    symbol->setPixmap(symbolPixmap(QStringLiteral("exclamationmark.triangle"), warning, 11, devicePixelRatioF()));
     warningLine->addWidget(symbol, 0, Qt::AlignTop);
     m_warning->setParent(m_warningRow);
     m_warning->setTextFormat(Qt::PlainText);
     m_warning->setFont(textFont(TextStyle::caption));
     m_warning->setWordWrap(true);
     QPalette orange = m_warning->palette();
-    orange.setColor(QPalette::WindowText, warningOrange);
+    orange.setColor(QPalette::WindowText, warning);
     m_warning->setPalette(orange);
     warningLine->addWidget(m_warning, 1);
     column->addWidget(m_warningRow);
@@ -109,7 +105,7 @@ void RoomPicker::refresh(const EventDraft& draft)
         chip->deleteLater(); // the chip whose click led here is still in its handler
     }
     m_chips.clear();
-    const QColor accent = Foreground::accent(palette());
+    const QColor accent = Foreground::accentText(palette());
     const QColor text = palette().color(QPalette::ButtonText);
     for (const Chip& room : std::as_const(m_content.chips)) {
         auto* chip = new SelectableButton(room.title, m_chipArea);
@@ -121,7 +117,7 @@ void RoomPicker::refresh(const EventDraft& draft)
             QIcon(symbolPixmap(room.selected ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"),
                 room.selected ? accent : text, 12, devicePixelRatioF())));
         if (room.selected) {
-            chip->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(accent.name()));
+            chip->setStyleSheet(SelectableButton::chosenLook(palette(), 6));
         }
         const QString id = room.id;
         const bool selected = room.selected;

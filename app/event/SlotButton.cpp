@@ -83,7 +83,9 @@ void SlotButton::paintEvent(QPaintEvent*)
     const int lengthWidth = QFontMetrics(captionFont).horizontalAdvance(length);
     const QRect lengthRect(plusRect.left() - spacing - lengthWidth, inner.top(), lengthWidth, inner.height());
     painter.setFont(captionFont);
-    painter.setPen(Foreground::faint(pal));
+    // Faint, as far as it reads on the tint.
+    painter.setPen(
+        Foreground::readable(Foreground::faint(pal), { Foreground::drawnOn(fill, pal.color(QPalette::Window)) }));
     painter.drawText(lengthRect, Qt::AlignVCenter | Qt::AlignRight, length);
 
     const QRect rangeRect(

@@ -5,6 +5,7 @@
 #include "app/ui/CustomAccessible.h"
 #include "app/ui/Divider.h"
 #include "app/ui/PaintedAccessible.h"
+#include "app/ui/Placeholder.h"
 #include "app/ui/SheetEdge.h"
 #include "app/ui/SymbolIcon.h"
 #include "app/ui/TextStyle.h"
@@ -155,7 +156,7 @@ CommandPalette::CommandPalette(AppModel& model, QWidget* parent)
     m_search->setObjectName(QStringLiteral("search"));
     m_search->setFrame(false);
     m_search->setFont(textFont(TextStyle::sheetTitle));
-    m_search->setPlaceholderText(localized("グループ・人・操作を検索"));
+    setPlaceholder(*m_search, localized("グループ・人・操作を検索"));
     m_search->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
     m_search->installEventFilter(this);
     connect(m_search, &QLineEdit::textChanged, this, [this] {

@@ -2,6 +2,8 @@
 
 #include "app/state/AppModel.h"
 #include "app/ui/BusyIndicator.h"
+#include "app/ui/LinkLabel.h"
+#include "app/ui/Placeholder.h"
 #include "app/ui/ProminentButton.h"
 #include "app/ui/SymbolIcon.h"
 #include "app/ui/TextStyle.h"
@@ -114,18 +116,15 @@ LoginView::LoginView(AppModel* model, OpenURL openURL, QWidget* parent)
     explanation->setFixedHeight(explanation->heightForWidth(formWidth));
     form->addWidget(explanation);
     m_clientId = new QLineEdit(m_form);
-    m_clientId->setPlaceholderText(QStringLiteral("クライアント ID"));
+    setPlaceholder(*m_clientId, QStringLiteral("クライアント ID"));
     form->addWidget(m_clientId);
     m_clientSecret = new QLineEdit(m_form);
-    m_clientSecret->setPlaceholderText(QStringLiteral("クライアントシークレット"));
+    setPlaceholder(*m_clientSecret, QStringLiteral("クライアントシークレット"));
     m_clientSecret->setEchoMode(QLineEdit::Password);
     form->addWidget(m_clientSecret);
     auto* row = new QHBoxLayout;
-    m_howTo = new QLabel(m_form);
+    m_howTo = new LinkLabel(QStringLiteral("作り方（Google Cloud Console）"), credentialsPage(), m_form);
     m_howTo->setFont(sizedFont(10));
-    m_howTo->setText(QStringLiteral("<a href=\"%1\">作り方（Google Cloud Console）</a>")
-            .arg(credentialsPage().toString(QUrl::FullyEncoded)));
-    m_howTo->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     connect(m_howTo, &QLabel::linkActivated, this, [this](const QString&) { m_openURL(credentialsPage()); });
     row->addWidget(m_howTo);
     row->addStretch(1);
@@ -209,7 +208,12 @@ void LoginView::setBusy(bool busy)
 {
     m_busy = busy;
     m_signInSpinner->setVisible(busy);
-    m_signInLabel->setText(busy ? busyText() : QStringLiteral("Google でログイン"));
+    const QString text = busy ? busyText() : QStringLiteral("Google でログイン");
+    m_signInLabel->setText(text);
+    // The button's text is its label's, which assistive technology reads as the button's name.
+    if (m_signIn->accessibleName() != text) {
+        m_signIn->setAccessibleName(text);
+    }
 }
 
 void LoginView::startSignIn()

@@ -194,6 +194,7 @@ void GroupEditorView::refresh()
         QPalette tertiary = address->palette();
         tertiary.setColor(QPalette::WindowText, Foreground::tertiary(palette()));
         address->setPalette(tertiary);
+        address->setForegroundRole(QPalette::WindowText); // on the list's text background it would take the text's
         address->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         rowLayout->addWidget(address, 1);
         auto* remove = new PlainButton(row);

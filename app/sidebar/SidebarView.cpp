@@ -417,17 +417,6 @@ private:
     SidebarCalendarRow m_row;
 };
 
-QLabel* sectionHeader(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setFont(textFont(TextStyle::caption, QFont::DemiBold));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Foreground::secondary(parent->palette()));
-    label->setPalette(palette);
-    label->setContentsMargins(sideInset, 10, sideInset, 2);
-    return label;
-}
-
 void setSecondary(QWidget* widget)
 {
     QPalette palette = widget->palette();
@@ -435,6 +424,30 @@ void setSecondary(QWidget* widget)
     palette.setColor(QPalette::WindowText, color);
     palette.setColor(QPalette::ButtonText, color);
     widget->setPalette(palette);
+}
+
+// The button that makes a group of the people shown, on a line of its own.
+QWidget* makeGroupRow(AppModel& model, QWidget* parent)
+{
+    // The button's own padding holds its focus mark, so the row's inset is that much smaller.
+    constexpr int buttonPadding = 4;
+    auto* row = new QWidget(parent);
+    auto* makeGroupLine = new QHBoxLayout(row);
+    makeGroupLine->setContentsMargins(sideInset - buttonPadding, 0, 0, 0);
+    auto* makeGroup = new PlainButton(row);
+    makeGroup->setObjectName(QStringLiteral("makeGroupFromShown"));
+    makeGroup->setContentsMargins(buttonPadding, 3, buttonPadding, 3);
+    makeGroup->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    makeGroup->setText(localized("グループを作る"));
+    makeGroup->setIcon(QIcon(symbolPixmap(QStringLiteral("plus"), Foreground::secondary(parent->palette()), 12, 2)));
+    makeGroup->setIconSize(QSize(12, 12));
+    makeGroup->setToolTip(localized("いま表示している人でグループを作ります"));
+    setSecondary(makeGroup);
+    QObject::connect(
+        makeGroup, &QToolButton::clicked, row, [&model] { model.setShowGroupEditor(model.groupFromShown()); });
+    makeGroupLine->addWidget(makeGroup);
+    makeGroupLine->addStretch(1);
+    return row;
 }
 
 } // namespace
@@ -526,6 +539,9 @@ void SidebarView::rebuild()
         }
         m_listLayout->addStretch(1);
         dropRows(before, spare);
+        for (QLabel* header : std::as_const(m_headers)) {
+            header->setVisible(m_listLayout->indexOf(header) >= 0); // a section without rows has none
+        }
     }
     // After the window's order: the rows that are no stop now get their places too.
     orderTabStops();
@@ -539,22 +555,31 @@ QHash<QString, QWidget*> SidebarView::takeRows()
     for (QWidget* row : std::as_const(m_rows)) {
         rows.insert(row->objectName(), row);
     }
-    m_listLayout->removeWidget(m_addRow);
+    // The headers and the buttons between the rows stay as they are, so that clients hear nothing of them.
     while (QLayoutItem* item = m_listLayout->takeAt(0)) {
-        QWidget* widget = item->widget();
-        if (widget && !m_rows.contains(widget)) {
-            widget->hide(); // made again
-            widget->deleteLater();
-        }
         delete item;
     }
     m_rows.clear();
     return rows;
 }
 
+QLabel* SidebarView::sectionHeader(const QString& title)
+{
+    QLabel*& header = m_headers[title];
+    if (!header) {
+        header = new QLabel(title, m_list);
+        header->setFont(textFont(TextStyle::caption, QFont::DemiBold));
+        QPalette palette = header->palette();
+        palette.setColor(QPalette::WindowText, Foreground::secondary(m_list->palette()));
+        header->setPalette(palette);
+        header->setContentsMargins(sideInset, 10, sideInset, 2);
+    }
+    return header;
+}
+
 void SidebarView::addGroupSection(const QList<SidebarGroupRow>& rows, QHash<QString, QWidget*>& spare)
 {
-    m_listLayout->addWidget(sectionHeader(localized("グループ"), m_list));
+    m_listLayout->addWidget(sectionHeader(localized("グループ")));
     for (const auto& row : rows) {
         auto* kept = dynamic_cast<GroupRow*>(spare.take(QStringLiteral("group:") + row.group.id));
         if (kept) {
@@ -562,30 +587,16 @@ void SidebarView::addGroupSection(const QList<SidebarGroupRow>& rows, QHash<QStr
         }
         addRow(kept ? kept : new GroupRow(m_model, row, m_list));
     }
-    // The button's own padding holds its focus mark, so the row's inset is that much smaller.
-    constexpr int buttonPadding = 4;
-    auto* makeGroupRow = new QWidget(m_list);
-    auto* makeGroupLine = new QHBoxLayout(makeGroupRow);
-    makeGroupLine->setContentsMargins(sideInset - buttonPadding, 0, 0, 0);
-    auto* makeGroup = new PlainButton(makeGroupRow);
-    makeGroup->setObjectName(QStringLiteral("makeGroupFromShown"));
-    makeGroup->setContentsMargins(buttonPadding, 3, buttonPadding, 3);
-    makeGroup->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    makeGroup->setText(localized("グループを作る"));
-    makeGroup->setIcon(QIcon(symbolPixmap(QStringLiteral("plus"), Foreground::secondary(palette()), 12, 2)));
-    makeGroup->setIconSize(QSize(12, 12));
-    makeGroup->setToolTip(localized("いま表示している人でグループを作ります"));
-    setSecondary(makeGroup);
-    connect(makeGroup, &QToolButton::clicked, this, [this] { m_model.setShowGroupEditor(m_model.groupFromShown()); });
-    makeGroupLine->addWidget(makeGroup);
-    makeGroupLine->addStretch(1);
-    m_listLayout->addWidget(makeGroupRow);
+    if (!m_makeGroupRow) {
+        m_makeGroupRow = makeGroupRow(m_model, m_list);
+    }
+    m_listLayout->addWidget(m_makeGroupRow);
 }
 
 void SidebarView::addCalendarSection(
     const QString& title, const QList<SidebarCalendarRow>& rows, QHash<QString, QWidget*>& spare)
 {
-    m_listLayout->addWidget(sectionHeader(title, m_list));
+    m_listLayout->addWidget(sectionHeader(title));
     for (const auto& row : rows) {
         auto* kept = dynamic_cast<CalendarRow*>(spare.take(QStringLiteral("calendar:") + row.calendar.id));
         if (kept) {

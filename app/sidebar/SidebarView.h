@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class QLabel;
 class QLineEdit;
 class QScrollArea;
 class QVBoxLayout;
@@ -47,6 +48,8 @@ private:
     void addCalendarSection(
         const QString& title, const QList<SidebarCalendarRow>& rows, QHash<QString, QWidget*>& spare);
     void addRow(QWidget* row);
+    // The header of the section with the title, made when first shown.
+    QLabel* sectionHeader(const QString& title);
     // Deletes the rows that are `gone`, their focus and the list's stop handed to a neighbour in `before`.
     void dropRows(const QList<QWidget*>& before, const QHash<QString, QWidget*>& gone);
     void setCurrentRow(QWidget* row);
@@ -60,6 +63,8 @@ private:
     QVBoxLayout* m_listLayout = nullptr;
     QList<QWidget*> m_rows; // the group and calendar rows, in order
     QPointer<QWidget> m_current; // the row that is the list's Tab stop
+    QHash<QString, QLabel*> m_headers; // by title
+    QWidget* m_makeGroupRow = nullptr;
     QWidget* m_addRow = nullptr;
     QLineEdit* m_addField = nullptr;
     AccountFooter* m_footer = nullptr;

@@ -108,6 +108,7 @@ void TrayIcon::togglePopup()
         m_popup->hide();
         return;
     }
+    m_popup->catchUp(); // measured as it will show
     const QRect anchor = m_icon && m_icon->geometry().isValid() ? m_icon->geometry() : QRect(QCursor::pos(), QSize());
     const QScreen* screen = QGuiApplication::screenAt(anchor.center());
     const QRect area = screen ? screen->availableGeometry() : QRect();

@@ -1,10 +1,13 @@
 #include "app/ui/Appearance.h"
 
 #include "app/ui/AppearanceStyle.h"
+#include "app/ui/TextStyle.h"
 
 #include <QApplication>
 #include <QPalette>
 #include <QStyle>
+
+#include <initializer_list>
 
 namespace nivlet {
 
@@ -49,6 +52,29 @@ QPalette lightPalette()
     return p;
 }
 
+// A text role that does not read 4.5:1 on each of the roles it is drawn on, moved in lightness as little as it takes.
+void makeReadable(QPalette& palette, QPalette::ColorRole text, std::initializer_list<QPalette::ColorRole> drawnOn)
+{
+    QList<QColor> backgrounds;
+    for (const QPalette::ColorRole role : drawnOn) {
+        backgrounds.append(palette.color(role));
+    }
+    const QColor color = palette.color(text);
+    if (const QColor readable = Foreground::readable(color, backgrounds); readable != color) {
+        palette.setColor(text, readable);
+    }
+}
+
+// Placeholders and captions in the placeholder's colour stand on the window or in a field, links too; the accent is
+// the fill under selected text, and under the prominent buttons' labels.
+QPalette withReadableText(QPalette palette)
+{
+    makeReadable(palette, QPalette::PlaceholderText, { QPalette::Window, QPalette::Base });
+    makeReadable(palette, QPalette::Link, { QPalette::Window, QPalette::Base });
+    makeReadable(palette, QPalette::Highlight, { QPalette::HighlightedText });
+    return palette;
+}
+
 } // namespace
 
 void useAppearance(QApplication& app, Appearance appearance)
@@ -59,10 +85,14 @@ void useAppearance(QApplication& app, Appearance appearance)
             && QApplication::style()->name().compare(u"fusion", Qt::CaseInsensitive) == 0) {
             QApplication::setStyle(new AppearanceStyle);
         }
+        // Only the roles that did not read are set: the others follow the platform as before.
+        if (const QPalette readable = withReadableText(QApplication::palette()); readable != QApplication::palette()) {
+            app.setPalette(readable);
+        }
         return;
     }
     QApplication::setStyle(new AppearanceStyle);
-    app.setPalette(appearance == Appearance::dark ? darkPalette() : lightPalette());
+    app.setPalette(withReadableText(appearance == Appearance::dark ? darkPalette() : lightPalette()));
 }
 
 QFont interfaceFont(qreal pointSize)

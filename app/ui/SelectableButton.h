@@ -14,6 +14,10 @@ class SelectableButton : public QPushButton, public CustomAccessible {
 public:
     explicit SelectableButton(const QString& text, QWidget* parent = nullptr);
 
+    // The look of the chosen one, for a style sheet: the accent's tint behind, the words and the edge in the accent,
+    // as dark (or light) as they must be to read 4.5:1 on the tint; `sidePadding` inside the edge.
+    static QString chosenLook(const QPalette& palette, int sidePadding);
+
     QAccessible::Role accessibleRole() const override { return QAccessible::Button; }
     std::function<void()> accessiblePress() override;
     void addAccessibleStates(QAccessible::State& state) const override;

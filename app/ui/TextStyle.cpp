@@ -1,6 +1,7 @@
 #include "app/ui/TextStyle.h"
 
 #include "app/ui/Appearance.h"
+#include "core/model/colors/ColorArithmetic.h"
 
 namespace nivlet {
 
@@ -59,7 +60,8 @@ QColor secondary(const QPalette& palette)
 
 QColor tertiary(const QPalette& palette)
 {
-    return withAlpha(palette.color(QPalette::WindowText), 0.4);
+    return readable(withAlpha(palette.color(QPalette::WindowText), 0.4),
+        { palette.color(QPalette::Window), palette.color(QPalette::Base) });
 }
 
 QColor faint(const QPalette& palette)
@@ -70,6 +72,31 @@ QColor faint(const QPalette& palette)
 QColor accent(const QPalette& palette, double opacity)
 {
     return withAlpha(palette.color(QPalette::Highlight), opacity);
+}
+
+QColor accentText(const QPalette& palette)
+{
+    return readable(
+        palette.color(QPalette::Highlight), { palette.color(QPalette::Window), palette.color(QPalette::Base) });
+}
+
+QColor drawnOn(const QColor& color, const QColor& background)
+{
+    const double alpha = color.alphaF();
+    const auto mix = [alpha](double over, double under) { return float(over * alpha + under * (1 - alpha)); };
+    return QColor::fromRgbF(mix(color.redF(), background.redF()), mix(color.greenF(), background.greenF()),
+        mix(color.blueF(), background.blueF()));
+}
+
+QColor readable(const QColor& color, const QList<QColor>& backgrounds)
+{
+    QList<QString> names;
+    bool reads = true;
+    for (const QColor& background : backgrounds) {
+        names.append(background.name());
+        reads = reads && contrastRatio(drawnOn(color, background).name(), background.name()) >= 4.5;
+    }
+    return reads ? color : QColor(readableOn(drawnOn(color, backgrounds.first()).name(), names, 4.5));
 }
 
 QColor orange()

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QList>
 #include <QPalette>
 
 #include <optional>
@@ -32,14 +33,22 @@ namespace Foreground {
 
 // The palette's text colour, faded: supporting text and symbols.
 QColor secondary(const QPalette& palette);
-// Fainter still: a detail beside a name.
+// Fainter still, as far as it still reads 4.5:1 on the window and in a field: a detail beside a name.
 QColor tertiary(const QPalette& palette);
 // The palette's placeholder colour: the captions of the week's headers and of the free-time views.
 QColor faint(const QPalette& palette);
 // The accent (selection) colour, at an opacity for a highlighted row.
 QColor accent(const QPalette& palette, double opacity = 1);
-// The warning and demo mark's colour, the same in light and dark.
+// The accent as the colour of text (a link, today's date, a choice) on the window or in a field: moved in lightness
+// as little as it takes to read 4.5:1 there. The accent itself is a fill that white text reads on.
+QColor accentText(const QPalette& palette);
+// The warning mark's colour, the same in light and dark.
 QColor orange();
+// A see-through colour as it shows on the background.
+QColor drawnOn(const QColor& color, const QColor& background);
+// The colour where it reads 4.5:1 on each of `backgrounds`; else the colour as it is drawn on the first of them, moved
+// in lightness as little as it takes to read so on each.
+QColor readable(const QColor& color, const QList<QColor>& backgrounds);
 
 } // namespace Foreground
 

@@ -71,13 +71,19 @@ const ThemeColor& saturdayTextColor()
 
 const ThemeColor& sundayTextColor()
 {
-    static const ThemeColor color = dynamicColor(hexColor("#d0322b"), hexColor("#ff8a85"));
+    static const ThemeColor color = dynamicColor(hexColor("#cc312a"), hexColor("#ff8a85"));
     return color;
 }
 
 const ThemeColor& destructiveTextColor()
 {
     static const ThemeColor color = dynamicColor(hexColor("#b8231b"), hexColor("#ff8a85"));
+    return color;
+}
+
+const ThemeColor& warningTextColor()
+{
+    static const ThemeColor color = dynamicColor(hexColor("#9f5d00"), hexColor("#ff9f0a"));
     return color;
 }
 

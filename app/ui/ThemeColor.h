@@ -32,6 +32,8 @@ const ThemeColor& saturdayTextColor();
 const ThemeColor& sundayTextColor();
 // The red of a destructive action's text and of an error's: 4.5:1 against a button and against the window.
 const ThemeColor& destructiveTextColor();
+// The orange of a warning's text: 4.5:1 against the window and a field.
+const ThemeColor& warningTextColor();
 const ThemeColor& gridLineColor();
 const ThemeColor& halfHourLineColor();
 const ThemeColor& nowLineColor();

@@ -74,7 +74,7 @@ void DayHeader::paintEvent(QPaintEvent*)
     const QRectF numberRect((width() - numberFrame) / 2, nameRect.bottom() + stackSpacing, numberFrame, numberFrame);
     if (style.todayCircle) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(DayHeaderStyle::resolve(DayHeaderStyle::Ink::accent, pal));
+        painter.setBrush(pal.color(QPalette::Highlight)); // the accent that the white number reads on
         painter.drawEllipse(numberRect);
     }
     painter.setFont(sizedFont(20, style.semiboldNumber ? QFont::DemiBold : QFont::Normal));

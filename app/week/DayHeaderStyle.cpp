@@ -40,7 +40,7 @@ QColor DayHeaderStyle::resolve(Ink ink, const QPalette& palette)
     case Ink::secondary:
         return Foreground::faint(palette);
     case Ink::accent:
-        return palette.color(QPalette::Highlight);
+        return Foreground::accentText(palette);
     case Ink::white:
         return Qt::white;
     case Ink::saturday:

@@ -72,7 +72,7 @@ void paint(QPainter& painter, const QRectF& exposed, QSizeF size, const GridGeom
     font.setStyleHint(QFont::SansSerif);
     const QFontMetricsF metrics(font);
     painter.setFont(font);
-    const QColor labelColour = withOpacity(palette.color(QPalette::WindowText), 0.5); // secondary text
+    const QColor labelColour = withOpacity(palette.color(QPalette::WindowText), 0.55); // 4.5:1, as 終日 beside it
 
     for (int hour = firstHour; hour <= lastHour; ++hour) {
         const double y = hour * h;

@@ -143,4 +143,30 @@ QString readableText(const QString& on)
     return contrastRatio(QStringLiteral("#ffffff"), on) >= 3 ? QStringLiteral("#ffffff") : QStringLiteral("#1f1f1f");
 }
 
+QString readableOn(const QString& color, const QList<QString>& backgrounds, double ratio)
+{
+    const auto standsOut = [&](const QString& candidate) {
+        return std::all_of(backgrounds.cbegin(), backgrounds.cend(),
+            [&](const QString& background) { return contrastRatio(candidate, background) >= ratio; });
+    };
+    if (!rgb(color) || backgrounds.isEmpty() || standsOut(color)) {
+        return color;
+    }
+    double around = 0;
+    for (const QString& background : backgrounds) {
+        around += relativeLuminance(background) / static_cast<double>(backgrounds.size());
+    }
+    const bool darker = around > relativeLuminance(color);
+    constexpr int steps = 200;
+    QString candidate = color;
+    for (int step = 1; step <= steps; ++step) {
+        const double by = step / double(steps);
+        candidate = darker ? darken(color, by) : tint(color, 1 - by);
+        if (standsOut(candidate)) {
+            break;
+        }
+    }
+    return candidate;
+}
+
 } // namespace nivlet

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -28,5 +29,9 @@ QString darken(const QString& color, double by);
 double contrastRatio(const QString& first, const QString& second);
 // "#ffffff" when white text reads well enough on the colour, else "#1f1f1f".
 QString readableText(const QString& on);
+// The colour, mixed towards black or white by as little as it takes (in steps of half a percent) to stand out
+// `ratio`:1 from each of `backgrounds`: away from them, darker where they are lighter than the colour. Its hue stays.
+// The colour itself when it stands out so already, or when it is no colour text; black or white when nothing does.
+QString readableOn(const QString& color, const QList<QString>& backgrounds, double ratio);
 
 } // namespace nivlet

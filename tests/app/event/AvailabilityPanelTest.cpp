@@ -4,6 +4,7 @@
 #include "app/event/SlotButton.h"
 #include "app/ui/LineLimitedLabel.h"
 #include "tests/app/state/AppModelTestSupport.h"
+#include "tests/support/AccessibleEvents.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -102,6 +103,9 @@ TEST_F(AppModelTest, FreeTimePanelDraftIsCutAtAShortSlotsEnd)
 
 class FreeTimePanelStates : public AppModelTest {
 protected:
+    // Shown, as in availability mode: a hidden panel waits until it is shown.
+    void SetUp() override { panel.show(); }
+
     std::unique_ptr<AppModel> model = demoModel(demoNow());
     AvailabilityPanel panel { *model };
 };
@@ -155,6 +159,40 @@ TEST_F(FreeTimePanelStates, NamesOfTheLoadedAndNoFreeTimeOnAOneMinuteDay)
     QTest::mouseClick(panel.nextWeekButton(), Qt::LeftButton);
     EXPECT_EQ(model->weekStart(), model->week().addDays(before, 7));
     waitForLoad(*model);
+}
+
+// Outside availability mode the panel is hidden in its shown window: clients hear nothing of it while the state
+// changes, and shown, it tells what the state became.
+TEST_F(AppModelTest, AHiddenPanelTellsNothingAndCatchesUpWhenShown)
+{
+    const auto model = demoModel(demoNow());
+    QWidget window;
+    auto* panel = new AvailabilityPanel(*model, &window);
+    panel->hide();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    settle();
+    AccessibleEvents told;
+    await(model->start());
+    waitForLoad(*model);
+    model->shiftWeek(1);
+    waitForLoad(*model);
+    prefs.setWorkingHours({ 600, 1020, true });
+    settle();
+    QStringList heard;
+    for (const ToldEvent& event : told.all()) {
+        const auto* widget = qobject_cast<const QWidget*>(event.object.data());
+        if (!event.object || widget == panel || (widget && panel->isAncestorOf(widget))) {
+            heard.append(event.name);
+        }
+    }
+    EXPECT_TRUE(heard.isEmpty()) << heard.join(u" / ").toStdString();
+
+    panel->show();
+    settle();
+    EXPECT_EQ(panel->content(), Content::slotList);
+    EXPECT_EQ(panel->workingHoursLabel()->text(), u"勤務時間 10:00〜17:00");
+    EXPECT_FALSE(panel->slotButtons().isEmpty());
 }
 
 TEST_F(FreeTimePanelStates, NamesTakeAtMostTwoWholeLinesEndingInAnEllipsis)

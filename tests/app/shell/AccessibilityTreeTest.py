@@ -6,8 +6,9 @@ window manager, beside a tray host):
    the stop takes the focus when the client asks, and the focus is told on it.
 2. Ctrl+N opens the editor: the focus is told on its title field, named by its placeholder, in a window named
    新しい予定, and on nothing hidden before it (the date pickers' months are not shown).
-3. A click on the tray icon opens the popover, which the client finds from the application down: a window of it that
-   holds 今日の予定 and the rows of what is left of today.
+3. A click on the tray icon opens the popover, which the client finds from the application down: a window of it,
+   named Nivlet as its icon is, that holds 今日の予定 and the rows of what is left of today.
+4. Ctrl+, opens the settings: a window of the application named by its title, 一般.
 
 Usage: AccessibilityTreeTest.py <nivlet executable>. The X server, the window manager, the tray host, the buses and
 the program are its own (see atspi_session.py).
@@ -20,6 +21,8 @@ from atspi_session import find, quietly, run, wait_for
 TITLE = "タイトルを追加"
 EDITOR_WINDOW = "新しい予定"
 TODAY = "今日の予定"
+POPOVER = "Nivlet"
+SETTINGS = "一般"
 TODAYS_EVENT = "ランチ"  # 12:00 to 13:00 on the demo's Wednesday, whose morning the program starts at
 GROUP = "デザインチーム、"
 COLLEAGUE = "佐藤 美咲"
@@ -89,10 +92,27 @@ def walk(session):
         return None
 
     window = wait_for("the popover among the application's windows", popover)
+    if window.getRole() != pyatspi.ROLE_FRAME or window.name != POPOVER:
+        raise AssertionError("the popover's window is a %s named %r" % (window.getRoleName(), window.name))
     row = find(window, quietly(lambda node: node.name == TODAYS_EVENT))
     if row is None:
         raise AssertionError("the popover has no row %s" % TODAYS_EVENT)
-    print("3. the popover from the application: %s, %s" % (TODAY, row.name))
+    print("3. the popover from the application: %s %s with %s, %s" % (window.getRoleName(), window.name, TODAY,
+                                                                      row.name))
+    session.key("Escape")
+
+    # 4. The settings window, from the application down.
+    session.focus_window()
+    session.key("ctrl+comma")
+
+    def settings():
+        windows = (app.getChildAtIndex(index) for index in range(app.childCount))
+        return next((window for window in windows if window is not None and window.name == SETTINGS), None)
+
+    window = wait_for("the settings among the application's windows", settings)
+    if window.getRole() != pyatspi.ROLE_FRAME:
+        raise AssertionError("the settings window is a %s" % window.getRoleName())
+    print("4. the settings from the application: %s %s" % (window.getRoleName(), window.name))
     session.key("Escape")
 
 

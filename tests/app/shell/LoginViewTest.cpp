@@ -6,6 +6,7 @@
 #include "tests/support/CurlBrowser.h"
 #include "tests/support/FakeDesktopOpener.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
@@ -92,13 +93,17 @@ TEST_F(LoginViewTest, SetupFormSavesTheTrimmedClientWithReturnOrTheButton)
     EXPECT_EQ(view->clientIdField()->text(), u"   id.apps  ");
 }
 
+// The link is one for assistive technology too, named by its text, whose press follows it.
 TEST_F(LoginViewTest, LinkOpensTheCredentialsPage)
 {
     bundled.reset();
     show(googleModel());
-    QLabel* link = view->howToLink();
-    EXPECT_TRUE(link->text().contains(u"作り方（Google Cloud Console）"_s));
-    Q_EMIT link->linkActivated(link->text());
+    QAccessibleInterface* link = QAccessible::queryAccessibleInterface(view->howToLink());
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->role(), QAccessible::Link);
+    EXPECT_EQ(link->text(QAccessible::Name), u"作り方（Google Cloud Console）");
+    ASSERT_TRUE(link->actionInterface());
+    link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     ASSERT_EQ(links.size(), 1);
     EXPECT_EQ(links.first().path(), u"/apis/credentials");
     EXPECT_EQ(links.first().scheme(), u"https");

@@ -188,6 +188,42 @@ TEST_F(SidebarAccessible, RowsAndTheirPartsTellTheirChanges)
     EXPECT_EQ(namesTold(misakiRow, true), "非表示");
 }
 
+// A change of the sidebar is told of the rows it changed alone: the section headers, the buttons and the rows that
+// show what they showed are not made again, and a client hears nothing of them.
+TEST_F(SidebarAccessible, AChangeTellsOfTheChangedRowAlone)
+{
+    const auto model = startedDemo();
+    const auto sidebar = shownSidebar(*model);
+    SidebarView& view = *sidebar;
+    QWidget* misakiRow = child(view, u"calendar:"_qs + misaki);
+    ASSERT_TRUE(misakiRow);
+    test::AccessibleEvents told;
+    // Whatever was told of an element that is not of the row, or of one that has gone since.
+    const auto others = [&](const QWidget* row) {
+        QStringList lines;
+        for (const test::ToldEvent& event : told.all()) {
+            if (event.object != row) {
+                lines.append(u"event 0x%1 role 0x%2 %3"_qs.arg(QString::number(event.type, 16),
+                    QString::number(event.role, 16), event.object ? event.name : u"(gone)"_qs));
+            }
+        }
+        return lines.join(u'\n').toStdString();
+    };
+
+    model->togglePerson(misaki);
+    settle();
+    waitForLoad(*model);
+    settle();
+    EXPECT_FALSE(told.about(misakiRow, QAccessible::StateChanged).isEmpty());
+    EXPECT_EQ(others(misakiRow), "");
+
+    // The busy-only note of one calendar.
+    told.clear();
+    model->setBusyOnlyIds({ misaki });
+    settle();
+    EXPECT_EQ(others(misakiRow), "");
+}
+
 TEST_F(SidebarAccessible, PartsOfRowsScrolledAwayAreNotShown)
 {
     const auto model = startedDemo();

@@ -3,6 +3,7 @@
 #include "app/tray/TodayEvents.h"
 #include "app/ui/ApplicationAccessible.h"
 #include "tests/app/shell/ShellTestSupport.h"
+#include "tests/support/AccessibleEvents.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -164,7 +165,7 @@ TEST_F(MenuBarModel, ListsTheFirstFiveOfTheOwnCalendarsInStartOrder)
     view.show();
     settle();
     EXPECT_EQ(eventRows(view), listed.mid(0, 5));
-    EXPECT_FALSE(child(view, u"nothingLeft"_qs));
+    EXPECT_FALSE(child(view, u"nothingLeft"_qs)->isVisibleTo(&view));
     // Only the event with a link on the service's domain has the button; it opens the checked URL.
     const QList<QToolButton*> joins = view.findChildren<QToolButton*>(u"joinVideo"_qs);
     ASSERT_EQ(joins.size(), 1);
@@ -182,12 +183,13 @@ TEST_F(MenuBarModel, WeekNoticeGroupsFooterAndPhases)
     view.show();
     settle();
     EXPECT_TRUE(model->openMainWindowAction()); // installed when shown
-    EXPECT_TRUE(child(view, u"nothingLeft"_qs));
+    EXPECT_TRUE(child(view, u"nothingLeft"_qs)->isVisibleTo(&view));
+    EXPECT_FALSE(child(view, u"backToThisWeek"_qs)->isVisibleTo(&view));
     EXPECT_EQ(child<QLabel>(view, u"hotKeyHint"_qs)->text(), u"Ctrl+Alt+C");
 
     model->shiftWeek(2);
     settle();
-    EXPECT_FALSE(child(view, u"nothingLeft"_qs));
+    EXPECT_FALSE(child(view, u"nothingLeft"_qs)->isVisibleTo(&view));
     QTest::mouseClick(child<QPushButton>(view, u"backToThisWeek"_qs), Qt::LeftButton);
     EXPECT_EQ(model->weekStart(), test::demoMonday());
     waitForLoad(*model);
@@ -293,6 +295,67 @@ TEST_F(MenuBarModel, TheShownPopoverIsAmongTheApplicationsWindows)
     menu.hide();
     view.hide();
     EXPECT_FALSE(windows().contains(&view));
+}
+
+// What clients were told of the popover and of what it holds (an element gone since counts as its), one line each.
+QStringList toldAbout(const test::AccessibleEvents& told, const QWidget& popover)
+{
+    QStringList lines;
+    for (const test::ToldEvent& event : told.all()) {
+        const auto* widget = qobject_cast<const QWidget*>(event.object.data());
+        if (!event.object || widget == &popover || (widget && popover.isAncestorOf(widget))) {
+            lines.append(u"event 0x%1 role 0x%2 %3"_qs.arg(
+                QString::number(event.type, 16), QString::number(event.role, 16), event.name));
+        }
+    }
+    return lines;
+}
+
+// Clients hear of the popover only what changes in it while it is shown: nothing while it is hidden, nothing when the
+// state changes what it does not show, and only the text that changed.
+TEST_F(MenuBarModel, TellsClientsOnlyWhatChangesWhileItIsShown)
+{
+    const auto model = startedModel();
+    const auto today = [&](const char* title) {
+        CalEvent later = timed("later", "2026-12-16T15:00:00+09:00", "2026-12-16T16:00:00+09:00");
+        later.summary = QString::fromUtf8(title);
+        model->setEventsByCalendar(
+            { { me, { timed("lunch", "2026-12-16T12:00:00+09:00", "2026-12-16T13:00:00+09:00"), later } } });
+    };
+    today("打ち合わせ");
+    MenuBarView view(*model, actions());
+    view.setWindowFlags(Qt::Popup);
+    settle();
+    test::AccessibleEvents told;
+    const auto quiet = [&] {
+        settle();
+        return toldAbout(told, view).join(u'\n').toStdString();
+    };
+
+    // Hidden, it tells nothing of what the state does.
+    clock->advance(60);
+    today("定例");
+    prefs.setHotKey(HotKeyChoice::controlOptionSpace);
+    model->setGroups(model->groups().mid(1));
+    EXPECT_EQ(quiet(), "");
+
+    // Shown, with what the state became meanwhile.
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    settle();
+    EXPECT_TRUE(labels(view).contains(u"定例"_qs));
+    EXPECT_EQ(child<QLabel>(view, u"hotKeyHint"_qs)->text(), u"Ctrl+Alt+Space");
+    told.clear();
+
+    // A change of the state that the popover does not show: the same events again, a minute on.
+    clock->advance(60);
+    today("定例");
+    EXPECT_EQ(quiet(), "");
+
+    // A change it shows: only the changed text is told.
+    prefs.setHotKey(HotKeyChoice::controlOptionC);
+    settle();
+    EXPECT_EQ(test::namesOf(told.all()), "Ctrl+Alt+C") << quiet();
 }
 
 } // namespace

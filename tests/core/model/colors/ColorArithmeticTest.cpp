@@ -127,3 +127,29 @@ TEST(ColorArithmetic, ReadableTextIsWhiteUpToLuminanceThreeTenths)
         EXPECT_EQ(readableText(QString::fromUtf8(c.background)), QString::fromUtf8(c.text)) << c.background;
     }
 }
+
+// The least change of lightness that reads, in steps of half a percent towards black or white.
+TEST(ColorArithmetic, ReadableOnMovesAColourAwayFromItsBackgroundsJustFarEnough)
+{
+    struct Case {
+        const char* color;
+        QList<QString> backgrounds;
+        double ratio;
+        const char* readable;
+    };
+    const QList<QString> light { QStringLiteral("#efefef"), QStringLiteral("#ffffff") };
+    const Case cases[] = {
+        { "#000000", light, 4.5, "#000000" }, // reads already
+        { "#ff9500", light, 4.5, "#9f5d00" }, // darker, the hue kept
+        { "#0a84ff", { QStringLiteral("#ffffff") }, 4.5, "#0975e3" }, // a fill that white text reads on
+        { "#0975e3", { QStringLiteral("#1e1e1e"), QStringLiteral("#161616") }, 4.5,
+            "#2987e7" }, // lighter on dark backgrounds
+        { "#808080", { QStringLiteral("#606060") }, 7, "#ffffff" }, // as far as it goes, though never enough
+        { "not a colour", light, 4.5, "not a colour" },
+        { "#ff9500", {}, 4.5, "#ff9500" },
+    };
+    for (const Case& c : cases) {
+        const QString color = QString::fromLatin1(c.color);
+        EXPECT_EQ(readableOn(color, c.backgrounds, c.ratio), QString::fromLatin1(c.readable)) << c.color;
+    }
+}
