@@ -229,7 +229,12 @@ QList<std::uint32_t> XSession::stacking() const
 
 std::uint32_t XSession::activeWindow() const
 {
-    return rootWindows("_NET_ACTIVE_WINDOW").value(0);
+    // The window manager's record alone may name a window that no longer has the focus: when the window with the focus
+    // is hidden and no other takes it, openbox leaves the record as it was. Keys go where the server's focus is.
+    const std::uint32_t active = rootWindows("_NET_ACTIVE_WINDOW").value(0);
+    const Reply<xcb_get_input_focus_reply_t> focus(
+        xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    return focus && focus->focus == active ? active : 0;
 }
 
 QList<QString> XSession::states(std::uint32_t window) const
