@@ -38,11 +38,12 @@ XSession::XSession(QSize screen)
     if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) {
         return;
     }
-    // The server picks a free display and writes its number to standard output.
+    // The server picks a free display and writes its number to standard output. No autorepeat ("-r"): on a busy
+    // machine xdotool may let a key go more than the repeat delay after pressing it, and the server would repeat it.
     m_server.start(QStringLiteral("Xvfb"),
         { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
             QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()), QStringLiteral("-nolisten"),
-            QStringLiteral("tcp") });
+            QStringLiteral("tcp"), QStringLiteral("-r") });
     QByteArray number;
     while (!number.contains('\n') && m_server.waitForReadyRead(10000)) {
         number += m_server.readAllStandardOutput();
