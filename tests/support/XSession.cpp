@@ -38,11 +38,12 @@ XSession::XSession(QSize screen)
     if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) {
         return;
     }
-    // The server picks a free display and writes its number to standard output.
+    // The server picks a free display and writes its number to standard output. No autorepeat ("-r"): on a busy
+    // machine xdotool may let a key go more than the repeat delay after pressing it, and the server would repeat it.
     m_server.start(QStringLiteral("Xvfb"),
         { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
             QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()), QStringLiteral("-nolisten"),
-            QStringLiteral("tcp") });
+            QStringLiteral("tcp"), QStringLiteral("-r") });
     QByteArray number;
     while (!number.contains('\n') && m_server.waitForReadyRead(10000)) {
         number += m_server.readAllStandardOutput();
@@ -229,7 +230,12 @@ QList<std::uint32_t> XSession::stacking() const
 
 std::uint32_t XSession::activeWindow() const
 {
-    return rootWindows("_NET_ACTIVE_WINDOW").value(0);
+    // The window manager's record alone may name a window that no longer has the focus: when the window with the focus
+    // is hidden and no other takes it, openbox leaves the record as it was. Keys go where the server's focus is.
+    const std::uint32_t active = rootWindows("_NET_ACTIVE_WINDOW").value(0);
+    const Reply<xcb_get_input_focus_reply_t> focus(
+        xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    return focus && focus->focus == active ? active : 0;
 }
 
 QList<QString> XSession::states(std::uint32_t window) const

@@ -58,6 +58,7 @@ public:
     QList<Window> windowsOf(qint64 pid) const;
     // The client windows the window manager manages, bottom to top.
     QList<std::uint32_t> stacking() const;
+    // The window the window manager names active, while the keyboard's focus is on it (keys typed now reach it), or 0.
     std::uint32_t activeWindow() const;
     QList<QString> states(std::uint32_t window) const;
     // The window manager's frame around a client window.
