@@ -153,6 +153,18 @@ bool XSession::click(QPoint at) const
         QStringLiteral("click"), QStringLiteral("1") });
 }
 
+bool XSession::mouseButton(bool down) const
+{
+    return xdotool({ down ? QStringLiteral("mousedown") : QStringLiteral("mouseup"), QStringLiteral("1") })
+        && QTest::qWaitFor(
+            [&] {
+                const Reply<xcb_query_pointer_reply_t> pointer(
+                    xcb_query_pointer_reply(m_connection, xcb_query_pointer(m_connection, m_root), nullptr));
+                return pointer && ((pointer->mask & XCB_BUTTON_MASK_1) != 0) == down;
+            },
+            10000);
+}
+
 bool XSession::key(const QString& keys) const
 {
     return xdotool({ QStringLiteral("key"), keys });

@@ -52,6 +52,10 @@ public:
     // xdotool with these arguments, run to its end; true when it succeeded.
     bool xdotool(const QStringList& arguments) const;
     bool click(QPoint at) const;
+    // Presses or lets go of the first button where the pointer is; true once the server has acted on it. The server
+    // queues a press or release and acts on it later, while xdotool moves the pointer at once: a move that followed
+    // at once could overtake it on a busy machine, and the press or release would land where the pointer went next.
+    bool mouseButton(bool down) const;
     bool key(const QString& keys) const;
 
     // Every window of the process, top-level or embedded (a tray icon), in the window tree's order.

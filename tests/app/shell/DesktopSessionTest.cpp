@@ -323,12 +323,24 @@ TEST_F(DesktopSheets, HotKeyTwiceLeavesTheFieldAsTheUserHadIt)
 // the panel opened (no free bands, no dimmed chips, the button up), and the panel opens again at its width.
 TEST_F(DesktopSession, FreeTimePanelDraggedShutIsClosed)
 {
+    // The pointer rests in a corner of the screen from before the window opens: a window that opened under it would
+    // light up what lies there until the pointer left.
+    const QPoint rest(0, 0);
+    ASSERT_TRUE(pointerTo(rest));
     ASSERT_NO_FATAL_FAILURE(start());
     const Window main = *mainWindow();
-    ASSERT_TRUE(waitUntil([&] { return !session.frameExtents(main.id).isNull(); }, soon));
-    // The pointer rests on the title bar, where it lights up nothing in the window.
-    const QPoint rest(main.geometry.center().x(), main.geometry.top() - session.frameExtents(main.id).top() / 2);
-    ASSERT_TRUE(pointerTo(rest));
+    ASSERT_FALSE(main.geometry.contains(rest)) << "the window lies under the pointer's resting place";
+    // The week is on screen once the window's lower part shows anything. Until then that part is bare: the server
+    // shows the window empty until the program first paints it, and on a busy machine the program shows a busy
+    // indicator in the middle of the window a while; either stays unchanged long enough to pass for settled.
+    const QRect lowerPart(main.geometry.left(), main.geometry.top() + main.geometry.height() * 3 / 4,
+        main.geometry.width(), main.geometry.height() / 4);
+    const auto bare = [](const QImage& look) {
+        QImage plain(look.size(), look.format());
+        plain.fill(look.isNull() ? QColor() : look.pixelColor(0, 0));
+        return look.isNull() || look == plain;
+    };
+    ASSERT_TRUE(waitUntil([&] { return !bare(session.grab(lowerPart)); }, setUp)) << "the week never came";
     // What the window shows once it no longer changes: the same after a while.
     const auto settledLook = [&] {
         QImage look = session.grab(main.geometry);
@@ -348,11 +360,11 @@ TEST_F(DesktopSession, FreeTimePanelDraggedShutIsClosed)
 
     // Its handle, one point left of the panel's 280, dragged past the window's right edge.
     const QPoint handle(main.geometry.right() - 280, main.geometry.center().y());
-    ASSERT_TRUE(pointerTo(handle) && session.xdotool({ u"mousedown"_s, u"1"_s }));
+    ASSERT_TRUE(pointerTo(handle) && session.mouseButton(true));
     for (int x = handle.x() + 40; x < main.geometry.right() + 40; x += 40) {
         ASSERT_TRUE(pointerTo({ x, handle.y() }));
     }
-    ASSERT_TRUE(session.xdotool({ u"mouseup"_s, u"1"_s }) && pointerTo(rest));
+    ASSERT_TRUE(session.mouseButton(false) && pointerTo(rest));
     EXPECT_TRUE(waitUntil([&] { return session.grab(main.geometry) == closed; }, soon))
         << "the window does not look as it did with the panel closed";
 
