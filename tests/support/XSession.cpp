@@ -186,14 +186,16 @@ QList<XSession::Window> XSession::windowsOf(qint64 pid) const
     const std::uint32_t pidAtom = atom("_NET_WM_PID");
     const std::uint32_t nameAtom = atom("_NET_WM_NAME");
     const std::uint32_t utf8 = atom("UTF8_STRING");
-    QList<xcb_window_t> pending { m_root };
+    QList<std::pair<xcb_window_t, xcb_window_t>> pending { { m_root, XCB_WINDOW_NONE } }; // a window and its parent
     while (!pending.isEmpty()) {
-        const xcb_window_t window = pending.takeFirst();
+        const auto [window, parent] = pending.takeFirst();
         const Reply<xcb_query_tree_reply_t> tree(
             xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, window), nullptr));
         if (tree) {
             const xcb_window_t* children = xcb_query_tree_children(tree.get());
-            pending.append(QList<xcb_window_t>(children, children + xcb_query_tree_children_length(tree.get())));
+            for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+                pending.append({ children[i], window });
+            }
         }
         const Reply<xcb_get_property_reply_t> owner(xcb_get_property_reply(
             m_connection, xcb_get_property(m_connection, 0, window, pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr));
@@ -203,6 +205,7 @@ QList<XSession::Window> XSession::windowsOf(qint64 pid) const
         }
         Window entry;
         entry.id = window;
+        entry.onRoot = parent == m_root;
         const Reply<xcb_get_property_reply_t> name(xcb_get_property_reply(
             m_connection, xcb_get_property(m_connection, 0, window, nameAtom, utf8, 0, 1024), nullptr));
         if (name) {

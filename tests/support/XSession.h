@@ -30,6 +30,7 @@ public:
         QString name;
         QRect geometry; // the client area, in screen coordinates
         bool viewable = false;
+        bool onRoot = false; // a child of the root window: not framed by the window manager, not embedded in a tray
     };
 
     explicit XSession(QSize screen = QSize(1280, 800));

@@ -87,9 +87,12 @@ public:
     {
         return shownWindow([](const Window& w) { return w.name == u"Nivlet" && w.geometry.width() > 400; });
     }
+    // The icon once the tray host holds it. Before that the toolkit shows it a moment at the screen's corner, where
+    // the host takes it from (a click there can fall between the two places).
     std::optional<Window> trayIcon() const
     {
-        return shownWindow([](const Window& w) { return w.geometry.width() <= 64 && w.geometry.height() <= 64; });
+        return shownWindow(
+            [](const Window& w) { return !w.onRoot && w.geometry.width() <= 64 && w.geometry.height() <= 64; });
     }
     std::optional<Window> popover() const
     {
@@ -124,10 +127,24 @@ protected:
     }
 
     // Clicks the tray icon where it is now and waits for the popover.
+    // Clicks the tray icon until the popover shows. A host that has just taken the icon may still move it while it
+    // lays out its row: a click that fell where the icon was is made again where it is now.
     bool openPopover() const
     {
-        const std::optional<Window> icon = waitFor(&DesktopSession::trayIcon, soon);
-        return icon && session.click(icon->geometry.center()) && waitFor(&DesktopSession::popover, soon);
+        std::optional<QRect> clickedAt;
+        return waitUntil(
+            [&] {
+                if (popover()) {
+                    return true;
+                }
+                const std::optional<Window> icon = trayIcon();
+                if (icon && icon->geometry != clickedAt) {
+                    clickedAt = icon->geometry;
+                    session.click(icon->geometry.center());
+                }
+                return false;
+            },
+            soon);
     }
 
     // A window is in front of another when the window manager stacks it higher.
@@ -211,7 +228,9 @@ TEST_F(DesktopSession, TrayIconComesWithATrayHostThatStartsLaterAndAgainAfterIts
     ASSERT_TRUE(session.click(closeButton(*window)));
     ASSERT_TRUE(waitUntil([&] { return !mainWindow(); }, soon));
     EXPECT_TRUE(openPopover());
-    EXPECT_EQ(program.state(), QProcess::Running);
+    EXPECT_EQ(program.state(), QProcess::Running)
+        << (program.exitStatus() == QProcess::CrashExit ? "the program crashed" : "the program quit")
+        << ", exit code " << program.exitCode();
 }
 
 // A suite of its own, so that it runs beside the others.
