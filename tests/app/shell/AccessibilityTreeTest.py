@@ -48,6 +48,11 @@ def walk(session):
     if unfocusable:
         raise AssertionError("rows told not focusable: %r" % unfocusable)
     colleague = rows[names.index(COLLEAGUE)]
+    # A focus asked for over the bus takes only in the window the program itself counts active; the window manager
+    # may have named it active a while before a busy program has heard so.
+    wait_for("the program's window active", lambda: any(
+        window is not None and window.getState().contains(pyatspi.STATE_ACTIVE)
+        for window in (app.getChildAtIndex(i) for i in range(app.childCount))))
     session.focused.clear()
     if not colleague.queryComponent().grabFocus():
         raise AssertionError("the row %s did not take the focus" % COLLEAGUE)

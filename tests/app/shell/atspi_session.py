@@ -241,10 +241,21 @@ class Session:
             return None
 
         self.app = wait_for("the program on the accessibility bus", application)
-        self.window = subprocess.run(
-            ["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(self.nivlet.pid)], env=self.x_environment,
-            capture_output=True, text=True, timeout=TIMEOUT).stdout.split()[0]
+        self.window = wait_for("the program's main window", self.main_window)
         return self.app
+
+    def main_window(self):
+        """The program's largest shown window: its main window, never its tray icon, which a tray host shows too."""
+        def area(window):
+            shell = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], env=self.x_environment,
+                                   capture_output=True, text=True, timeout=TIMEOUT).stdout
+            values = dict(line.split("=", 1) for line in shell.split())
+            return int(values.get("WIDTH", 0)) * int(values.get("HEIGHT", 0))
+
+        shown = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.nivlet.pid)],
+                               env=self.x_environment, capture_output=True, text=True, timeout=TIMEOUT).stdout.split()
+        largest = max(shown, key=area, default=None)
+        return largest if largest is not None and area(largest) > 400 * 400 else None
 
     def find(self, predicate, root=None):
         return find(root if root is not None else self.app, predicate)
