@@ -229,8 +229,8 @@ TEST_F(DesktopSession, TrayIconComesWithATrayHostThatStartsLaterAndAgainAfterIts
     ASSERT_TRUE(waitUntil([&] { return !mainWindow(); }, soon));
     EXPECT_TRUE(openPopover());
     EXPECT_EQ(program.state(), QProcess::Running)
-        << (program.exitStatus() == QProcess::CrashExit ? "the program crashed" : "the program quit")
-        << ", exit code " << program.exitCode();
+        << (program.exitStatus() == QProcess::CrashExit ? "the program crashed" : "the program quit") << ", exit code "
+        << program.exitCode();
 }
 
 // A suite of its own, so that it runs beside the others.
