@@ -218,13 +218,22 @@ class Session:
         return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
 
     def click_tray_icon(self):
-        """Clicks the program's icon in the tray host: its one small window on the screen."""
+        """Clicks the program's icon in the tray host: its one small window in the host's. Before the host takes it,
+        the toolkit shows it a moment at the screen's corner."""
+        def inside(point, area):
+            return area and area[0] <= point[0] < area[0] + area[2] and area[1] <= point[1] < area[1] + area[3]
+
         def icon():
+            hosts = [self.geometry(window) for window in subprocess.run(
+                ["xdotool", "search", "--onlyvisible", "--class", "trayer"], env=self.x_environment,
+                capture_output=True, text=True, timeout=TIMEOUT).stdout.split()]
             for window in self.shown_windows(self.nivlet.pid):
                 geometry = self.geometry(window)
                 if geometry and geometry[2] <= 64 and geometry[3] <= 64:
                     x, y, width, height = geometry
-                    return x + width // 2, y + height // 2
+                    center = (x + width // 2, y + height // 2)
+                    if any(inside(center, host) for host in hosts):
+                        return center
             return None
 
         x, y = wait_for("the program's tray icon", icon)
