@@ -1,9 +1,9 @@
 #include "app/settings/AccountSettings.h"
 
-#include "app/settings/SettingsColors.h"
 #include "app/settings/SettingsSection.h"
 #include "app/state/AppModel.h"
 #include "app/ui/LinkLabel.h"
+#include "app/ui/ThemeColor.h"
 #include "core/model/base/Localized.h"
 
 #include <QDesktopServices>
@@ -53,7 +53,7 @@ AccountSettings::AccountSettings(AppModel& model, OpenURL openURL, QWidget* pare
     signOut->setObjectName(QStringLiteral("signOut"));
     // A destructive action reads in the error colour.
     QPalette destructive = signOut->palette();
-    destructive.setColor(QPalette::ButtonText, SettingsColors::error().resolve(destructive));
+    destructive.setColor(QPalette::ButtonText, Theme::destructiveTextColor().resolve(destructive));
     signOut->setPalette(destructive);
     auto* setup = new QPushButton(localized("Google の接続設定を変更"));
     setup->setObjectName(QStringLiteral("changeSetup"));

@@ -1,11 +1,11 @@
 #include "app/settings/GeneralSettings.h"
 
 #include "app/settings/SettingsChoices.h"
-#include "app/settings/SettingsColors.h"
 #include "app/settings/SettingsSection.h"
 #include "app/state/AppModel.h"
 #include "app/state/Preferences.h"
 #include "app/ui/SymbolIcon.h"
+#include "app/ui/ThemeColor.h"
 #include "core/model/base/Localized.h"
 #include "core/model/base/NivletError.h"
 
@@ -29,12 +29,12 @@ QWidget* hotKeyWarningRow(QWidget* parent)
     layout->setSpacing(6);
     QLabel* text = captionLabel(localized("このショートカットは他のアプリが使っているため登録できませんでした。"
                                           "別の組み合わせを選んでください"),
-        SettingsColors::warning(), row);
+        Theme::warningTextColor(), row);
     text->setObjectName(QStringLiteral("hotKeyWarningText"));
     auto* icon = new QLabel(row);
     const int side = QFontMetrics(text->font()).height();
     icon->setPixmap(symbolPixmap(QStringLiteral("exclamationmark.triangle"),
-        SettingsColors::warning().resolve(row->palette()), side, row->devicePixelRatioF()));
+        Theme::warningTextColor().resolve(row->palette()), side, row->devicePixelRatioF()));
     icon->setAlignment(Qt::AlignTop);
     layout->addWidget(icon);
     layout->addWidget(text, 1);
@@ -52,7 +52,7 @@ GeneralSettings::GeneralSettings(AppModel& model, LoginItem loginItem, QWidget* 
     , m_hotKeyWarning(hotKeyWarningRow(this))
     , m_showInTaskbar(new QCheckBox(localized("タスクバーに表示する")))
     , m_launchAtLogin(new QCheckBox(localized("ログイン時に開く")))
-    , m_loginErrorLabel(captionLabel({}, SettingsColors::error(), this))
+    , m_loginErrorLabel(captionLabel({}, Theme::destructiveTextColor(), this))
     , m_eventLength(new QComboBox)
     , m_sendInvites(new QCheckBox(localized("ゲストに招待メールを送る（初期値）")))
     , m_hourHeight(new QSlider(Qt::Horizontal))

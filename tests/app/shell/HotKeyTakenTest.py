@@ -30,19 +30,15 @@ TASKBAR = "タスクバーに表示する"
 def walk(session):
     pyatspi = session.pyatspi
 
-    def shown_windows(pid):
-        return subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)], env=session.x_environment,
-                              capture_output=True, text=True, timeout=TIMEOUT).stdout.split()
-
     def hides(keys):
         """Presses `keys` in the second copy's main window and waits for the window to go, and to come back on the
         next press."""
         main = session.window
         session.focus_window()
         session.key(keys)
-        wait_for(keys + " to hide the main window", lambda: main not in shown_windows(session.nivlet.pid))
+        wait_for(keys + " to hide the main window", lambda: main not in session.shown_windows(session.nivlet.pid))
         session.key(keys)
-        wait_for(keys + " to show the main window", lambda: main in shown_windows(session.nivlet.pid))
+        wait_for(keys + " to show the main window", lambda: main in session.shown_windows(session.nivlet.pid))
 
     # The first copy, with a runtime folder of its own: in the second's it would be the copy the second hands over to.
     with tempfile.TemporaryDirectory(prefix="nivlet-first-") as runtime:
@@ -50,7 +46,7 @@ def walk(session):
         first = start([session.program, "--demo", "--now", DEMO_NOW],
                       dict(session.x_environment, QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=runtime), session.log)
         session.processes.append(first)
-        first_window = wait_for("the first copy's window", lambda: shown_windows(first.pid))[0]
+        first_window = wait_for("the first copy's window", lambda: session.shown_windows(first.pid))[0]
 
         # It grabs the key once its window has painted; until then the key goes into its window. Pressed until it
         # hides the window.
@@ -58,7 +54,7 @@ def walk(session):
             session.key("ctrl+alt+c")
             deadline = time.monotonic() + 5
             while time.monotonic() < deadline:
-                if first_window not in shown_windows(first.pid):
+                if first_window not in session.shown_windows(first.pid):
                     return True
                 time.sleep(0.1)
             return False

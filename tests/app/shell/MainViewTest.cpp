@@ -96,6 +96,17 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
     }
 
+    // The view shown 1280 wide and active, with the keys on the week's grid.
+    void showWithKeysOnTheGrid()
+    {
+        ASSERT_NO_FATAL_FAILURE(show(1280));
+        view->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+        ASSERT_TRUE(view->findChild<WeekView*>());
+        weekGrid()->setFocus();
+    }
+    WeekGrid* weekGrid() const { return view->findChild<WeekView*>()->grid(); }
+
     // One of the user's own timed events, shown as an occurrence of a series.
     std::optional<CalEvent> recurringEvent()
     {
@@ -187,12 +198,8 @@ TEST_F(MainViewTest, DayColumnsLineUpFromTheHeaderDownToTheGrid)
 TEST_F(MainViewTest, ArrowKeysScrollToTheSelectedChipAndItsPopoverPointsAtIt)
 {
     prefs.setHourHeight(96);
-    show(1280);
-    view->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    ASSERT_NO_FATAL_FAILURE(showWithKeysOnTheGrid());
     auto* week = view->findChild<WeekView*>();
-    ASSERT_TRUE(week);
-    week->grid()->setFocus();
     // Down steps from now through the week to 全社会議 at 16:00, below the hours in view.
     const QRect shown(week->viewport()->mapToGlobal(QPoint(0, 0)), week->viewport()->size());
     const auto onScreen = [&](const QRectF& frame) {
@@ -225,11 +232,8 @@ TEST_F(MainViewTest, ArrowKeysScrollToTheSelectedChipAndItsPopoverPointsAtIt)
 // titled by its event, and Escape hands the keys back to the grid.
 TEST_F(MainViewTest, ArrowsInThePopoverStepOnWithThePopoverFollowingInOneWindow)
 {
-    show(1280);
-    view->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
-    WeekGrid* grid = view->findChild<WeekView*>()->grid();
-    grid->setFocus();
+    ASSERT_NO_FATAL_FAILURE(showWithKeysOnTheGrid());
+    WeekGrid* grid = weekGrid();
     QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Down); // the invitation 1on1, first from now
     QPointer<EventPopover> popover;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (popover = view->findChild<EventPopover*>()) && popover->hasFocus(); }));
@@ -274,12 +278,9 @@ TEST_F(MainViewTest, ArrowsInThePopoverStepOnWithThePopoverFollowingInOneWindow)
 // as in the grid, the popover following, and Escape then hands the keys to the grid.
 TEST_F(MainViewTest, TheAllDayChipIsSelectedAndOpenedByKeys)
 {
-    show(1280);
-    view->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
-    WeekGrid* grid = view->findChild<WeekView*>()->grid();
+    ASSERT_NO_FATAL_FAILURE(showWithKeysOnTheGrid());
+    WeekGrid* grid = weekGrid();
     auto* row = view->findChild<AllDayRow*>();
-    grid->setFocus();
     const auto type = [](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
     };
@@ -333,10 +334,7 @@ TEST_F(MainViewTest, TheAllDayChipIsSelectedAndOpenedByKeys)
 
 TEST_F(MainViewTest, MenuKeysOpenTheEventsMenuAtItsChipAndItIsDrivenByKeys)
 {
-    show(1280);
-    view->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
-    view->findChild<WeekView*>()->grid()->setFocus();
+    ASSERT_NO_FATAL_FAILURE(showWithKeysOnTheGrid());
     const auto type = [](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key(key), modifiers);
     };
@@ -378,11 +376,8 @@ TEST_F(MainViewTest, MenuKeysOpenTheEventsMenuAtItsChipAndItIsDrivenByKeys)
 
 TEST_F(MainViewTest, EscapeInAPopoverThatWasMadeAnewGivesTheKeysBackToTheGrid)
 {
-    show(1280);
-    view->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
-    WeekGrid* grid = view->findChild<WeekView*>()->grid();
-    grid->setFocus();
+    ASSERT_NO_FATAL_FAILURE(showWithKeysOnTheGrid());
+    WeekGrid* grid = weekGrid();
     const auto type = [](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
     };

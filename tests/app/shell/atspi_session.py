@@ -203,17 +203,37 @@ class Session:
             ["xdotool", "search", "--onlyvisible", "--class", "trayer"], env=self.x_environment,
             capture_output=True).returncode == 0)
 
+    def shown_windows(self, pid):
+        """The X ids of the process's shown windows."""
+        return subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)], env=self.x_environment,
+                              capture_output=True, text=True, timeout=TIMEOUT).stdout.split()
+
+    def geometry(self, window):
+        """The window's place and size on the screen, (x, y, width, height); None once it is gone."""
+        shell = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], env=self.x_environment,
+                               capture_output=True, text=True, timeout=TIMEOUT).stdout
+        values = dict(line.split("=", 1) for line in shell.split())
+        if not all(key in values for key in ("X", "Y", "WIDTH", "HEIGHT")):
+            return None
+        return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+
     def click_tray_icon(self):
-        """Clicks the program's icon in the tray host: its one small window on the screen."""
+        """Clicks the program's icon in the tray host: its one small window in the host's. Before the host takes it,
+        the toolkit shows it a moment at the screen's corner."""
+        def inside(point, area):
+            return area and area[0] <= point[0] < area[0] + area[2] and area[1] <= point[1] < area[1] + area[3]
+
         def icon():
-            for window in subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.nivlet.pid)],
-                                         env=self.x_environment, capture_output=True, text=True).stdout.split():
-                shell = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], env=self.x_environment,
-                                       capture_output=True, text=True).stdout
-                geometry = dict(line.split("=", 1) for line in shell.split())
-                if geometry and int(geometry["WIDTH"]) <= 64 and int(geometry["HEIGHT"]) <= 64:
-                    return (int(geometry["X"]) + int(geometry["WIDTH"]) // 2,
-                            int(geometry["Y"]) + int(geometry["HEIGHT"]) // 2)
+            hosts = [self.geometry(window) for window in subprocess.run(
+                ["xdotool", "search", "--onlyvisible", "--class", "trayer"], env=self.x_environment,
+                capture_output=True, text=True, timeout=TIMEOUT).stdout.split()]
+            for window in self.shown_windows(self.nivlet.pid):
+                geometry = self.geometry(window)
+                if geometry and geometry[2] <= 64 and geometry[3] <= 64:
+                    x, y, width, height = geometry
+                    center = (x + width // 2, y + height // 2)
+                    if any(inside(center, host) for host in hosts):
+                        return center
             return None
 
         x, y = wait_for("the program's tray icon", icon)
@@ -247,14 +267,10 @@ class Session:
     def main_window(self):
         """The program's largest shown window: its main window, never its tray icon, which a tray host shows too."""
         def area(window):
-            shell = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], env=self.x_environment,
-                                   capture_output=True, text=True, timeout=TIMEOUT).stdout
-            values = dict(line.split("=", 1) for line in shell.split())
-            return int(values.get("WIDTH", 0)) * int(values.get("HEIGHT", 0))
+            geometry = self.geometry(window)
+            return geometry[2] * geometry[3] if geometry else 0
 
-        shown = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.nivlet.pid)],
-                               env=self.x_environment, capture_output=True, text=True, timeout=TIMEOUT).stdout.split()
-        largest = max(shown, key=area, default=None)
+        largest = max(self.shown_windows(self.nivlet.pid), key=area, default=None)
         return largest if largest is not None and area(largest) > 400 * 400 else None
 
     def find(self, predicate, root=None):
